@@ -1,0 +1,55 @@
+# Build helpers shared by every layer.
+
+set(ROBOCITY_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+
+function(robocity_add_layers)
+  foreach(layer IN LISTS ARGN)
+    if(EXISTS "${CMAKE_SOURCE_DIR}/${layer}/CMakeLists.txt")
+      add_subdirectory(${layer})
+    endif()
+  endforeach()
+endfunction()
+
+# robocity_library(NAME <target> [DEPS <targets...>]): a static library of every .cpp below the
+# calling folder (tools and tests have their own rules). An empty folder gives an interface
+# library, so later layers can already link against it.
+function(robocity_library)
+  cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(sources)
+    add_library(${ARG_NAME} STATIC ${sources})
+    target_include_directories(${ARG_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_compile_options(${ARG_NAME} PRIVATE ${ROBOCITY_WARNINGS})
+    target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${ARG_NAME} INTERFACE)
+    target_include_directories(${ARG_NAME} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${ARG_NAME} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# robocity_test_suite(NAME <target> [DEPS <targets...>]): one GoogleTest program of every .cpp
+# below the calling folder; each test case runs in its own process under ctest.
+function(robocity_test_suite)
+  cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${ARG_NAME} ${sources})
+  target_compile_options(${ARG_NAME} PRIVATE ${ROBOCITY_WARNINGS})
+  target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${ARG_NAME} PRIVATE
+    ROBOCITY_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ROBOCITY_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()
+
+# robocity_benchmark(NAME <target> SOURCES <files...> [DEPS <targets...>])
+function(robocity_benchmark)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_compile_options(${ARG_NAME} PRIVATE ${ROBOCITY_WARNINGS})
+  target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
