@@ -1,0 +1,20 @@
+// Frame hooks: services that the frame loop steps once at the start of every frame, before any
+// component runs (download completions, platform notifications). A hook is told whether the run
+// is headless, so it may wait a little for work in flight there.
+#pragma once
+
+#include <functional>
+
+namespace engine {
+
+class FrameHooks {
+ public:
+  using Hook = std::function<void(bool headless)>;
+  // Returns an id for Remove. Hooks run in the order they were added.
+  static int Add(Hook hook);
+  static void Remove(int id);
+  static void RunAll(bool headless);
+  static void Clear();
+};
+
+}  // namespace engine
