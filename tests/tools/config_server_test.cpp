@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "tests/tools/config_server_process.hpp"
+#include "startup/loopback_config_server.hpp"
 
 namespace {
 
@@ -38,6 +40,17 @@ class ConfigServerTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(base_); }
 
+  // The program as built beside the tests, on a free port.
+  static std::unique_ptr<LoopbackConfigServer> Serve(const fs::path& root,
+                                                     const std::vector<std::string>& args = {}) {
+    auto server = std::make_unique<LoopbackConfigServer>();
+    server->Start(Program(), root, 0, args);
+    return server;
+  }
+  static fs::path Program() {
+    return fs::path(ROBOCITY_BINARY_DIR) / "tools" / "orv-config-server" / "orv-config-server";
+  }
+
   static httplib::Result Get(int port, const std::string& target) {
     httplib::Client client("127.0.0.1", port);
     client.set_url_encode(false);  // send each target byte for byte
@@ -50,7 +63,7 @@ class ConfigServerTest : public ::testing::Test {
 };
 
 TEST_F(ConfigServerTest, ServesFilesBelowRootWithTheirContentType) {
-  ConfigServerProcess server(root_.string());
+  auto server = Serve(root_);
   struct Row {
     const char* target;
     std::string body;
@@ -65,7 +78,7 @@ TEST_F(ConfigServerTest, ServesFilesBelowRootWithTheirContentType) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.target);
-    auto result = Get(server.Port(), row.target);
+    auto result = Get(server->Port(), row.target);
     ASSERT_TRUE(result) << httplib::to_string(result.error());
     EXPECT_EQ(result->status, 200);
     EXPECT_EQ(result->body, row.body);
@@ -74,17 +87,16 @@ TEST_F(ConfigServerTest, ServesFilesBelowRootWithTheirContentType) {
 }
 
 TEST_F(ConfigServerTest, AnswersTheConnectivityProbeWhateverTheRootHolds) {
-  ConfigServerProcess server((root_ / "empty").string());
-  auto result = Get(server.Port(), "/connectivity-check.html");
+  auto server = Serve((root_ / "empty"));
+  auto result = Get(server->Port(), "/connectivity-check.html");
   ASSERT_TRUE(result);
   EXPECT_EQ(result->status, 200);
   EXPECT_NE(result->body.find("Success"), std::string::npos);
   EXPECT_EQ(result->get_header_value("Content-Type"), "text/html; charset=utf-8");
-  EXPECT_EQ(server.FirstLine().rfind("orv-config-server listening on http://127.0.0.1:", 0), 0u);
 }
 
 TEST_F(ConfigServerTest, RefusesEveryWayOutOfTheRoot) {
-  ConfigServerProcess server(root_.string());
+  auto server = Serve(root_);
   const char* targets[] = {
       "/../secret.txt",
       "/docs/../../secret.txt",
@@ -101,7 +113,7 @@ TEST_F(ConfigServerTest, RefusesEveryWayOutOfTheRoot) {
   };
   for (const char* target : targets) {
     SCOPED_TRACE(target);
-    auto result = Get(server.Port(), target);
+    auto result = Get(server->Port(), target);
     ASSERT_TRUE(result) << httplib::to_string(result.error());
     EXPECT_EQ(result->status, 404);
     EXPECT_EQ(result->body.find(kSecret), std::string::npos);
@@ -110,53 +122,52 @@ TEST_F(ConfigServerTest, RefusesEveryWayOutOfTheRoot) {
 }
 
 TEST_F(ConfigServerTest, MissingFilesAndFoldersAreNotFound) {
-  ConfigServerProcess server(root_.string());
+  auto server = Serve(root_);
   for (const char* target : {"/nothing.xml", "/empty", "/docs/", "/"}) {
     SCOPED_TRACE(target);
-    auto result = Get(server.Port(), target);
+    auto result = Get(server->Port(), target);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 404);
   }
 }
 
 TEST_F(ConfigServerTest, LogsMethodPathAndStatusOfEachRequest) {
-  ConfigServerProcess server(root_.string());
-  ASSERT_TRUE(Get(server.Port(), "/docs/account.xml"));
-  EXPECT_EQ(server.ReadLine(std::chrono::seconds(5)), "GET /docs/account.xml 200");
-  ASSERT_TRUE(Get(server.Port(), "/nothing.xml"));
-  EXPECT_EQ(server.ReadLine(std::chrono::seconds(5)), "GET /nothing.xml 404");
+  auto server = Serve(root_);
+  ASSERT_TRUE(Get(server->Port(), "/docs/account.xml"));
+  EXPECT_EQ(server->NextOutputLine(std::chrono::seconds(5)), "GET /docs/account.xml 200");
+  ASSERT_TRUE(Get(server->Port(), "/nothing.xml"));
+  EXPECT_EQ(server->NextOutputLine(std::chrono::seconds(5)), "GET /nothing.xml 404");
 }
 
 TEST_F(ConfigServerTest, SimulatesFailingAndStalledAnswers) {
-  ConfigServerProcess server(
-      root_.string(), {"--status", "/docs/account.xml=500", "--stall", "/LoadText.txt", "--status",
-                       "/connectivity-check.html=404"});
-  auto forced = Get(server.Port(), "/docs/account.xml");
+  auto server = Serve(root_, {"--status", "/docs/account.xml=500", "--stall", "/LoadText.txt",
+                              "--status", "/connectivity-check.html=404"});
+  auto forced = Get(server->Port(), "/docs/account.xml");
   ASSERT_TRUE(forced);
   EXPECT_EQ(forced->status, 500);
   EXPECT_EQ(forced->body.find("AdmobBanner"), std::string::npos);
 
-  auto probe = Get(server.Port(), "/connectivity-check.html");
+  auto probe = Get(server->Port(), "/connectivity-check.html");
   ASSERT_TRUE(probe);
   EXPECT_EQ(probe->status, 404);
 
-  httplib::Client client("127.0.0.1", server.Port());
+  httplib::Client client("127.0.0.1", server->Port());
   client.set_read_timeout(0, 300'000);
   auto stalled = client.Get("/LoadText.txt");
   EXPECT_FALSE(stalled);
 
   // A held request must not keep the server from stopping.
-  EXPECT_EQ(server.Stop(), 0);
+  EXPECT_EQ(server->Stop(), 0);
 }
 
 TEST_F(ConfigServerTest, StopsCleanlyOnTermAndInterrupt) {
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
-    ConfigServerProcess server(root_.string());
-    ASSERT_TRUE(Get(server.Port(), "/LoadText.txt"));
-    EXPECT_EQ(server.ReadLine(std::chrono::seconds(5)), "GET /LoadText.txt 200");
-    EXPECT_EQ(server.Stop(signal), 0);
-    EXPECT_EQ(server.ReadLine(std::chrono::seconds(5)), "orv-config-server stopped");
+    auto server = Serve(root_);
+    ASSERT_TRUE(Get(server->Port(), "/LoadText.txt"));
+    EXPECT_EQ(server->NextOutputLine(std::chrono::seconds(5)), "GET /LoadText.txt 200");
+    EXPECT_EQ(server->Stop(signal), 0);
+    EXPECT_EQ(server->NextOutputLine(std::chrono::seconds(5)), "orv-config-server stopped");
   }
 }
 
@@ -175,11 +186,36 @@ TEST_F(ConfigServerTest, RejectsBadCommandLines) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.args);
-    const std::string command =
-        ConfigServerProcess::ServerBinary() + " " + row.args + " >/dev/null 2>&1";
+    const std::string command = Program().string() + " " + row.args + " >/dev/null 2>&1";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), row.exitCode);
+  }
+}
+
+TEST_F(ConfigServerTest, LauncherReportsAMissingProgramOrABusyPort) {
+  LoopbackConfigServer missing;
+  EXPECT_THROW(missing.Start(base_ / "no-such-program", root_, 0), ConfigServerError);
+  EXPECT_FALSE(missing.Running());
+
+  auto first = Serve(root_);
+  LoopbackConfigServer second;
+  EXPECT_THROW(second.Start(Program(), root_, first->Port()), ConfigServerError);
+  EXPECT_FALSE(second.Running());
+}
+
+// Nobody reads the request lines here: the launcher must keep draining them, or the server
+// would block once its output pipe is full.
+TEST_F(ConfigServerTest, KeepsAnsweringWhenNobodyReadsItsOutput) {
+  auto server = Serve(root_);
+  httplib::Client client("127.0.0.1", server->Port());
+  client.set_keep_alive(true);
+  client.set_tcp_nodelay(true);
+  client.set_read_timeout(5, 0);
+  for (int i = 0; i < 4000; ++i) {
+    auto result = client.Get("/docs/account.xml");
+    ASSERT_TRUE(result) << "request " << i;
+    ASSERT_EQ(result->status, 200);
   }
 }
 

@@ -74,6 +74,15 @@ ConfigServer::ConfigServer(ServerOptions options) : options_(std::move(options))
     Answer(request, response);
   };
   server_->Get(".*", handler);
+  // SO_REUSEADDR only: the library's default SO_REUSEPORT would let a second server share a
+  // port that one is already listening on, and split the requests between them.
+  server_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
+  // Small answers must not wait for delayed acknowledgements.
+  server_->set_tcp_nodelay(true);
+  server_->set_keep_alive_max_count(100);
   server_->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
     WriteRequestLine(request, response);
   });
