@@ -55,7 +55,8 @@ class LoopbackServer {
       res.set_content(std::string(kLimit, 'x'), "text/plain");
     });
     server_.Get("/big", [](const auto&, auto& res) {
-      res.set_content(std::string(kLimit + 1, 'x'), "text/plain");
+      // Not a compressible type, so the announced Content-Length is over the limit.
+      res.set_content(std::string(kLimit + 1, 'x'), "application/octet-stream");
     });
     server_.Get("/big-chunked", [](const auto&, auto& res) {
       res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
