@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "engine/frame_hooks.hpp"
+#include "engine/log.hpp"
 #include "engine/web_request.hpp"
 
 namespace engine {
@@ -44,6 +46,9 @@ struct Outcome {
   std::string error;
 };
 
+// Set once the loader is torn down at exit, for requests that outlive it in other statics.
+bool loaderGone = false;
+
 struct LoaderState {
   CURLM* multi = nullptr;
   std::vector<std::unique_ptr<Transfer>> transfers;
@@ -59,6 +64,7 @@ struct LoaderState {
     for (auto& transfer : transfers) Release(*transfer);
     curl_multi_cleanup(multi);
     curl_global_cleanup();
+    loaderGone = true;
   }
   void Release(Transfer& transfer) const {
     if (transfer.easy == nullptr) return;
@@ -140,6 +146,7 @@ CURL* OpenEasy(Transfer& transfer) {
   curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.maxBodyBytes));
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!settings.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, settings.caFile.c_str());
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(easy, CURLOPT_USERAGENT, "Robocity");
@@ -348,7 +355,6 @@ int HttpLoader::Step(std::chrono::milliseconds maxWait) {
     }
   }
   CollectFiles(state, finished);
-  state.stepping = false;
 
   int delivered = 0;
   for (Outcome& outcome : finished) {
@@ -359,9 +365,17 @@ int HttpLoader::Step(std::chrono::milliseconds maxWait) {
       request->Drop();
       continue;
     }
-    request->Finish(std::move(outcome.body), outcome.responseCode, std::move(outcome.error));
     ++delivered;
+    // A throwing callback is the caller's fault: log it and hand over the rest.
+    try {
+      request->Finish(std::move(outcome.body), outcome.responseCode, std::move(outcome.error));
+    } catch (const std::exception& e) {
+      Debug::LogError("GET " + request->url() + " callback failed: " + e.what());
+    } catch (...) {
+      Debug::LogError("GET " + request->url() + " callback failed");
+    }
   }
+  state.stepping = false;
   UpdateHook(state);
   return delivered;
 }
@@ -418,6 +432,7 @@ void HttpLoader::Start(const std::shared_ptr<WebRequest>& request) {
 }
 
 void HttpLoader::Cancel(const WebRequest* request) {
+  if (loaderGone) return;
   LoaderState& state = State();
   auto& transfers = state.transfers;
   auto it = std::find_if(transfers.begin(), transfers.end(),

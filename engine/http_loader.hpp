@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace engine {
 
@@ -20,6 +21,8 @@ struct HttpSettings {
   int maxRedirects = 5;
   // Longest a headless frame waits for transfers in flight.
   std::chrono::milliseconds headlessWait{5};
+  // PEM file of the certificate authorities trusted for https; empty: the system's store.
+  std::string caFile;
 };
 
 class HttpLoader {

@@ -54,7 +54,14 @@ void WebRequest::Finish(std::string body, long responseCode, std::string error) 
   auto keepAlive = shared_from_this();
   Callback callback = std::move(callback_);
   callback_ = nullptr;
-  if (callback) callback(*this);
+  if (callback) {
+    try {
+      callback(*this);
+    } catch (...) {
+      Complete();  // waiters still see the outcome when the callback throws
+      throw;
+    }
+  }
   Complete();
 }
 

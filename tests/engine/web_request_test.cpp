@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,6 +19,7 @@
 
 #include "engine/frame_hooks.hpp"
 #include "engine/http_loader.hpp"
+#include "engine/log.hpp"
 
 namespace {
 
@@ -228,6 +232,25 @@ TEST(WebRequestUrls, UnusableUrlsFailWithoutNetwork) {
   HttpLoader::Reset();
 }
 
+TEST(WebRequestCallbacks, ThrowingCallbackIsLoggedAndTheStepGoesOn) {
+  auto capture = std::make_shared<engine::CaptureLogSink>();
+  engine::Debug::SetConsole(false);
+  engine::Debug::AddSink(capture);
+  auto thrower = WebRequest::Get("/nonexistent/robocity/a.txt");
+  thrower->SetCallback([](WebRequest&) { throw std::runtime_error("bad document"); });
+  thrower->Send();
+  auto next = WebRequest::Get("/nonexistent/robocity/b.txt")->Send();
+  EXPECT_EQ(HttpLoader::Step(), 2);
+  EXPECT_TRUE(thrower->isDone());
+  EXPECT_TRUE(next->isDone());
+  EXPECT_TRUE(capture->Contains("GET /nonexistent/robocity/a.txt callback failed: bad document"));
+
+  auto later = WebRequest::Get("/nonexistent/robocity/c.txt")->Send();
+  EXPECT_EQ(HttpLoader::Step(), 1);  // the loader is not left mid-step
+  engine::Debug::RemoveSink(capture);
+  HttpLoader::Reset();
+}
+
 class WebRequestFiles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -376,6 +399,88 @@ TEST_F(WebRequestTest, HeadlessFramesFinishLoopbackChainsWithinAFewFrames) {
   EXPECT_EQ(second->text(), "arrived");
   EXPECT_LE(frames, 4);
   EXPECT_EQ(HttpLoader::InFlight(), 0);
+}
+
+// A self-signed certificate for a loopback TLS server, written as PEM files.
+class TestCertificate {
+ public:
+  TestCertificate(const std::filesystem::path& dir, const std::string& subjectAltName)
+      : cert_(dir / "cert.pem"), key_(dir / "key.pem") {
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* cert = X509_new();
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -60);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("robocity test"), -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    X509V3_CTX context;
+    X509V3_set_ctx_nodb(&context);
+    X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
+    X509_EXTENSION* san =
+        X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name, subjectAltName.c_str());
+    X509_add_ext(cert, san, -1);
+    X509_EXTENSION_free(san);
+    X509_sign(cert, key, EVP_sha256());
+    std::FILE* out = std::fopen(cert_.c_str(), "wb");
+    PEM_write_X509(out, cert);
+    std::fclose(out);
+    out = std::fopen(key_.c_str(), "wb");
+    PEM_write_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr);
+    std::fclose(out);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+  }
+  [[nodiscard]] std::string cert() const { return cert_.string(); }
+  [[nodiscard]] std::string key() const { return key_.string(); }
+
+ private:
+  std::filesystem::path cert_;
+  std::filesystem::path key_;
+};
+
+TEST(WebRequestTls, CertificatesAreVerified) {
+  struct Case {
+    std::string subjectAltName;
+    bool trusted;
+    std::string cause;  // "" for success
+  };
+  const Case cases[] = {
+      {"IP:127.0.0.1", true, ""},
+      {"IP:127.0.0.1", false, "certificate not trusted"},
+      {"DNS:elsewhere.test", true, "certificate not trusted"},  // trusted, but not this host
+  };
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("robocity_tls_" + std::to_string(::getpid()));
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.subjectAltName + (row.trusted ? " trusted" : " untrusted"));
+    std::filesystem::create_directories(dir);
+    TestCertificate certificate(dir, row.subjectAltName);
+    httplib::SSLServer server(certificate.cert().c_str(), certificate.key().c_str());
+    ASSERT_TRUE(server.is_valid());
+    server.set_keep_alive_max_count(1);
+    server.Get("/text", [](const auto&, auto& res) { res.set_content("secure", "text/plain"); });
+    int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+
+    engine::HttpSettings settings;
+    if (row.trusted) settings.caFile = certificate.cert();
+    HttpLoader::SetSettings(settings);
+    const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/text";
+    auto request = WebRequest::Get(url)->Send();
+    Drive(*request);
+    server.stop();
+    thread.join();
+    std::filesystem::remove_all(dir);
+
+    ASSERT_TRUE(request->isDone());
+    EXPECT_EQ(request->error(), row.cause.empty() ? "" : Failed(url, row.cause));
+    EXPECT_EQ(request->text(), row.cause.empty() ? "secure" : "");
+  }
+  HttpLoader::Reset();
 }
 
 }  // namespace
