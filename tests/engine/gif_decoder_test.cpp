@@ -10,28 +10,29 @@ namespace {
 using engine::Color32;
 using engine::GifDecoder;
 using testing_support::EncodeGif;
-using testing_support::GifFrameSpec;
-using testing_support::GifSpec;
+using testing_support::GifFrameRecipe;
+using testing_support::GifRecipe;
 
 // Palette indexes: 0 red, 1 green, 2 blue, 3 white.
 const std::vector<std::uint8_t> kPalette = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
 constexpr Color32 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
     kWhite{255, 255, 255, 255}, kClear{0, 0, 0, 0};
 
-GifFrameSpec Fill(int left, int top, int width, int height, std::uint8_t index, int disposal = 0) {
-  GifFrameSpec frame{left, top, width, height};
+GifFrameRecipe Fill(int left, int top, int width, int height, std::uint8_t index,
+                    int disposal = 0) {
+  GifFrameRecipe frame{left, top, width, height};
   frame.indexes.assign(static_cast<size_t>(width * height), index);
   frame.disposal = disposal;
   return frame;
 }
 
 TEST(GifDecoder, TwoFramesKeepTheirDelaysLoopCountAndLogicalSize) {
-  GifSpec spec{3, 2, kPalette, 0};
-  spec.frames = {Fill(0, 0, 3, 2, 0), Fill(0, 0, 3, 2, 2)};
-  spec.frames[0].delayCentiseconds = 10;
-  spec.frames[1].delayCentiseconds = 25;
+  GifRecipe recipe{3, 2, kPalette, 0};
+  recipe.frames = {Fill(0, 0, 3, 2, 0), Fill(0, 0, 3, 2, 2)};
+  recipe.frames[0].delayCentiseconds = 10;
+  recipe.frames[1].delayCentiseconds = 25;
 
-  auto result = GifDecoder::Decode(EncodeGif(spec));
+  auto result = GifDecoder::Decode(EncodeGif(recipe));
   ASSERT_TRUE(result.ok()) << result.error;
   const auto& image = result.image;
   EXPECT_EQ(image.width, 3);
@@ -45,19 +46,19 @@ TEST(GifDecoder, TwoFramesKeepTheirDelaysLoopCountAndLogicalSize) {
   EXPECT_EQ(image.frames[1].texture->width(), 3);
   EXPECT_FALSE(image.frames[1].texture->mipChain());
 
-  spec.loopCount = 3;
-  EXPECT_EQ(GifDecoder::Decode(EncodeGif(spec)).image.loopCount, 3);
-  spec.loopCount.reset();
-  EXPECT_EQ(GifDecoder::Decode(EncodeGif(spec)).image.loopCount, -1);
+  recipe.loopCount = 3;
+  EXPECT_EQ(GifDecoder::Decode(EncodeGif(recipe)).image.loopCount, 3);
+  recipe.loopCount.reset();
+  EXPECT_EQ(GifDecoder::Decode(EncodeGif(recipe)).image.loopCount, -1);
 }
 
 TEST(GifDecoder, TransparentPixelsShowThePreviousFrameAndOptionsReachTheTextures) {
-  GifSpec spec{2, 2, kPalette};
-  GifFrameSpec over{0, 0, 2, 2, {3, 1, 1, 3}};
+  GifRecipe recipe{2, 2, kPalette};
+  GifFrameRecipe over{0, 0, 2, 2, {3, 1, 1, 3}};
   over.transparentIndex = 3;
-  spec.frames = {Fill(0, 0, 2, 2, 0), over};
+  recipe.frames = {Fill(0, 0, 2, 2, 0), over};
 
-  auto result = GifDecoder::Decode(EncodeGif(spec),
+  auto result = GifDecoder::Decode(EncodeGif(recipe),
                                    {engine::FilterMode::Point, engine::TextureWrapMode::Clamp});
   ASSERT_TRUE(result.ok()) << result.error;
   const auto& second = *result.image.frames[1].texture;
@@ -85,10 +86,10 @@ void PrintTo(const DisposalCase& row, std::ostream* out) {
 class GifDisposalTest : public ::testing::TestWithParam<DisposalCase> {};
 
 TEST_P(GifDisposalTest, NextFrameStartsFromWhatTheDisposalLeft) {
-  GifSpec spec{2, 2, kPalette};
-  spec.frames = {Fill(0, 0, 2, 2, 0), Fill(0, 0, 1, 1, 1, GetParam().disposal),
-                 Fill(1, 1, 1, 1, 2)};
-  auto result = GifDecoder::Decode(EncodeGif(spec));
+  GifRecipe recipe{2, 2, kPalette};
+  recipe.frames = {Fill(0, 0, 2, 2, 0), Fill(0, 0, 1, 1, 1, GetParam().disposal),
+                   Fill(1, 1, 1, 1, 2)};
+  auto result = GifDecoder::Decode(EncodeGif(recipe));
   ASSERT_TRUE(result.ok()) << result.error;
   ASSERT_EQ(result.image.frames.size(), 3u);
   EXPECT_EQ(result.image.frames[1].texture->GetPixel(0, 0), kGreen);
@@ -107,12 +108,12 @@ INSTANTIATE_TEST_SUITE_P(Disposal, GifDisposalTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GifDecoder, InterlacedRowsLandInPlaceAndFramesBeyondTheScreenAreClipped) {
-  GifSpec spec{2, 9, kPalette};
-  GifFrameSpec rows{0, 0, 2, 9};
+  GifRecipe recipe{2, 9, kPalette};
+  GifFrameRecipe rows{0, 0, 2, 9};
   for (int r = 0; r < 9; ++r) rows.indexes.insert(rows.indexes.end(), 2, r % 4);
   rows.interlace = true;
-  spec.frames = {rows, Fill(1, 8, 5, 5, 1)};
-  auto result = GifDecoder::Decode(EncodeGif(spec));
+  recipe.frames = {rows, Fill(1, 8, 5, 5, 1)};
+  auto result = GifDecoder::Decode(EncodeGif(recipe));
   ASSERT_TRUE(result.ok()) << result.error;
   const Color32 byIndex[] = {kRed, kGreen, kBlue, kWhite};
   for (int r = 0; r < 9; ++r) {
@@ -123,9 +124,9 @@ TEST(GifDecoder, InterlacedRowsLandInPlaceAndFramesBeyondTheScreenAreClipped) {
 }
 
 TEST(GifDecoder, AFileMissingOnlyItsTrailerStillDecodes) {
-  GifSpec spec{2, 2, kPalette};
-  spec.frames = {Fill(0, 0, 2, 2, 1)};
-  auto bytes = EncodeGif(spec);
+  GifRecipe recipe{2, 2, kPalette};
+  recipe.frames = {Fill(0, 0, 2, 2, 1)};
+  auto bytes = EncodeGif(recipe);
   ASSERT_EQ(bytes.back(), ';');
   bytes.pop_back();
   auto result = GifDecoder::Decode(bytes);
@@ -140,7 +141,7 @@ struct BadGif {
 };
 
 std::vector<BadGif> BadGifs() {
-  GifSpec small{16, 16, kPalette};
+  GifRecipe small{16, 16, kPalette};
   small.frames = {Fill(0, 0, 16, 16, 1), Fill(0, 0, 16, 16, 2)};
   for (auto& frame : small.frames) {
     for (size_t i = 0; i < frame.indexes.size(); ++i) frame.indexes[i] = (i * 7 / 3) % 4;
@@ -149,15 +150,15 @@ std::vector<BadGif> BadGifs() {
   auto scribbled = good;
   for (size_t i = 40; i < scribbled.size() - 1; i += 3) scribbled[i] = 0xff;
 
-  GifSpec wide{5000, 10, kPalette};
+  GifRecipe wide{5000, 10, kPalette};
   wide.frames = {Fill(0, 0, 1, 1, 0)};
-  GifSpec wideFrame{10, 10, kPalette};
+  GifRecipe wideFrame{10, 10, kPalette};
   wideFrame.frames = {Fill(0, 0, 4097, 1, 0)};
-  GifSpec many{1, 1, kPalette};
+  GifRecipe many{1, 1, kPalette};
   many.frames.assign(GifDecoder::kMaxFrames + 1, Fill(0, 0, 1, 1, 0));
-  GifSpec heavy{4096, 4096, kPalette};
+  GifRecipe heavy{4096, 4096, kPalette};
   heavy.frames.assign(5, Fill(0, 0, 1, 1, 0));  // 5 x 16 Mi pixels of output
-  GifSpec empty{4, 4, kPalette};
+  GifRecipe empty{4, 4, kPalette};
 
   const std::string header = "GIF89a";
   return {

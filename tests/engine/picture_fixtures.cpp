@@ -54,7 +54,7 @@ void Check(int rc, GifFileType* gif, const char* step) {
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeGif(const GifSpec& spec) {
+std::vector<std::uint8_t> EncodeGif(const GifRecipe& recipe) {
   std::vector<std::uint8_t> out;
   int error = 0;
   GifFileType* gif = EGifOpen(&out, WriteToVector, &error);
@@ -62,24 +62,24 @@ std::vector<std::uint8_t> EncodeGif(const GifSpec& spec) {
   EGifSetGifVersion(gif, true);
 
   int colours = 2;
-  while (colours * 3 < static_cast<int>(spec.palette.size())) colours *= 2;
+  while (colours * 3 < static_cast<int>(recipe.palette.size())) colours *= 2;
   std::vector<GifColorType> table(static_cast<size_t>(colours));
-  for (size_t i = 0; i * 3 + 2 < spec.palette.size(); ++i) {
-    table[i] = {spec.palette[i * 3], spec.palette[i * 3 + 1], spec.palette[i * 3 + 2]};
+  for (size_t i = 0; i * 3 + 2 < recipe.palette.size(); ++i) {
+    table[i] = {recipe.palette[i * 3], recipe.palette[i * 3 + 1], recipe.palette[i * 3 + 2]};
   }
   ColorMapObject* map = GifMakeMapObject(colours, table.data());
-  Check(EGifPutScreenDesc(gif, spec.width, spec.height, 8, 0, map), gif, "screen");
+  Check(EGifPutScreenDesc(gif, recipe.width, recipe.height, 8, 0, map), gif, "screen");
   GifFreeMapObject(map);
 
-  if (spec.loopCount) {
-    const GifByteType loop[] = {1, static_cast<GifByteType>(*spec.loopCount & 0xff),
-                                static_cast<GifByteType>(*spec.loopCount >> 8)};
+  if (recipe.loopCount) {
+    const GifByteType loop[] = {1, static_cast<GifByteType>(*recipe.loopCount & 0xff),
+                                static_cast<GifByteType>(*recipe.loopCount >> 8)};
     Check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE), gif, "loop");
     Check(EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0"), gif, "loop");
     Check(EGifPutExtensionBlock(gif, 3, loop), gif, "loop");
     Check(EGifPutExtensionTrailer(gif), gif, "loop");
   }
-  for (const GifFrameSpec& frame : spec.frames) {
+  for (const GifFrameRecipe& frame : recipe.frames) {
     GraphicsControlBlock gcb{};
     gcb.DisposalMode = frame.disposal;
     gcb.DelayTime = frame.delayCentiseconds;

@@ -12,7 +12,7 @@ namespace testing_support {
 std::vector<std::uint8_t> EncodeJpeg(int width, int height, const std::vector<std::uint8_t>& rgb,
                                      int quality = 95);
 
-struct GifFrameSpec {
+struct GifFrameRecipe {
   int left = 0, top = 0, width = 0, height = 0;
   std::vector<std::uint8_t> indexes = {};  // width * height, row by row from the top
   int delayCentiseconds = 0;
@@ -21,14 +21,14 @@ struct GifFrameSpec {
   bool interlace = false;
 };
 
-struct GifSpec {
+struct GifRecipe {
   int width = 0, height = 0;
   // RGB triples; padded to a power of two.
   std::vector<std::uint8_t> palette = {};
   std::optional<int> loopCount = {};  // writes the looping extension when set
-  std::vector<GifFrameSpec> frames = {};
+  std::vector<GifFrameRecipe> frames = {};
 };
 
-std::vector<std::uint8_t> EncodeGif(const GifSpec& spec);
+std::vector<std::uint8_t> EncodeGif(const GifRecipe& recipe);
 
 }  // namespace testing_support
