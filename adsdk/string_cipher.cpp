@@ -4,7 +4,6 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-#include <cstring>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -19,6 +18,8 @@ constexpr std::size_t kSaltSize = StringCipher::Keysize / 8;
 constexpr std::size_t kIvSize = adsdk::Rijndael256::kBlockSize;
 constexpr std::size_t kHeaderSize = kSaltSize + kIvSize;
 using Key = std::array<std::uint8_t, adsdk::Rijndael256::kKeySize>;
+// Far beyond any configuration text, and within the int lengths the OpenSSL calls take.
+constexpr std::size_t kMaxTextSize = std::size_t{1} << 30;
 
 // Holds derived key material and wipes it when the call ends, whichever way it ends.
 struct WipedKey {
@@ -67,6 +68,7 @@ Base64Class ClassOf(char c) {
 // Standard alphabet with "=" padding; blanks and line breaks (a stored file's final newline) are
 // skipped, anything else out of place is a format error.
 std::vector<std::uint8_t> DecodeBase64(std::string_view text) {
+  if (text.size() > kMaxTextSize) throw FormatError("text is too long to be an encoded text");
   std::size_t letters = 0;
   std::size_t padding = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -121,9 +123,7 @@ std::string DecodeUtf8(std::span<const std::uint8_t> bytes) {
     std::size_t length = 0;
     std::uint8_t low = 0x80;
     std::uint8_t high = 0xBF;
-    if (lead < 0x80) {
-      length = 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
+    if (lead >= 0xC2 && lead <= 0xDF) {
       length = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
       length = 3;
@@ -164,6 +164,7 @@ std::array<std::uint8_t, StringCipher::Keysize / 8> StringCipher::Generate256Bit
 }
 
 std::string StringCipher::Encrypt(std::string_view plainText, std::string_view passPhrase) {
+  if (plainText.size() > kMaxTextSize) throw std::length_error("text is too long to encrypt");
   const auto salt = Generate256BitsOfRandomEntropy();
   const auto iv = Generate256BitsOfRandomEntropy();
   WipedKey key;
