@@ -5,7 +5,7 @@
 #include <deque>
 #include <map>
 
-#include "engine/frame_hooks.hpp"
+#include "engine/time.hpp"
 
 namespace engine {
 namespace {
@@ -23,7 +23,6 @@ struct InputState {
   std::map<std::string, Control, std::less<>> controls;
   std::function<std::int64_t()> frameSource;
   std::int64_t syncedFrame = -1;
-  std::int64_t hookFrames = 0;
 };
 
 InputState& State() {
@@ -33,12 +32,8 @@ InputState& State() {
 
 std::int64_t CurrentFrame() {
   InputState& state = State();
-  return state.frameSource ? state.frameSource() : state.hookFrames;
+  return state.frameSource ? state.frameSource() : Time::frameCount();
 }
-
-// Counts frames for the default frame source; a hook is cheaper than asking every caller to
-// advance the input.
-const int kFrameHook = FrameHooks::Add([](bool) { ++State().hookFrames; });
 
 // Brings every control up to the current frame: Down/Up of the previous frame end, and each
 // control takes at most one queued transition fed before this frame, so a press and release fed
