@@ -31,9 +31,10 @@ struct Attribute {
 };
 using Element = std::vector<Attribute>;
 
-// The promotion link of package letter c: ".../icons/com.maker.<c>.png".
+// The promotion link of package letter A to J: ".../icons/com.maker.<letter in lower case>.png".
 inline std::string PackageLink(char letter) {
-  return std::string("http://cdn.test/icons/com.maker.") + letter + ".png";
+  return std::string("http://cdn.test/icons/com.maker.") + static_cast<char>(letter - 'A' + 'a') +
+         ".png";
 }
 
 // Every attribute a shipped or global document must carry (identifiers, fallback sources, the
