@@ -103,7 +103,8 @@ void KestrovaAds::ParseJson() {
   }
   auto document = std::make_unique<pugi::xml_document>();
   const pugi::xml_parse_result parsed = document->load_buffer(
-      text.data(), text.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
+      text.data(), text.size(), pugi::parse_default | pugi::parse_doctype | pugi::parse_fragment,
+      pugi::encoding_utf8);
   if (!parsed) {
     throw DocumentError("", std::string("document is not well-formed XML: ") +
                                 parsed.description() + " at offset " +
