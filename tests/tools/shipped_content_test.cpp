@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <string>
 
@@ -66,6 +68,33 @@ TEST(ShippedContent, DocumentLinksPointAtFilesTheServerHolds) {
       ++links;
     }
     EXPECT_GE(links, 3);
+  }
+}
+
+// The operator's tool applies the three sample documents the way the splash does, stage by stage.
+TEST(ShippedContent, SampleConfigurationAppliesThroughEveryStage) {
+  const std::string command = std::string(ROBOCITY_BINARY_DIR) + "/tools/orvcfg/orvcfg apply " +
+                              (kShipped / "RobocityUserDetails.xml").string() + " " +
+                              (kServed / "account.xml").string() + " " +
+                              (kServed / "global.xml").string();
+  std::FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char chunk[4096];
+  while (std::size_t got = std::fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, got);
+  ASSERT_EQ(pclose(pipe), 0) << output;
+
+  const auto state = nlohmann::json::parse(output);
+  EXPECT_TRUE(state["error"].is_null()) << state["error"];
+  EXPECT_EQ(state["xmltype"], "Global");
+  EXPECT_EQ(state["KestrovaAds"]["isadIDS_loadcounter"], 2);
+  EXPECT_EQ(state["KestrovaAds"]["AUR"], std::string(kServer) + "account.xml");
+  EXPECT_EQ(state["KestrovaAds"]["UR"], std::string(kServer) + "global.xml");
+  EXPECT_TRUE(state["KestrovaAds"]["isBackFilledEnabled"]);
+  const auto& packages = state["KestrovaAds"]["arrpackages"];
+  ASSERT_EQ(packages.size(), 10u);
+  for (const auto& link : packages) {
+    EXPECT_TRUE(link.is_string() && link.get<std::string>().rfind(kServer, 0) == 0) << link;
   }
 }
 
