@@ -8,15 +8,14 @@
 #include <span>
 #include <vector>
 
+#include "engine/math.hpp"
+
 namespace engine {
 
 struct Rect {
   float x = 0.f, y = 0.f, width = 0.f, height = 0.f;
 };
 
-struct Vector2 {
-  float x = 0.f, y = 0.f;
-};
 
 struct Color32 {
   std::uint8_t r = 0, g = 0, b = 0, a = 0;
