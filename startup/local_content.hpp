@@ -4,8 +4,13 @@
 // text is shipped there without the prefix.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "engine/game_object.hpp"
+#include "engine/ref.hpp"
+#include "engine/routine.hpp"
 
 class LocalContent {
  public:
@@ -29,4 +34,18 @@ class LocalContent {
   [[nodiscard]] static std::string ReadEncryptedFile(const std::string& path);
   // Decrypts a fetched text with the configuration passphrase (codec errors as above).
   [[nodiscard]] static std::string DecryptText(std::string_view text);
+
+  // Encrypted text through the URL loader: on a fetch error prints "filenotfound" (followed by
+  // the error text when printErrorText) and ends; otherwise hands the decrypted text to onText.
+  // A text that cannot be decrypted ends the routine with the codec's error.
+  static engine::Routine FetchEncryptedText(std::string url, bool printErrorText,
+                                            std::function<void(std::string)> onText);
+
+  // Picture into an image panel: fetches the file into a 512 x 512 placeholder texture that
+  // takes the picture's own size and format, and gives the panel's Image a sprite covering the
+  // whole texture (pivot at the centre, 128 pixels per unit) and enables it; then onShown runs.
+  // A fetch error prints "filenotfound" followed by the error text; a panel without an Image
+  // keeps the picture unshown. In both cases onShown does not run.
+  static engine::Routine LoadPicture(std::string url, engine::Ref<engine::GameObject> panel,
+                                     std::function<void()> onShown = {});
 };
