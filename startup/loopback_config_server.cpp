@@ -39,6 +39,17 @@ std::filesystem::path LoopbackConfigServer::FindProgram() {
   return {};
 }
 
+std::filesystem::path LoopbackConfigServer::FindServedFolder() {
+  std::filesystem::path folder = ExecutableFolder();
+  std::error_code ec;
+  for (int up = 0; up < 3 && !folder.empty(); ++up) {
+    const auto candidate = folder / "assets" / "orv-config-server";
+    if (std::filesystem::is_directory(candidate, ec)) return candidate;
+    folder = folder.parent_path();
+  }
+  return {};
+}
+
 int LoopbackConfigServer::Start(const std::filesystem::path& program,
                                 const std::filesystem::path& root, int port,
                                 const std::vector<std::string>& extraArgs) {

@@ -29,6 +29,9 @@ class LoopbackConfigServer {
   // The server program beside this executable or in the build tree's tools folder; empty when
   // neither exists.
   [[nodiscard]] static std::filesystem::path FindProgram();
+  // The sample build's served folder (assets/orv-config-server at the top of the build tree);
+  // empty when it cannot be found.
+  [[nodiscard]] static std::filesystem::path FindServedFolder();
 
   // Serves root on port (0: a free one) and returns the port once the server listens. Extra
   // arguments pass the simulated faults ("--stall", "/x", "--status", "/y=404"). Throws
