@@ -1,47 +1,73 @@
 #include "adsdk/element_attributes.hpp"
 
-#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
+#include "adsdk/control_characters.hpp"
 #include "adsdk/document_error.hpp"
 
 namespace OrvAdSdk {
 
 namespace {
 
-bool IsForbiddenControl(unsigned char c) {
-  return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+// Attribute names are short and share long prefixes ("FBNative_..."), so the length and the
+// first and last eight bytes tell them apart; equal hashes are settled by comparing names.
+std::uint64_t HashName(std::string_view name) {
+  std::uint64_t head = 0;
+  std::uint64_t tail = 0;
+  if (name.size() >= 8) {
+    std::memcpy(&head, name.data(), 8);
+    std::memcpy(&tail, name.data() + name.size() - 8, 8);
+  } else {
+    for (char c : name) head = (head << 8) | static_cast<unsigned char>(c);
+  }
+  // The finaliser of MurmurHash3, so every input bit reaches the low bits the table uses.
+  std::uint64_t hash = head ^ (tail * 0x9E3779B97F4A7C15ull) ^ name.size();
+  hash ^= hash >> 33;
+  hash *= 0xFF51AFD7ED558CCDull;
+  hash ^= hash >> 33;
+  hash *= 0xC4CEB9FE1A85EC53ull;
+  return hash ^ (hash >> 33);
 }
 
 }  // namespace
 
-ElementAttributes::ElementAttributes(pugi::xml_node element) {
-  for (pugi::xml_attribute attribute : element.attributes()) {
-    const char* value = attribute.value();
-    for (const char* p = value; *p != '\0'; ++p) {
-      if (IsForbiddenControl(static_cast<unsigned char>(*p))) {
-        throw DocumentError(attribute.name(), "attribute \"" + std::string(attribute.name()) +
-                                                  "\" holds a control character");
-      }
-    }
-    sorted_.emplace_back(attribute.name(), value);
+ElementAttributes::ElementAttributes(pugi::xml_node element, bool scanValues) {
+  std::size_t count = 0;
+  for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+       attribute = attribute.next_attribute()) {
+    ++count;
   }
-  std::stable_sort(sorted_.begin(), sorted_.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  auto repeated =
-      std::adjacent_find(sorted_.begin(), sorted_.end(),
-                         [](const auto& a, const auto& b) { return a.first == b.first; });
-  if (repeated != sorted_.end()) {
-    throw DocumentError(std::string(repeated->first),
-                        "attribute \"" + std::string(repeated->first) + "\" is given twice");
+  std::size_t capacity = 16;
+  while (capacity < 2 * count) capacity *= 2;
+  slots_.resize(capacity);
+  for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+       attribute = attribute.next_attribute()) {
+    const std::string_view name = attribute.name();
+    const char* value = attribute.value();
+    if (scanValues && FindForbiddenControl(value) != std::string_view::npos) {
+      throw DocumentError(std::string(name),
+                          "attribute \"" + std::string(name) + "\" holds a control character");
+    }
+    Slot& slot = slots_[SlotOf(name)];
+    if (slot.value != nullptr) {
+      throw DocumentError(std::string(name),
+                          "attribute \"" + std::string(name) + "\" is given twice");
+    }
+    slot = {name, value};
   }
 }
 
+std::size_t ElementAttributes::SlotOf(std::string_view name) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t index = HashName(name) & mask;
+  while (slots_[index].value != nullptr && slots_[index].name != name) index = (index + 1) & mask;
+  return index;
+}
+
 const char* ElementAttributes::Find(std::string_view name) const {
-  auto it =
-      std::lower_bound(sorted_.begin(), sorted_.end(), name,
-                       [](const auto& entry, std::string_view key) { return entry.first < key; });
-  return it != sorted_.end() && it->first == name ? it->second : nullptr;
+  return slots_[SlotOf(name)].value;
 }
 
 std::string_view ElementAttributes::Required(std::string_view name) const {

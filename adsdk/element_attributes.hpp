@@ -1,12 +1,11 @@
-// ElementAttributes: the attributes of one "IDs" element, indexed once so the reader's hundred
-// and more lookups stay cheap however many attributes an element carries. Building the index
-// refuses what a conforming XML reader refuses and pugixml lets through: a repeated attribute
-// name, and control characters (other than tab, line feed, carriage return) written as
-// character references.
+// ElementAttributes: the attributes of one "IDs" element, indexed once in a small hash table so
+// the reader's couple of hundred lookups stay cheap however many attributes an element carries.
+// Building the index refuses what a conforming XML reader refuses and pugixml lets through: a
+// repeated attribute name, and control characters (other than tab, line feed, carriage return)
+// written as character references.
 #pragma once
 
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -15,8 +14,9 @@ namespace OrvAdSdk {
 
 class ElementAttributes {
  public:
-  // Throws DocumentError naming the attribute at fault.
-  explicit ElementAttributes(pugi::xml_node element);
+  // Throws DocumentError naming the attribute at fault. Values are scanned for control
+  // characters unless the caller knows the document cannot have put any there.
+  explicit ElementAttributes(pugi::xml_node element, bool scanValues = true);
 
   // The value as written, or nullptr when the attribute is absent.
   [[nodiscard]] const char* Find(std::string_view name) const;
@@ -24,7 +24,14 @@ class ElementAttributes {
   [[nodiscard]] std::string_view Required(std::string_view name) const;
 
  private:
-  std::vector<std::pair<std::string_view, const char*>> sorted_;
+  struct Slot {
+    std::string_view name;  // empty: free slot (attribute names are never empty)
+    const char* value = nullptr;
+  };
+
+  [[nodiscard]] std::size_t SlotOf(std::string_view name) const;
+
+  std::vector<Slot> slots_;  // open addressing, a power of two at most half full
 };
 
 }  // namespace OrvAdSdk

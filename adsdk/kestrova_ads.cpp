@@ -8,6 +8,7 @@
 
 #include "adsdk/ad_ids.hpp"
 #include "adsdk/cache_file_name.hpp"
+#include "adsdk/control_characters.hpp"
 #include "adsdk/document_error.hpp"
 #include "adsdk/reader_random.hpp"
 #include "adsdk/string_cipher.hpp"
@@ -25,10 +26,6 @@ namespace {
 // Encrypted form of the largest plain document (Base64 of salt, iv and the padded text), with
 // room for the line breaks the codec skips.
 constexpr std::size_t kMaxEncodedBytes = 2 * KestrovaAds::kMaxDocumentBytes;
-
-bool IsForbiddenControl(unsigned char c) {
-  return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
-}
 
 // Refuses what the XML reader would let through although a conforming reader rejects it, and
 // document type declarations, whose entities this game never needs.
@@ -94,12 +91,9 @@ void KestrovaAds::ParseJson() {
     throw DocumentError("",
                         "document is larger than " + std::to_string(kMaxDocumentBytes) + " bytes");
   }
-  const auto control = std::find_if(text.begin(), text.end(), [](char c) {
-    return IsForbiddenControl(static_cast<unsigned char>(c));
-  });
-  if (control != text.end()) {
-    throw DocumentError("", "document holds a control character at offset " +
-                                std::to_string(control - text.begin()));
+  if (const std::size_t control = FindForbiddenControl(text); control != std::string::npos) {
+    throw DocumentError("",
+                        "document holds a control character at offset " + std::to_string(control));
   }
   auto document = std::make_unique<pugi::xml_document>();
   const pugi::xml_parse_result parsed = document->load_buffer(
@@ -113,6 +107,12 @@ void KestrovaAds::ParseJson() {
   CheckDocument(*document);
   document_ = std::move(document);
   xmlObj = document_->document_element();
+  // Once the raw text is clean, only character references can put a control character into an
+  // attribute value, so values are scanned only when the text has some.
+  valuesMayHoldControls_ = text.find("&#") != std::string::npos;
+  struct Restore {
+    ~Restore() { valuesMayHoldControls_ = true; }
+  } restore;
   getIDs();
 }
 
@@ -173,9 +173,9 @@ std::string KestrovaAds::decryptID(std::string_view val) {
 
 void KestrovaAds::setdata_orderstring(int mp_id, std::string_view settempadorderstring) {
   auto& entries = ni.idnetowrk.adnetwork;
-  entries.erase(std::remove_if(entries.begin(), entries.end(),
-                               [mp_id](const ADNetwork& entry) { return entry.mp_id == mp_id; }),
-                entries.end());
+  // A document re-sets the placements in turn, so the entries to drop are usually in front.
+  while (!entries.empty() && entries.front().mp_id == mp_id) entries.pop_front();
+  std::erase_if(entries, [mp_id](const ADNetwork& entry) { return entry.mp_id == mp_id; });
   int position = 0;
   std::size_t start = 0;
   while (true) {

@@ -174,6 +174,8 @@ class KestrovaAds {
 
  private:
   inline static std::unique_ptr<pugi::xml_document> document_;
+  // False while ParseJson applies a text that holds no character references.
+  inline static bool valuesMayHoldControls_ = true;
 };
 
 }  // namespace OrvAdSdk

@@ -48,30 +48,40 @@ bool FlagValue(std::string_view text) {
   return ContainsAny(text, "tT");
 }
 
+// Assigns in place, reusing the field's storage when it already holds a text.
+void SetText(Text& field, std::string_view value) {
+  if (field) {
+    field->assign(value);
+  } else {
+    field.emplace(value);
+  }
+}
+
 // ---- Identifiers ---------------------------------------------------------------------------
 
 enum class IdKind { Required, Default, Keep, Fallback };
 
 struct IdentifierRow {
-  const char* attribute;
+  std::string_view attribute;
   Text* field;
   IdKind kind;
-  const char* other = nullptr;      // default value, or the fallback attribute
+  std::string_view other;           // default value, or the fallback attribute
   const char* absentLog = nullptr;  // line written when the attribute is absent
   bool rearranged = false;          // stored with its pairs swapped (decryptID)
 };
 
-constexpr IdentifierRow Required(const char* attribute, Text* field, bool rearranged = false) {
-  return {attribute, field, IdKind::Required, nullptr, nullptr, rearranged};
+constexpr IdentifierRow Required(std::string_view attribute, Text* field, bool rearranged = false) {
+  return {attribute, field, IdKind::Required, {}, nullptr, rearranged};
 }
-constexpr IdentifierRow Default(const char* attribute, Text* field, const char* value,
+constexpr IdentifierRow Default(std::string_view attribute, Text* field, std::string_view value,
                                 const char* absentLog = nullptr) {
   return {attribute, field, IdKind::Default, value, absentLog};
 }
-constexpr IdentifierRow Keep(const char* attribute, Text* field) {
-  return {attribute, field, IdKind::Keep};
+constexpr IdentifierRow Keep(std::string_view attribute, Text* field) {
+  return {attribute, field, IdKind::Keep, {}};
 }
-constexpr IdentifierRow Fallback(const char* attribute, const char* otherwise, Text* field) {
+constexpr IdentifierRow Fallback(std::string_view attribute, std::string_view otherwise,
+                                 Text* field) {
   return {attribute, field, IdKind::Fallback, otherwise};
 }
 
@@ -136,20 +146,24 @@ void ApplyIdentifiers(const ElementAttributes& attributes) {
     const char* value = attributes.Find(row.attribute);
     switch (row.kind) {
       case IdKind::Required: {
-        std::string_view text = attributes.Required(row.attribute);
-        *row.field = row.rearranged ? KestrovaAds::decryptID(text) : std::string(text);
+        const std::string_view text = value != nullptr ? value : attributes.Required(row.attribute);
+        if (row.rearranged) {
+          *row.field = KestrovaAds::decryptID(text);
+        } else {
+          SetText(*row.field, text);
+        }
         break;
       }
       case IdKind::Default:
         if (value == nullptr && row.absentLog != nullptr) engine::Debug::Log(row.absentLog);
-        *row.field = value != nullptr ? value : row.other;
+        SetText(*row.field, value != nullptr ? std::string_view(value) : row.other);
         break;
       case IdKind::Keep:
-        if (value != nullptr) *row.field = value;
+        if (value != nullptr) SetText(*row.field, value);
         break;
       case IdKind::Fallback:
-        *row.field = std::string(value != nullptr ? std::string_view(value)
-                                                  : attributes.Required(row.other));
+        SetText(*row.field,
+                value != nullptr ? std::string_view(value) : attributes.Required(row.other));
         break;
     }
   }
@@ -369,7 +383,7 @@ void ApplySettings(const ElementAttributes& attributes, unsigned stage) {
         *row.flag = value != nullptr ? FlagValue(value) : row.defaultFlag;
         break;
       case SettingKind::Text:
-        *row.text = value != nullptr ? value : row.defaultText;
+        SetText(*row.text, value != nullptr ? value : row.defaultText);
         break;
       case SettingKind::Order:
         KestrovaAds::setdata_orderstring(row.mpId, value != nullptr ? value : row.defaultText);
@@ -462,7 +476,7 @@ void ApplyPromotions(const ElementAttributes& attributes) {
   engine::Debug::Log("NativeGameLinkPopupList    - - - - -XML AGlobal - - - - - - ");
   ApplyPopupList(kBackFillPopupList, attributes);
   for (const PackageRow& row : kPackageRows) {
-    *row.field = std::string(attributes.Required(row.attribute));
+    SetText(*row.field, attributes.Required(row.attribute));
   }
   ApplyLinkList(kGifLinks, attributes);
   ApplyLinkList(kFullScreenLinks, attributes);
@@ -531,7 +545,7 @@ const char* StageBanner(XML stage) {
 void KestrovaAds::getIDs() {
   engine::Debug::Log(StageBanner(Kestronelocal::xmltype));
   for (pugi::xml_node element : xmlObj.children("IDs")) {
-    const ElementAttributes attributes(element);
+    const ElementAttributes attributes(element, valuesMayHoldControls_);
     const XML stage = Kestronelocal::xmltype;
     const unsigned bit = StageBit(stage);
     if ((bit & kShippedAndGlobal) != 0) {

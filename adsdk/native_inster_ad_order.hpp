@@ -3,8 +3,8 @@
 // `NativeInsterAdOrder` is the holder kept in KestrovaAds.ni.
 #pragma once
 
+#include <deque>
 #include <string>
-#include <vector>
 
 namespace OrvAdSdk {
 
@@ -24,7 +24,8 @@ class IDNetwork {
     adnetwork.emplace_back(setmp_id, std::move(setname), setorder);
   }
 
-  std::vector<ADNetwork> adnetwork;
+  // A deque: re-setting a placement drops its entries from the front without shifting the rest.
+  std::deque<ADNetwork> adnetwork;
 };
 
 class NativeInsterAdOrder {

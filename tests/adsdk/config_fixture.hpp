@@ -149,6 +149,7 @@ class ConfigTest : public ::testing::Test {
     engine::Debug::AddSink(log);
   }
   void TearDown() override {
+    OrvAdSdk::UtilsOrvSdk::Reset();
     engine::Debug::RemoveSink(log);
     engine::Debug::SetConsole(true);
   }
