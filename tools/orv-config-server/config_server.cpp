@@ -83,8 +83,8 @@ ConfigServer::ConfigServer(ServerOptions options) : options_(std::move(options))
   // Small answers must not wait for delayed acknowledgements.
   server_->set_tcp_nodelay(true);
   server_->set_keep_alive_max_count(100);
-  // Stopping waits for idle kept-alive connections, so they may not idle long.
-  server_->set_keep_alive_timeout(1);
+  // Stopping waits for idle kept-alive connections, so they close as soon as they fall idle.
+  server_->set_keep_alive_timeout(0);
   server_->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
     WriteRequestLine(request, response);
   });
