@@ -16,7 +16,11 @@ void Engine::Reset() {
 }
 
 void Engine::SetClock(std::unique_ptr<Clock> clock) {
-  if (clock) TheWorld().clock = std::move(clock);
+  if (!clock) return;
+  auto& w = TheWorld();
+  // A clock set mid-run starts from where unscaled time stands, so time never runs backwards.
+  w.clockOffset = w.unscaledTime;
+  w.clock = std::move(clock);
 }
 
 Clock& Engine::clock() {

@@ -45,6 +45,7 @@ class Object {
 
   // Deep copy of a live object: its hierarchy and every component (cloned through the type
   // registry), placed in the active scene or under `parent`. The copy's name ends in "(Clone)".
+  // Fields that refer to objects keep referring to the originals.
   static GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
   static GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation,
                                  Transform* parent = nullptr);

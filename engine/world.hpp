@@ -199,6 +199,8 @@ class World {
   bool stopRequested = false;
   bool quitting = false;
   std::unique_ptr<Clock> clock;
+  double clockOffset = 0.0;
+  [[nodiscard]] double RealNow() const { return clockOffset + clock->Now(); }
 
   // Phase hooks, kept across resets.
   struct PhaseHook {

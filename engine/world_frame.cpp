@@ -56,11 +56,14 @@ void World::Step() {
   inFrame = true;
   ++frameCount;
   clock->BeginFrame();
-  double now = clock->Now();
-  unscaledDeltaTime = static_cast<float>(std::max(0.0, now - unscaledTime));
+  double now = RealNow();
+  // Game time adds up in double from the clock's own steps: no drift against unscaled time.
+  double step = std::max(0.0, now - unscaledTime);
+  double scaledStep = step * static_cast<double>(timeScale);
   unscaledTime = now;
-  deltaTime = unscaledDeltaTime * timeScale;
-  time += deltaTime;
+  time += scaledStep;
+  unscaledDeltaTime = static_cast<float>(step);
+  deltaTime = static_cast<float>(scaledStep);
 
   try {
     FrameHooks::RunAll(headless);
@@ -187,6 +190,7 @@ void World::Reset() {
   headless = true;
   stopRequested = quitting = false;
   clock = std::make_unique<VirtualClock>();
+  clockOffset = 0.0;
   Debug::SetContextProvider([] {
     World& w = TheWorld();
     const SceneData* active = w.FindScene(w.activeScene());
