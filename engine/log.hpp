@@ -59,9 +59,9 @@ class CaptureLogSink final : public LogSink {
   void Write(const LogLine& line) override;
   [[nodiscard]] std::vector<LogLine> Lines() const;
   [[nodiscard]] std::vector<std::string> Texts() const;
-  [[nodiscard]] bool Contains(std::string_view text) const;      // a line equal to text
-  [[nodiscard]] bool ContainsPart(std::string_view part) const;  // a line containing part
-  [[nodiscard]] int Count(std::string_view text) const;          // lines equal to text
+  [[nodiscard]] bool Contains(std::string_view text) const;       // a line equal to text
+  [[nodiscard]] bool ContainsPart(std::string_view part) const;   // a line containing part
+  [[nodiscard]] int Count(std::string_view text) const;           // lines equal to text
   void Clear();
 
  private:
@@ -84,8 +84,6 @@ class Debug {
 };
 
 // The plain print form of the platform log (same as Debug::Log).
-inline void print(std::string_view text) {
-  Debug::Log(text);
-}
+inline void print(std::string_view text) { Debug::Log(text); }
 
 }  // namespace engine
