@@ -68,14 +68,19 @@ TEST_F(Timing, FixedStepsRunEveryFiftiethOfAGameSecondAndStopAtTimeScaleZero) {
 TEST_F(Timing, PhaseHooksRunInFrameOrder) {
   auto* body = engine::GameObject::Create("Body")->AddComponent<Physics>();
   std::vector<std::string> order;
-  Engine::AddPhaseHook(engine::FramePhase::SceneLoads, [&] { order.push_back("scenes"); });
-  Engine::AddPhaseHook(engine::FramePhase::AnimatorStep, [&] { order.push_back("animator"); });
-  Engine::AddPhaseHook(engine::FramePhase::PhysicsStep, [&] {
+  // Hooks outlive Reset: this test takes its own away again.
+  std::vector<int> hooks;
+  hooks.push_back(
+      Engine::AddPhaseHook(engine::FramePhase::SceneLoads, [&] { order.push_back("scenes"); }));
+  hooks.push_back(
+      Engine::AddPhaseHook(engine::FramePhase::AnimatorStep, [&] { order.push_back("animator"); }));
+  hooks.push_back(Engine::AddPhaseHook(engine::FramePhase::PhysicsStep, [&] {
     order.push_back("physics after " + std::to_string(body->steps) + " fixed");
-  });
+  }));
   engine::FrameHooks::Add([&](bool headless) { order.push_back(headless ? "hooks" : "?"); });
   Frames(2);  // the second frame has the first fixed step
   engine::FrameHooks::Clear();
+  for (int id : hooks) Engine::RemovePhaseHook(id);
   EXPECT_EQ(order, (std::vector<std::string>{"hooks", "animator", "scenes", "hooks",
                                              "physics after 1 fixed", "animator", "scenes"}));
 }
