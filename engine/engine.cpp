@@ -81,13 +81,7 @@ int Engine::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
 }
 
 void Engine::RemovePhaseHook(int id) {
-  auto& hooks = TheWorld().phaseHooks;
-  for (auto it = hooks.begin(); it != hooks.end(); ++it) {
-    if (it->id == id) {
-      hooks.erase(it);
-      return;
-    }
-  }
+  TheWorld().RemovePhaseHook(id);
 }
 
 }  // namespace engine

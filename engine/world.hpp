@@ -203,13 +203,18 @@ class World {
   [[nodiscard]] double RealNow() const { return clockOffset + clock->Now(); }
 
   // Phase hooks, kept across resets.
+  // A deque, so hooks added while one runs leave the running one in place; removal during a
+  // run only marks the hook, the walk's end erases it.
   struct PhaseHook {
     int id;
     FramePhase phase;
     std::function<void()> hook;
+    bool removed = false;
   };
-  std::vector<PhaseHook> phaseHooks;
+  std::deque<PhaseHook> phaseHooks;
   int lastPhaseHookId = 0;
+  int phaseHookDepth = 0;
+  void RemovePhaseHook(int id);
 
  private:
   void ActivateBehaviour(Behaviour* b);
@@ -263,6 +268,7 @@ class World {
   std::vector<ListWait> predicateWaits_;
   std::vector<ListWait> endOfFrameWaits_;
   std::vector<ListWait> operationDone_;
+  std::vector<ListWait> waitBatch_;  // the list being worked through, kept for its capacity
 
   std::deque<InvokeEntry> invokes_;
   std::vector<std::uint32_t> freeInvokes_;

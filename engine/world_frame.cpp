@@ -38,10 +38,12 @@ void World::Walk(int phase, const char* callName, F&& call) {
 }
 
 void World::RunPhaseHooks(FramePhase phase) {
-  // A hook may add or remove hooks: walk a copy.
-  std::vector<PhaseHook> hooks = phaseHooks;
-  for (const PhaseHook& h : hooks) {
-    if (h.phase != phase) continue;
+  ++phaseHookDepth;
+  // Hooks added during the walk wait for the next one.
+  const std::size_t count = phaseHooks.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    PhaseHook& h = phaseHooks[i];
+    if (h.phase != phase || h.removed) continue;
     try {
       h.hook();
     } catch (const std::exception& e) {
@@ -49,6 +51,21 @@ void World::RunPhaseHooks(FramePhase phase) {
     } catch (...) {
       Debug::LogError("Exception in frame step: unknown exception");
     }
+  }
+  if (--phaseHookDepth == 0) {
+    std::erase_if(phaseHooks, [](const PhaseHook& h) { return h.removed; });
+  }
+}
+
+void World::RemovePhaseHook(int id) {
+  for (auto it = phaseHooks.begin(); it != phaseHooks.end(); ++it) {
+    if (it->id != id) continue;
+    if (phaseHookDepth > 0) {
+      it->removed = true;
+    } else {
+      phaseHooks.erase(it);
+    }
+    return;
   }
 }
 

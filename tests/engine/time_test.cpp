@@ -86,3 +86,25 @@ TEST_F(Timing, PhaseHooksRunInFrameOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Timing, AHookMayRemoveItselfAndAddAnotherWhileItRuns) {
+  static int selfId = 0;
+  static int addedId = 0;
+  static int runs = 0;
+  static int addedRuns = 0;
+  selfId = Engine::AddPhaseHook(engine::FramePhase::SceneLoads, [] {
+    ++runs;
+    Engine::RemovePhaseHook(selfId);
+    addedId = Engine::AddPhaseHook(engine::FramePhase::SceneLoads, [] { ++addedRuns; });
+  });
+  Frames(3);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(addedRuns, 2);  // joins from the next frame
+  Engine::RemovePhaseHook(addedId);
+  Frames(1);
+  EXPECT_EQ(addedRuns, 2);
+}
+
+}  // namespace
