@@ -70,6 +70,10 @@ void World::RemovePhaseHook(int id) {
 }
 
 void World::Step() {
+  if (inFrame) {
+    Debug::LogError("Engine::Step called from inside a frame; ignored");
+    return;
+  }
   inFrame = true;
   ++frameCount;
   clock->BeginFrame();
