@@ -232,7 +232,8 @@ class World {
   void DestroyComponentNow(Component* c);
   void Forget(Behaviour* b);  // stops routines, cancels delayed calls
   void RemoveFromParentOrScene(GameObject* go);
-  GameObject* CloneTree(const GameObject* original, Transform* parent, int sceneHandle);
+  GameObject* CloneTree(const GameObject* original, Transform* parent, int sceneHandle,
+                        CopyMap& copies);
 
   void ResumeRoutine(std::uint32_t index);
   void FinishRoutine(std::uint32_t index);

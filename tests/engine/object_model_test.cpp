@@ -48,6 +48,44 @@ class Unique : public Behaviour {
   std::unique_ptr<int> value = std::make_unique<int>(1);
 };
 
+// Aims with a barrel inside its own hierarchy and a target outside it.
+class Part : public Behaviour {};
+class Turret : public Behaviour {
+ public:
+  engine::Ref<Part> barrel;
+  engine::Ref<Part> target;
+  engine::Ref<Turret> self;
+  std::vector<engine::Ref<Part>> parts;
+};
+
+}  // namespace
+
+// Reading references from scene data is not what these tests are about: stand-in codecs for
+// this file's own types only.
+template <>
+struct engine::FieldCodec<engine::Ref<Part>> {
+  static FieldError Read(const nlohmann::json&, Ref<Part>&, FieldContext&) { return "unused"; }
+};
+template <>
+struct engine::FieldCodec<engine::Ref<Turret>> {
+  static FieldError Read(const nlohmann::json&, Ref<Turret>&, FieldContext&) { return "unused"; }
+};
+template <>
+struct engine::FieldCodec<std::vector<engine::Ref<Part>>> {
+  static FieldError Read(const nlohmann::json&, std::vector<Ref<Part>>&, FieldContext&) {
+    return "unused";
+  }
+};
+
+namespace {
+
+ROBOCITY_REGISTER(Turret, t) {
+  t.Field("barrel", &Turret::barrel)
+      .Field("target", &Turret::target)
+      .Field("self", &Turret::self)
+      .Field("parts", &Turret::parts);
+}
+
 namespace demo {
 class Scoped : public Behaviour {};
 }  // namespace demo
@@ -152,6 +190,31 @@ TEST_F(ObjectModel, InstantiateCopiesTheHierarchyAndItsComponents) {
   ASSERT_NE(fromComponent, nullptr);
   EXPECT_NE(fromComponent, spawner);
   EXPECT_EQ(fromComponent->gameObject()->name(), "Robot(Clone)");
+}
+
+TEST_F(ObjectModel, ReferencesInsideACopiedHierarchyPointAtTheCopies) {
+  auto* enemy = GameObject::Create("Enemy")->AddComponent<Part>();
+  GameObject* turretObject = GameObject::Create("Turret");
+  GameObject* barrelObject = GameObject::Create("Barrel");
+  barrelObject->transform()->SetParent(turretObject->transform());
+  auto* barrel = barrelObject->AddComponent<Part>();
+  auto* turret = turretObject->AddComponent<Turret>();
+  turret->barrel = barrel;
+  turret->target = enemy;
+  turret->self = turret;
+  turret->parts = {barrel, enemy};
+
+  GameObject* copy = engine::Object::Instantiate(turretObject);
+  auto* copied = copy->GetComponent<Turret>();
+  Part* copiedBarrel = copy->transform()->Find("Barrel")->GetComponent<Part>();
+
+  ASSERT_NE(copiedBarrel, nullptr);
+  EXPECT_EQ(copied->barrel.Get(), copiedBarrel);
+  EXPECT_EQ(copied->target.Get(), enemy);
+  EXPECT_EQ(copied->self.Get(), copied);
+  EXPECT_EQ(copied->parts[0].Get(), copiedBarrel);
+  EXPECT_EQ(copied->parts[1].Get(), enemy);
+  EXPECT_EQ(turret->barrel.Get(), barrel);  // the original is untouched
 }
 
 TEST_F(ObjectModel, ParentingKeepsWorldOrLocalPlacement) {
