@@ -24,7 +24,10 @@ void World::Walk(int phase, const char* callName, F&& call) {
   PhaseList& list = phases_[phase];
   // Behaviours that join during the walk wait for the next frame; those that leave are nulled.
   const std::size_t count = list.items.size();
+  constexpr std::size_t kAhead = 16;
   for (std::size_t i = 0; i < count; ++i) {
+    // Behaviours live all over the heap: ask for the one a few calls ahead early.
+    if (i + kAhead < count) __builtin_prefetch(list.items[i + kAhead]);
     Behaviour* b = list.items[i];
     if (b == nullptr) continue;
     try {
