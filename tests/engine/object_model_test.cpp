@@ -91,6 +91,10 @@ class Scoped : public Behaviour {};
 }  // namespace demo
 ROBOCITY_REGISTER(demo::Scoped, t) {}
 
+namespace other {
+class Scoped : public Behaviour {};
+}  // namespace other
+
 class ObjectModel : public enginetest::EngineTest {};
 
 TEST_F(ObjectModel, RegisteredTypesAreMadeByNameAndFilledFieldByField) {
@@ -98,6 +102,12 @@ TEST_F(ObjectModel, RegisteredTypesAreMadeByNameAndFilledFieldByField) {
   ASSERT_NE(type, nullptr);
   EXPECT_EQ(engine::Registry::Find("Scoped"), &engine::ComponentTypeOf<demo::Scoped>());
   EXPECT_EQ(engine::Registry::Find("Nope"), nullptr);
+  // A second type under a taken name is refused with an error line; the first keeps it.
+  engine::TypeRegistration<other::Scoped> clash("Scoped", nullptr);
+  EXPECT_EQ(engine::Registry::Find("Scoped"), &engine::ComponentTypeOf<demo::Scoped>());
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_NE(Errors()[0].find("other::Scoped"), std::string::npos) << Errors()[0];
+  log->Clear();
 
   GameObject* go = GameObject::Create("S");
   auto* s = dynamic_cast<Spawner*>(go->AddComponent("Spawner"));
