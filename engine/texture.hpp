@@ -16,7 +16,6 @@ struct Rect {
   float x = 0.f, y = 0.f, width = 0.f, height = 0.f;
 };
 
-
 struct Color32 {
   std::uint8_t r = 0, g = 0, b = 0, a = 0;
   friend bool operator==(const Color32&, const Color32&) = default;

@@ -181,8 +181,12 @@ TEST_F(DelayedCalls, SendMessageReachesEveryBehaviourWithTheMethod) {
 
   go->SendMessage("Count", "7");  // not a one-string method
   go->SendMessage("Missing", "x");
-  ASSERT_EQ(Errors().size(), 2u);
+  go->SetActive(false);
+  go->SendMessage("Reply", "late");
+  ASSERT_EQ(Errors().size(), 3u);
   EXPECT_NE(Errors()[1].find("Missing"), std::string::npos);
+  EXPECT_NE(Errors()[2].find("inactive"), std::string::npos);
+  EXPECT_EQ(Entries("").size(), 2u);
 }
 
 }  // namespace
