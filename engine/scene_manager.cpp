@@ -76,14 +76,22 @@ Request Prepare(const BuildListEntry& entry, LoadSceneMode mode) {
   return request;
 }
 
-void TraceChange(const Scene& from, const Scene& to, const char* mode) {
-  bool hasFrom = from.IsValid();
-  bool hasTo = to.IsValid();
+struct SceneName {
+  int index = -1;
+  std::string name;
+};
+
+SceneName NameOf(const Scene& scene) {
+  if (!scene.IsValid()) return {};
+  return {scene.buildIndex(), scene.name()};
+}
+
+void TraceChange(const SceneName& from, const SceneName& to, const char* mode) {
   Trace::Event({{"event", "scene"},
-                {"from_index", hasFrom ? from.buildIndex() : -1},
-                {"from_name", hasFrom ? from.name() : ""},
-                {"to_index", hasTo ? to.buildIndex() : -1},
-                {"to_name", hasTo ? to.name() : ""},
+                {"from_index", from.index},
+                {"from_name", from.name},
+                {"to_index", to.index},
+                {"to_name", to.name},
                 {"mode", mode}});
 }
 
@@ -111,32 +119,24 @@ Scene Execute(Request& request) {
                       "\" was not unloaded: it is the last loaded scene");
     } else {
       bool wasActive = Scenes::GetActive() == from;
+      SceneName unloaded = NameOf(from);
       Scenes::Unload(from);
       if (wasActive) {
         std::vector<Scene> left = Scenes::Loaded();
         if (!left.empty()) Scenes::SetActive(left.front());
       }
-      TraceChange(from, Scenes::GetActive(), "unload");
-      // Only the handle is left: describe it from the trace line written above.
-      result = Scene();
+      TraceChange(unloaded, NameOf(Scenes::GetActive()), "unload");
     }
   } else {
-    Scene from = Scenes::GetActive();
+    SceneName from = NameOf(Scenes::GetActive());
     bool single = request.mode == LoadSceneMode::Single;
-    int fromIndex = from.IsValid() ? from.buildIndex() : -1;
-    std::string fromName = from.IsValid() ? from.name() : "";
     if (single) {
       for (const Scene& scene : Scenes::Loaded()) Scenes::Unload(scene);
     }
     Scene scene = Scenes::Create(request.entry.name, request.entry.buildIndex, request.entry.file);
     if (single) Scenes::SetActive(scene);
     SceneLoader::Build(*request.file, scene, Templates::Library());
-    Trace::Event({{"event", "scene"},
-                  {"from_index", fromIndex},
-                  {"from_name", fromName},
-                  {"to_index", scene.buildIndex()},
-                  {"to_name", scene.name()},
-                  {"mode", single ? "single" : "additive"}});
+    TraceChange(from, NameOf(scene), single ? "single" : "additive");
     NotifyLoaded(scene, request.mode);
     result = scene;
   }
