@@ -161,11 +161,11 @@ class Checker {
     for (const auto& [name, value] : component.fields.items()) {
       const FieldEntry* field = type->FindField(name);
       if (field == nullptr) {
-        throw DataError(where + ": field \"" + name + "\": unknown field of " + component.type);
+        throw DataError(where + ", field \"" + name + "\": unknown field of " + component.type);
       }
       FieldContext context{component.file, component.objectPath, name, nullptr, &resolver_};
       if (auto error = field->read(*scratch, value, context)) {
-        throw DataError(where + ": field \"" + name + "\": " + *error);
+        throw DataError(where + ", field \"" + name + "\": " + *error);
       }
     }
   }
@@ -235,7 +235,7 @@ class Builder final : public ReferenceResolver {
         if (auto error = type->FindField(name)->read(*pending.component, value, context)) {
           // Checked already; a failure here is a fault of the reader, reported all the same.
           Debug::LogError(Where(data.file, data.objectPath) + ", component " + data.type +
-                          ": field \"" + name + "\": " + *error);
+                          ", field \"" + name + "\": " + *error);
         }
       }
     }
