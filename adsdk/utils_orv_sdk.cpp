@@ -1,0 +1,15 @@
+#include "adsdk/utils_orv_sdk.hpp"
+
+#include "engine/log.hpp"
+
+namespace OrvAdSdk {
+
+void UtilsOrvSdk::Log(std::string_view msg) {
+  if (isDebugOn) engine::Debug::Log(msg);
+}
+
+void UtilsOrvSdk::Reset() {
+  isDebugOn = false;
+}
+
+}  // namespace OrvAdSdk
