@@ -122,6 +122,21 @@ TEST_F(HeadlessRunTest, FailingExpectEndsTheRunWithExitOneNamingTheStep) {
   EXPECT_EQ(TraceLines(trace).back()["level"], "error");
 }
 
+TEST_F(HeadlessRunTest, QuitStepEndsTheRunEarly) {
+  Result quit = Run({"--headless", "--seconds", "5", "--script",
+                     Write("quit.json", R"([{"at": 0.5, "quit": true}])")});
+  EXPECT_EQ(quit.code, 0) << quit.output;
+  EXPECT_NE(quit.output.find("countdown 3"), std::string::npos);
+  EXPECT_EQ(quit.output.find("countdown 2"), std::string::npos) << "due at 0.517 s";
+
+  Result late = Run(
+      {"--headless", "--seconds", "5", "--script", Write("late.json", R"([{"at": 0.5, "quit": true},
+                                            {"at": 1.0, "expect": {"scene": "Demo"}}])")});
+  EXPECT_EQ(late.code, 1);
+  EXPECT_NE(late.output.find("step 2 (at 1 s, expect"), std::string::npos) << late.output;
+  EXPECT_NE(late.output.find("never ran"), std::string::npos) << late.output;
+}
+
 TEST_F(HeadlessRunTest, StartSceneByNameAndBadDataAtStartUp) {
   EXPECT_EQ(Run({"--headless", "--seconds", "0.1", "--scene", "Demo Second", "--script",
                  Write("s.json", R"([{"at": 0, "expect": {"scene": "Demo Second"}}])")})

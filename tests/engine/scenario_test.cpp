@@ -98,10 +98,14 @@ TEST_F(ScenarioTest, PassingStepsClickCallAndFeedInput) {
                     {"at": 0.5, "expect": {"scene": "Menu"}},
                     {"at": 0.5, "expect": {"scene": 0}},
                     {"at": 0.5, "expect": {"active": "Canvas/Play", "inactive": "Canvas/Hidden"}},
+                    {"at": 0.3, "pause": true},
+                    {"at": 0.4, "pause": false},
                     {"at": 0.5, "expect": {"text": "Canvas/Play", "contains": "now"}}])",
                 0.5),
             "");
   EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(Entries("paused").size(), 1u);
+  EXPECT_EQ(Entries("resumed").size(), 1u);
   EXPECT_EQ(Entries("tick p").size() >= 2, true);
   EXPECT_FLOAT_EQ(engine::Input::GetAxis("Horizontal"), -0.5f);
 }

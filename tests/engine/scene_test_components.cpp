@@ -47,3 +47,9 @@ engine::Routine Probe::Loop() {
 }
 
 }  // namespace enginetest
+
+namespace enginetest {
+
+void Probe::OnApplicationPause(bool paused) { Note(paused ? "paused" : "resumed"); }
+
+}  // namespace enginetest

@@ -17,6 +17,7 @@ class Probe : public engine::Behaviour {
   std::string label;
   void Start() override;
   void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
   void Tick();
 
  private:
