@@ -18,6 +18,7 @@ struct TemplateState {
   std::set<std::string> checked;
   Ref<GameObject> holder;
   std::map<std::string, Ref<GameObject>> prototypes;
+  std::map<int, std::string> prototypeNames;  // by instance id
 };
 
 TemplateState& State() {
@@ -86,6 +87,7 @@ GameObject* Templates::Prototype(const std::string& name) {
         SceneLoader::Build(data, state.library.FileOf(name), Vector3::zero(),
                            Quaternion::identity(), holder->transform(), state.library);
     state.prototypes[name] = prototype;
+    state.prototypeNames[prototype->GetInstanceID()] = name;
     return prototype;
   } catch (const DataError& e) {
     Debug::LogError(std::string("template ") + name + ": " + e.what());
@@ -93,11 +95,25 @@ GameObject* Templates::Prototype(const std::string& name) {
   }
 }
 
+GameObject* Templates::InstantiatePrototype(const GameObject* original, const Vector3* position,
+                                            const Quaternion* rotation, Transform* parent) {
+  TemplateState& state = State();
+  if (original == nullptr || state.prototypeNames.empty()) return nullptr;
+  auto it = state.prototypeNames.find(original->GetInstanceID());
+  if (it == state.prototypeNames.end()) return nullptr;
+  const Transform* own = original->transform();
+  GameObject* copy = Instantiate(it->second, position != nullptr ? *position : own->localPosition(),
+                                 rotation != nullptr ? *rotation : own->localRotation(), parent);
+  if (copy != nullptr) copy->Rename(original->name() + "(Clone)");
+  return copy;
+}
+
 void Templates::Clear() {
   TemplateState& state = State();
   state.library.Clear();
   state.checked.clear();
   state.prototypes.clear();
+  state.prototypeNames.clear();
 }
 
 }  // namespace engine

@@ -186,6 +186,11 @@ TEST_F(SceneLoaderTest, FieldsOfEveryKindReferencesAndTemplatesArriveBeforeAwake
   ASSERT_NE(copy, nullptr);
   EXPECT_TRUE(copy->activeInHierarchy());
   EXPECT_EQ(copy->scene(), SceneManager::GetActiveScene());
+  EXPECT_EQ(copy->name(), "Turret(Clone)");
+  EXPECT_EQ(copy->transform()->position(), engine::Vector3(0, 0, 9));
+  EXPECT_EQ(copy->GetComponent<Holder>()->target.Get(),
+            copy->transform()->Find("Gun")->gameObject())
+      << "a copy's references lead to its own parts";
   auto* copiedGun = copy->transform()->Find("Gun")->GetComponent<Probe>();
   ASSERT_NE(copiedGun, nullptr);
   EXPECT_TRUE(copiedGun->isActiveAndEnabled());
