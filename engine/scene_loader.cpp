@@ -100,6 +100,23 @@ class CheckingResolver final : public ReferenceResolver {
     return described + " has no component of the wanted type";
   }
 
+  std::optional<std::vector<const ComponentType*>> TargetTypes(
+      const nlohmann::json& value) override {
+    const ObjectData* target = nullptr;
+    if (value.is_string()) {
+      target = FindInScope(scope, value.get<std::string>());
+    } else if (value.is_object() && value.contains("template") && value["template"].is_string() &&
+               templates_.Exists(value["template"].get<std::string>())) {
+      target = &templates_.Get(value["template"].get<std::string>());
+    }
+    if (target == nullptr) return std::nullopt;
+    std::vector<const ComponentType*> types;
+    for (const ComponentData& component : target->components) {
+      if (const ComponentType* type = Registry::Find(component.type)) types.push_back(type);
+    }
+    return types;
+  }
+
   const Component* Sample(const ComponentData& component) {
     auto it = samples_.find(&component);
     if (it != samples_.end()) return it->second.get();

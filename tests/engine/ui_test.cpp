@@ -4,6 +4,7 @@
 
 #include "engine/animator.hpp"
 #include "engine/audio_source.hpp"
+#include "engine/data_error.hpp"
 #include "engine/game_object.hpp"
 #include "engine/registry.hpp"
 #include "engine/ui/button.hpp"
@@ -87,23 +88,61 @@ TEST_F(UiTest, ButtonThatCannotBePressedIgnoresTheClick) {
   }
 }
 
-TEST_F(UiTest, BrokenBindingsAreErrorLinesAndTheOtherCallsStillRun) {
-  Load(R"([{"target": "Canvas/Panel", "method": "Counter.Nope"},
-           {"target": "Canvas/Panel", "method": "Counter.Add", "arg": "two"},
-           {"target": "Canvas/Panel", "method": "Counter.Boom"},
-           {"target": "Canvas/Panel", "method": "Counter.Add"},
-           {"target": "Canvas/Panel/Volume", "method": "Counter.Ping"},
+TEST_F(UiTest, BindingsThatFailWhenPressedAreErrorLinesAndTheOtherCallsStillRun) {
+  Load(R"([{"target": "Canvas/Panel", "method": "Counter.Boom"},
            {"target": "Canvas/Panel", "method": "Counter.Add", "arg": 5}])");
+  // Calls made by code are only looked up when they run.
+  engine::Ref<GameObject> panel = GameObject::Find("Canvas/Panel");
+  auto& calls = Ok().onClick.persistentCalls;
+  calls.push_back({panel, "Counter.Nope", {}});
+  calls.push_back({panel, "Counter.Add", std::string("two")});
+  calls.push_back({GameObject::Find("Canvas/Panel/Volume"), "Counter.Ping", {}});
+  calls.push_back({engine::Ref<GameObject>(), "Counter.Ping", {}});
+  calls.push_back({panel, "Counter.SetLevel", 3});
   EXPECT_TRUE(Ok().Click());
-  EXPECT_EQ(Journal(), std::vector<std::string>{"add 5"});
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"add 5", "level 3.000000"}));
   std::vector<std::string> errors = Errors();
   ASSERT_EQ(errors.size(), 5u);
-  EXPECT_NE(errors[0].find("Button \"Canvas/Panel/Ok\""), std::string::npos) << errors[0];
-  EXPECT_NE(errors[0].find("Counter.Nope"), std::string::npos) << errors[0];
-  EXPECT_NE(errors[1].find("takes int"), std::string::npos) << errors[1];
-  EXPECT_EQ(errors[2], "Exception in Counter.Boom: kaboom");
-  EXPECT_NE(errors[3].find("takes int"), std::string::npos) << errors[3];
-  EXPECT_NE(errors[4].find("Canvas/Panel/Volume"), std::string::npos) << errors[4];
+  EXPECT_EQ(errors[0], "Exception in Counter.Boom: kaboom");
+  EXPECT_NE(errors[1].find("Button \"Canvas/Panel/Ok\": no method Counter.Nope"), std::string::npos)
+      << errors[1];
+  EXPECT_NE(errors[2].find("takes int, the binding gives string"), std::string::npos) << errors[2];
+  EXPECT_NE(errors[3].find("on \"Canvas/Panel/Volume\""), std::string::npos) << errors[3];
+  EXPECT_NE(errors[4].find("target of Counter.Ping is missing"), std::string::npos) << errors[4];
+}
+
+TEST_F(UiTest, BindingsThatCannotWorkAreRefusedWhenTheSceneIsRead) {
+  struct Row {
+    const char* calls;
+    const char* message;
+  };
+  const Row rows[] = {
+      {R"([{"target": "Canvas/Panel", "method": "Counter.Nope"}])", "no method Counter.Nope"},
+      {R"([{"target": "Canvas/Panel", "method": "Counter.Add", "arg": "two"}])",
+       "Counter.Add takes int, the binding gives string"},
+      {R"([{"target": "Canvas/Panel", "method": "Counter.Add"}])",
+       "takes int, the binding gives none"},
+      {R"([{"target": "Canvas/Panel/Volume", "method": "Ping"}])", "no method Ping"},
+      {R"([{"target": "Canvas/Gone", "method": "Counter.Ping"}])", "no object \"Canvas/Gone\""},
+      {R"([{"method": "Counter.Ping"}])", "needs a \"target\""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.calls);
+    try {
+      Load(row.calls);
+      ADD_FAILURE() << "loaded";
+    } catch (const engine::DataError& e) {
+      std::string message = e.what();
+      EXPECT_NE(message.find("object \"Canvas/Panel/Ok\", component Button, field \"onClick\""),
+                std::string::npos)
+          << message;
+      EXPECT_NE(message.find(row.message), std::string::npos) << message;
+    }
+  }
+  // A slider's binding without an argument takes the slider's value.
+  Load("[]", R"([{"target": "Canvas/Panel", "method": "Counter.SetLevel"}])");
+  EXPECT_THROW(Load("[]", R"([{"target": "Canvas/Panel", "method": "Counter.Say"}])"),
+               engine::DataError);
 }
 
 TEST_F(UiTest, SliderKeepsItsRangeAndTellsChangesOnly) {
