@@ -9,6 +9,7 @@
 #include "engine/scene_file.hpp"
 #include "engine/scene_loader.hpp"
 #include "engine/templates.hpp"
+#include "engine/time.hpp"
 #include "engine/trace.hpp"
 
 namespace engine {
@@ -26,7 +27,15 @@ struct Request {
   std::shared_ptr<SceneFile> file;
   Scene scene;  // the scene to unload
   std::shared_ptr<SceneOperation> operation;
+  std::int64_t readyFrame = 0;  // carried out in the scene-load phase of this frame or later
 };
+
+// LoadScene finishes at the end of this frame; asynchronous operations at the end of the next
+// one at the earliest, so whoever waits for one sees at least one frame go by.
+std::int64_t ReadyFrame(bool asynchronous) {
+  std::int64_t frame = Time::frameCount();
+  return asynchronous || !Engine::inFrame() ? frame + 1 : frame;
+}
 
 struct ManagerState {
   BuildList buildList;
@@ -150,6 +159,7 @@ std::shared_ptr<AsyncOperation> Queue(const Key& key, LoadSceneMode mode, bool w
   try {
     Request request = Prepare(EntryOf(key), mode);
     if (wantOperation) request.operation = std::make_shared<SceneOperation>();
+    request.readyFrame = ReadyFrame(wantOperation);
     auto operation = request.operation;
     State().pending.push_back(std::move(request));
     return operation;
@@ -169,6 +179,7 @@ std::shared_ptr<AsyncOperation> QueueUnload(const Scene& scene, const std::strin
   request.unload = true;
   request.scene = scene;
   request.operation = std::make_shared<SceneOperation>();
+  request.readyFrame = ReadyFrame(true);
   auto operation = request.operation;
   State().pending.push_back(std::move(request));
   return operation;
@@ -253,7 +264,17 @@ void SceneManager::RunPendingLoads() {
   // Requests made while these run (a sceneLoaded handler loading on) wait for the next frame.
   std::vector<Request> requests = std::move(State().pending);
   State().pending.clear();
-  for (Request& request : requests) Execute(request);
+  std::vector<Request> later;
+  for (Request& request : requests) {
+    if (request.readyFrame > Time::frameCount()) {
+      later.push_back(std::move(request));
+    } else {
+      Execute(request);
+    }
+  }
+  auto& pending = State().pending;
+  pending.insert(pending.begin(), std::make_move_iterator(later.begin()),
+                 std::make_move_iterator(later.end()));
 }
 
 void SceneManager::Reset() {

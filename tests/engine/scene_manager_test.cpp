@@ -125,6 +125,39 @@ TEST_F(SceneManagerTest, AdditiveLoadKeepsTheActiveSceneAndUnloadRemovesOnlyItsO
   EXPECT_TRUE(log->ContainsPart("it is the last loaded scene"));
 }
 
+// Asks for loads from inside a frame, as game code does.
+class Loader : public engine::Behaviour {
+ public:
+  bool asynchronous = false;
+  std::shared_ptr<engine::AsyncOperation> operation;
+  void Update() override {
+    if (engine::Time::frameCount() != 2) return;
+    if (asynchronous) {
+      operation = SceneManager::LoadSceneAsync("Second", LoadSceneMode::Additive);
+    } else {
+      SceneManager::LoadScene("Second");
+    }
+  }
+};
+
+TEST_F(SceneManagerTest, LoadSceneEndsTheFrameItIsAskedInAndAsyncLoadsTheNextOne) {
+  for (bool asynchronous : {false, true}) {
+    SCOPED_TRACE(asynchronous ? "LoadSceneAsync" : "LoadScene");
+    engine::Engine::Reset();
+    SceneManager::LoadNow("First");
+    auto* loader =
+        GameObject::Create("Loader", engine::Scenes::Persistent())->AddComponent<Loader>();
+    loader->asynchronous = asynchronous;
+    Frames(2);
+    EXPECT_EQ(GameObject::Find("other") != nullptr, !asynchronous);
+    Frames(1);
+    EXPECT_NE(GameObject::Find("other"), nullptr);
+    if (asynchronous) {
+      EXPECT_TRUE(loader->operation->isDone());
+    }
+  }
+}
+
 TEST_F(SceneManagerTest, RefusedLoadsAreAnErrorLineAndChangeNothing) {
   SceneManager::LoadNow("First");
   Frames(1);
