@@ -83,12 +83,13 @@ GameObject* Templates::Prototype(const std::string& name) {
   try {
     const ObjectData& data = Checked(name);
     GameObject* holder = Holder();
-    GameObject* prototype =
-        SceneLoader::Build(data, state.library.FileOf(name), Vector3::zero(),
-                           Quaternion::identity(), holder->transform(), state.library);
-    state.prototypes[name] = prototype;
-    state.prototypeNames[prototype->GetInstanceID()] = name;
-    return prototype;
+    // Known before its fields are read, so a template that names itself finds its prototype.
+    auto known = [&](GameObject* prototype) {
+      state.prototypes[name] = prototype;
+      state.prototypeNames[prototype->GetInstanceID()] = name;
+    };
+    return SceneLoader::Build(data, state.library.FileOf(name), Vector3::zero(),
+                              Quaternion::identity(), holder->transform(), state.library, known);
   } catch (const DataError& e) {
     Debug::LogError(std::string("template ") + name + ": " + e.what());
     return nullptr;

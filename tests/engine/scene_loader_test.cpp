@@ -101,6 +101,11 @@ const std::vector<BadFile> kBadFiles = {
      {{"Turret",
        R"({"name": "Turret", "components": [{"type": "Holder", "fields": {"target": "Outside"}}]})"}},
      {"templates/Turret.json", "field \"target\"", "no object \"Outside\" in template"}},
+    {"bad template behind a reference",
+     HolderWith(R"({"prefab": {"template": "Shell"}})"),
+     {{"Shell",
+       R"({"name": "Shell", "components": [{"type": "Holder", "fields": {"speed": "fast"}}]})"}},
+     {"templates/Shell.json", "\"Shell\"", "field \"speed\""}},
     {"template in itself",
      R"({"objects": [{"template": "Loop", "name": "A"}]})",
      {{"Loop", R"({"name": "Loop", "children": [{"template": "Loop"}]})"}},
@@ -200,6 +205,20 @@ TEST_F(SceneLoaderTest, FieldsOfEveryKindReferencesAndTemplatesArriveBeforeAwake
   EXPECT_GT(Entries("tick gun").size(), 0u);
   EXPECT_TRUE(Entries("tick two").empty()) << "Group is inactive";
   EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+TEST_F(SceneLoaderTest, TemplateThatNamesItselfLoadsAndCopies) {
+  WriteTemplate("Shell", R"({"name": "Shell", "components": [
+    {"type": "Holder", "fields": {"prefab": {"template": "Shell"}, "number": 3}}]})");
+  UseScenes({{"S", R"({"objects": [{"template": "Shell"}]})"}});
+  SceneManager::LoadNow("S");
+  auto* placed = GameObject::Find("Shell")->GetComponent<Holder>();
+  ASSERT_TRUE(placed->prefab);
+  EXPECT_EQ(placed->prefab->GetComponent<Holder>()->prefab.Get(), placed->prefab.Get());
+  GameObject* copy = engine::Object::Instantiate(placed->prefab.Get());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetComponent<Holder>()->number, 3);
+  EXPECT_EQ(copy->GetComponent<Holder>()->prefab.Get(), placed->prefab.Get());
 }
 
 TEST_F(SceneLoaderTest, InstantiateByTemplateNamePlacesAnAwakeCopy) {
