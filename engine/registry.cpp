@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/component.hpp"
+#include "engine/log.hpp"
 #include "engine/ref.hpp"
 
 namespace engine {
@@ -61,7 +62,13 @@ std::vector<std::string> ComponentType::MethodNames() const {
 namespace detail {
 
 void AddTypeByName(ComponentType& type) {
-  ByName()[type.name] = &type;
+  auto [it, added] = ByName().emplace(type.name, &type);
+  if (!added && it->second != &type) {
+    // Scene data could not tell the two apart: the first one keeps the name.
+    Debug::LogError("Component type name " + type.name + " is taken by " +
+                    ReadableTypeName(*it->second->cppType) + "; " +
+                    ReadableTypeName(*type.cppType) + " is not registered");
+  }
 }
 
 std::string DefaultTypeName(const std::type_info& type) {

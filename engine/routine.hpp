@@ -11,6 +11,8 @@
 //   co_await operation;                           a std::shared_ptr to an AsyncOperation, until
 //   done
 // Waiting routines sit in timer queues, so a frame costs nothing for routines that are not due.
+// Write routines as member functions or free functions taking what they need by value: the
+// captures of a coroutine lambda die with the lambda object, long before the routine ends.
 #pragma once
 
 #include <coroutine>

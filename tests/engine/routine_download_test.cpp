@@ -1,0 +1,98 @@
+// Routines waiting for real downloads: a loopback server, the HTTP loader stepped by the frame
+// loop's hooks, and the routine resuming in the routine phase of the frame that completed it.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "engine/game_object.hpp"
+#include "engine/http_loader.hpp"
+#include "engine/web_request.hpp"
+#include "engine_fixture.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using engine::Time;
+using enginetest::Entries;
+using enginetest::Note;
+
+class DocumentServer {
+ public:
+  DocumentServer() {
+    // One request per connection, so stopping never waits for an idle keep-alive.
+    server_.set_keep_alive_max_count(1);
+    server_.Get("/doc", [](const auto&, auto& res) { res.set_content("hello", "text/plain"); });
+    server_.Get("/slow", [this](const auto&, auto& res) {
+      auto until = std::chrono::steady_clock::now() + 5s;
+      while (!released_ && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(5ms);
+      }
+      res.set_content("late", "text/plain");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~DocumentServer() {
+    released_ = true;
+    server_.stop();
+    thread_.join();
+  }
+  [[nodiscard]] std::string Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+
+ private:
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::atomic<bool> released_ = false;
+};
+
+class Fetcher : public engine::Behaviour {
+ public:
+  void Update() override {
+    if (pending && pending->isDone() && doneSeenInFrame == 0) doneSeenInFrame = Time::frameCount();
+  }
+  engine::Routine Fetch(std::string url) {
+    pending = engine::WebRequest::Get(std::move(url))->Send();
+    co_await pending;
+    Note("fetched " + pending->text() + " @" + std::to_string(Time::frameCount()));
+  }
+
+  std::shared_ptr<engine::WebRequest> pending;
+  std::int64_t doneSeenInFrame = 0;
+};
+
+class RoutineDownloads : public enginetest::EngineTest {
+ protected:
+  void TearDown() override {
+    engine::HttpLoader::Reset();
+    EngineTest::TearDown();
+  }
+};
+
+TEST_F(RoutineDownloads, ARoutineResumesInTheFrameThatSawTheDownloadDone) {
+  DocumentServer server;
+  auto* f = engine::GameObject::Create("Fetcher")->AddComponent<Fetcher>();
+  f->StartCoroutine(f->Fetch(server.Url("/doc")));
+  for (int i = 0; i < 300 && Entries("fetched").empty(); ++i) engine::Engine::Step();
+
+  ASSERT_EQ(Entries("fetched").size(), 1u) << f->pending->error();
+  EXPECT_EQ(Entries("fetched")[0], "fetched hello @" + std::to_string(f->doneSeenInFrame));
+}
+
+TEST_F(RoutineDownloads, DeactivationStopsTheWaitingRoutine) {
+  DocumentServer server;
+  auto* f = engine::GameObject::Create("Fetcher")->AddComponent<Fetcher>();
+  engine::Coroutine c = f->StartCoroutine(f->Fetch(server.Url("/slow")));
+  engine::Engine::Step();
+  f->gameObject()->SetActive(false);
+  EXPECT_FALSE(c.IsRunning());
+  for (int i = 0; i < 20; ++i) engine::Engine::Step();
+  EXPECT_TRUE(Entries("fetched").empty());
+}
+
+}  // namespace
