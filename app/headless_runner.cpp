@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/application.hpp"
 #include "engine/build_list.hpp"
 #include "engine/clock.hpp"
 #include "engine/data_error.hpp"
@@ -59,6 +60,12 @@ int RunHeadless(const RunOptions& options) {
     if (!engine::Trace::Open(options.trace, &error)) return Fail(error);
   }
 
+  if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
+  // Opened links belong in the record of a run.
+  int urlListener = engine::Application::AddOpenURLListener([](const std::string& url) {
+    engine::Trace::Event({{"event", "open_url"}, {"url", url}});
+  });
+
   std::string assets = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
   std::optional<engine::Scenario> scenario;
   try {
@@ -91,7 +98,7 @@ int RunHeadless(const RunOptions& options) {
   auto stepsFailed = [&] { return scenario && !scenario->RunDue(engine::Time::unscaledTime()); };
   while (true) {
     if (stepsFailed()) return Fail(scenario->failure());
-    if (engine::Engine::stopRequested()) break;
+    if (engine::Engine::stopRequested() || engine::Application::quitRequested()) break;
     if (engine::Time::unscaledTime() + kTimeTolerance >= seconds) break;
     engine::Engine::Step();
   }
@@ -100,6 +107,7 @@ int RunHeadless(const RunOptions& options) {
     code = Fail(scenario->failure());
   }
   if (!engine::Engine::isQuitting()) engine::Engine::ApplicationQuit();
+  engine::Application::RemoveOpenURLListener(urlListener);
   engine::Trace::Close();
   return code;
 }

@@ -1,8 +1,8 @@
 // Scenario: a scripted timeline for headless runs. The file is a JSON list of steps, each
 // {"at": SECONDS, ACTION: ARGUMENT} at a moment of unscaled time, run in time order (file order
 // for equal times) before the first frame that starts at or after that moment. Actions are a
-// table: built-in ones (click, call, axis, button, key, expect) and any that other code
-// registers. A step that fails ends the run with a message naming the step.
+// table: built-in ones (click, call, axis, button, key, touch, pause, quit, expect) and any that
+// other code registers. A step that fails ends the run with a message naming the step.
 #pragma once
 
 #include <functional>

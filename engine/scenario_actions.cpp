@@ -2,6 +2,7 @@
 // method calls and object and scene expectations.
 #include <string>
 
+#include "engine/engine.hpp"
 #include "engine/game_object.hpp"
 #include "engine/input.hpp"
 #include "engine/registry.hpp"
@@ -227,6 +228,13 @@ void RegisterBuiltInScenarioActions() {
   });
   Scenario::RegisterAction("click", Click);
   Scenario::RegisterAction("call", Call);
+  Scenario::RegisterAction("pause", [](const ScenarioStep& step, Scenario&) {
+    if (!step.argument.is_boolean())
+      throw ScenarioFailure("expected true (pause) or false (resume)");
+    Engine::ApplicationPause(step.argument.get<bool>());
+  });
+  Scenario::RegisterAction("quit",
+                           [](const ScenarioStep&, Scenario&) { Engine::ApplicationQuit(); });
   Scenario::RegisterExpectation("scene", ExpectScene);
   Scenario::RegisterExpectation("active", ExpectActive);
   Scenario::RegisterExpectation("inactive", ExpectInactive);
