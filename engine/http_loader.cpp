@@ -258,11 +258,14 @@ Outcome FileOutcome(const Transfer& transfer) {
   return outcome;
 }
 
-void UpdateHook(LoaderState& state) {
-  if (state.transfers.empty() && state.hookId != 0) {
+// The frame hook is there only while requests are in flight. `renew` registers it again even
+// when it seems present, so a request sent after the frame loop cleared its hooks still moves.
+void UpdateHook(LoaderState& state, bool renew = false) {
+  if (state.hookId != 0 && (renew || state.transfers.empty())) {
     FrameHooks::Remove(state.hookId);
     state.hookId = 0;
-  } else if (!state.transfers.empty() && state.hookId == 0) {
+  }
+  if (!state.transfers.empty() && state.hookId == 0) {
     state.hookId = FrameHooks::Add([](bool headless) {
       HttpLoader::Step(headless ? HttpLoader::Settings().headlessWait
                                 : std::chrono::milliseconds{0});
@@ -428,7 +431,7 @@ void HttpLoader::Start(const std::shared_ptr<WebRequest>& request) {
     }
   }
   state.transfers.push_back(std::move(transfer));
-  UpdateHook(state);
+  UpdateHook(state, true);
 }
 
 void HttpLoader::Cancel(const WebRequest* request) {

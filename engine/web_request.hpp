@@ -4,7 +4,8 @@
 //
 // Error texts (empty on success) always have the form "GET <url> failed: <cause>", where the
 // cause is one of:
-//   "connection refused", "could not resolve host <host>", "connect timed out after <s> s",
+//   "connection refused", "could not connect (<reason>)", "could not resolve host",
+//   "connect timed out after <s> s",
 //   "timed out after <s> s", "HTTP <status>", "body larger than <n> bytes",
 //   "more than <n> redirects", "unsupported protocol", "certificate not trusted",
 //   "TLS handshake failed", "invalid URL", "connection lost", "file missing",
@@ -61,7 +62,7 @@ class WebRequest final : public AsyncOperation, public std::enable_shared_from_t
   // HTTP status of the last response; 0 for files and when no response arrived.
   [[nodiscard]] long responseCode() const { return responseCode_; }
   [[nodiscard]] const std::string& error() const { return error_; }
-  // True once the transfer was dropped for a lost owner (it then never completes).
+  // True once the transfer was dropped for a lost owner or a loader reset (it never completes).
   [[nodiscard]] bool isCancelled() const { return cancelled_; }
   [[nodiscard]] bool OwnerAlive() const { return !isAlive_ || isAlive_(); }
 

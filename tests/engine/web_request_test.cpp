@@ -483,4 +483,15 @@ TEST(WebRequestTls, CertificatesAreVerified) {
   HttpLoader::Reset();
 }
 
+TEST_F(WebRequestTest, RequestsSentAfterTheFrameLoopClearedItsHooksStillMove) {
+  auto before = WebRequest::Get(server_.Url("/text"))->Send();
+  engine::FrameHooks::Clear();
+  auto after = WebRequest::Get(server_.Url("/bytes"))->Send();
+  for (int frame = 0; frame < 400 && !(before->isDone() && after->isDone()); ++frame) {
+    engine::FrameHooks::RunAll(true);
+  }
+  EXPECT_EQ(before->text(), "hello robocity");
+  EXPECT_EQ(after->bytes().size(), 7u);
+}
+
 }  // namespace
