@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -29,9 +30,15 @@ enum class ArgKind { None = 0, Int = 1, Float = 2, String = 3, Bool = 4 };
 }
 [[nodiscard]] const char* ArgKindName(ArgKind kind);
 
+class Object;
+// Originals to their copies while a hierarchy is copied.
+using CopyMap = std::unordered_map<const Object*, Object*>;
+
 struct FieldEntry {
   std::string name;
   std::function<FieldError(Component&, const nlohmann::json&, FieldContext&)> read;
+  // For reference fields: points the field at the copy when its target was copied along.
+  std::function<void(Component&, const CopyMap&)> remap;
 };
 
 struct MethodEntry {

@@ -16,7 +16,11 @@ void Engine::Reset() {
 }
 
 void Engine::SetClock(std::unique_ptr<Clock> clock) {
-  if (clock) TheWorld().clock = std::move(clock);
+  if (!clock) return;
+  auto& w = TheWorld();
+  // A clock set mid-run starts from where unscaled time stands, so time never runs backwards.
+  w.clockOffset = w.unscaledTime;
+  w.clock = std::move(clock);
 }
 
 Clock& Engine::clock() {
@@ -77,13 +81,7 @@ int Engine::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
 }
 
 void Engine::RemovePhaseHook(int id) {
-  auto& hooks = TheWorld().phaseHooks;
-  for (auto it = hooks.begin(); it != hooks.end(); ++it) {
-    if (it->id == id) {
-      hooks.erase(it);
-      return;
-    }
-  }
+  TheWorld().RemovePhaseHook(id);
 }
 
 }  // namespace engine

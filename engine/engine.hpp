@@ -29,6 +29,7 @@ class Engine {
   // time at 0, time scale 1, a virtual clock of 1/60 s, headless. Phase hooks stay.
   static void Reset();
 
+  // The new clock counts on from the current unscaled time.
   static void SetClock(std::unique_ptr<Clock> clock);
   [[nodiscard]] static Clock& clock();
   static void SetHeadless(bool headless);

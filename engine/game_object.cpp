@@ -92,6 +92,10 @@ std::vector<Component*> GameObject::GetAllComponents() const {
 }
 
 void GameObject::SendMessage(std::string_view methodName, std::string_view text) const {
+  if (!activeInHierarchy_) {
+    Debug::LogError("SendMessage " + std::string(methodName) + ": '" + path() + "' is inactive");
+    return;
+  }
   bool received = false;
   // The list may change while receivers run: hold them by reference.
   std::vector<Ref<Component>> receivers;

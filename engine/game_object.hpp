@@ -70,7 +70,7 @@ class GameObject final : public Object {
   [[nodiscard]] std::vector<Component*> GetAllComponents() const;
 
   // Calls the registered one-string method `methodName` on every behaviour of this object that
-  // has one; an error line when none has.
+  // has one; an error line when none has or the object is inactive (inactive objects get no calls).
   void SendMessage(std::string_view methodName, std::string_view text) const;
 
   // An active object by name, or by path ("Canvas/Panel/Ok", a leading "/" anchors at a root).

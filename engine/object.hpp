@@ -45,6 +45,8 @@ class Object {
 
   // Deep copy of a live object: its hierarchy and every component (cloned through the type
   // registry), placed in the active scene or under `parent`. The copy's name ends in "(Clone)".
+  // Registered reference fields that point inside the copied hierarchy point at the copies;
+  // every other reference keeps its target.
   static GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
   static GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation,
                                  Transform* parent = nullptr);

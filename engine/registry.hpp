@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/component_type.hpp"
+#include "engine/ref.hpp"
 
 namespace engine {
 
@@ -53,6 +54,27 @@ template <class C, class R, class A>
 struct MemberMethod<R (C::*)(A) const> : MemberMethod<R (C::*)(A)> {};
 }  // namespace detail
 
+namespace detail {
+// Reference fields (a Ref or a list of them) follow a copied hierarchy to its copy.
+template <class M>
+struct HoldsRefs : std::false_type {};
+template <class U>
+struct HoldsRefs<Ref<U>> : std::true_type {
+  static void Remap(Ref<U>& ref, const CopyMap& copies) {
+    U* target = ref.Get();
+    if (target == nullptr) return;
+    auto it = copies.find(target);
+    if (it != copies.end()) ref = static_cast<U*>(it->second);
+  }
+};
+template <class U>
+struct HoldsRefs<std::vector<Ref<U>>> : std::true_type {
+  static void Remap(std::vector<Ref<U>>& refs, const CopyMap& copies) {
+    for (Ref<U>& ref : refs) HoldsRefs<Ref<U>>::Remap(ref, copies);
+  }
+};
+}  // namespace detail
+
 template <class T>
 class TypeBuilder {
  public:
@@ -61,10 +83,17 @@ class TypeBuilder {
   // A serialised field: scene data sets it through FieldCodec<M>.
   template <class M>
   TypeBuilder& Field(std::string name, M T::*member) {
-    type_.fields.push_back(
-        {std::move(name), [member](Component& c, const nlohmann::json& value, FieldContext& ctx) {
-           return FieldCodec<M>::Read(value, static_cast<T&>(c).*member, ctx);
-         }});
+    FieldEntry entry{std::move(name),
+                     [member](Component& c, const nlohmann::json& value, FieldContext& ctx) {
+                       return FieldCodec<M>::Read(value, static_cast<T&>(c).*member, ctx);
+                     },
+                     nullptr};
+    if constexpr (detail::HoldsRefs<M>::value) {
+      entry.remap = [member](Component& c, const CopyMap& copies) {
+        detail::HoldsRefs<M>::Remap(static_cast<T&>(c).*member, copies);
+      };
+    }
+    type_.fields.push_back(std::move(entry));
     return *this;
   }
 

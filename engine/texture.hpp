@@ -8,14 +8,12 @@
 #include <span>
 #include <vector>
 
+#include "engine/math.hpp"
+
 namespace engine {
 
 struct Rect {
   float x = 0.f, y = 0.f, width = 0.f, height = 0.f;
-};
-
-struct Vector2 {
-  float x = 0.f, y = 0.f;
 };
 
 struct Color32 {

@@ -23,7 +23,7 @@ float Time::unscaledDeltaTime() {
   return TheWorld().unscaledDeltaTime;
 }
 double Time::realtimeSinceStartup() {
-  return TheWorld().clock->Now();
+  return TheWorld().RealNow();
 }
 double Time::fixedTime() {
   return TheWorld().fixedTime;

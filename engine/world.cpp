@@ -373,8 +373,11 @@ void World::ForEachObject(bool includeInactive,
 
 // ---- instantiate ----
 
-GameObject* World::CloneTree(const GameObject* original, Transform* parent, int sceneHandle) {
+GameObject* World::CloneTree(const GameObject* original, Transform* parent, int sceneHandle,
+                             CopyMap& copies) {
   GameObject* copy = CreateObject(original->name(), sceneHandle);
+  copies[original] = copy;
+  copies[original->transform_] = copy->transform_;
   copy->tag_ = original->tag_;
   copy->layer_ = original->layer_;
   copy->activeSelf_ = original->activeSelf_;
@@ -396,10 +399,10 @@ GameObject* World::CloneTree(const GameObject* original, Transform* parent, int 
                       " cannot be copied");
       continue;
     }
-    Attach(copy, c->type_->clone(*c), *c->type_);
+    copies[c.get()] = Attach(copy, c->type_->clone(*c), *c->type_);
   }
   for (Transform* child : from->children_)
-    CloneTree(child->gameObject(), copy->transform_, sceneHandle);
+    CloneTree(child->gameObject(), copy->transform_, sceneHandle, copies);
   return copy;
 }
 
@@ -410,7 +413,18 @@ GameObject* World::Instantiate(const GameObject* original, Transform* parent, bo
   GameObject* copy = nullptr;
   {
     ConstructionScope scope;
-    copy = CloneTree(original, parent, sceneHandle);
+    CopyMap copies;
+    copy = CloneTree(original, parent, sceneHandle, copies);
+    // References inside the original hierarchy move to the copy before anything wakes up.
+    for (const auto& [from, to] : copies) {
+      auto* component = dynamic_cast<Component*>(to);
+      if (component == nullptr) continue;
+      for (const ComponentType* t = component->type_; t != nullptr; t = t->base) {
+        for (const FieldEntry& field : t->fields) {
+          if (field.remap) field.remap(*component, copies);
+        }
+      }
+    }
     copy->Rename(original->name() + "(Clone)");
     if (placeInWorld) copy->transform_->SetPositionAndRotation(position, rotation);
     if (copy->activeInHierarchy_) {

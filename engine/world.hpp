@@ -199,15 +199,22 @@ class World {
   bool stopRequested = false;
   bool quitting = false;
   std::unique_ptr<Clock> clock;
+  double clockOffset = 0.0;
+  [[nodiscard]] double RealNow() const { return clockOffset + clock->Now(); }
 
   // Phase hooks, kept across resets.
+  // A deque, so hooks added while one runs leave the running one in place; removal during a
+  // run only marks the hook, the walk's end erases it.
   struct PhaseHook {
     int id;
     FramePhase phase;
     std::function<void()> hook;
+    bool removed = false;
   };
-  std::vector<PhaseHook> phaseHooks;
+  std::deque<PhaseHook> phaseHooks;
   int lastPhaseHookId = 0;
+  int phaseHookDepth = 0;
+  void RemovePhaseHook(int id);
 
  private:
   void ActivateBehaviour(Behaviour* b);
@@ -225,7 +232,8 @@ class World {
   void DestroyComponentNow(Component* c);
   void Forget(Behaviour* b);  // stops routines, cancels delayed calls
   void RemoveFromParentOrScene(GameObject* go);
-  GameObject* CloneTree(const GameObject* original, Transform* parent, int sceneHandle);
+  GameObject* CloneTree(const GameObject* original, Transform* parent, int sceneHandle,
+                        CopyMap& copies);
 
   void ResumeRoutine(std::uint32_t index);
   void FinishRoutine(std::uint32_t index);
@@ -261,6 +269,7 @@ class World {
   std::vector<ListWait> predicateWaits_;
   std::vector<ListWait> endOfFrameWaits_;
   std::vector<ListWait> operationDone_;
+  std::vector<ListWait> waitBatch_;  // the list being worked through, kept for its capacity
 
   std::deque<InvokeEntry> invokes_;
   std::vector<std::uint32_t> freeInvokes_;

@@ -38,10 +38,12 @@ void World::Walk(int phase, const char* callName, F&& call) {
 }
 
 void World::RunPhaseHooks(FramePhase phase) {
-  // A hook may add or remove hooks: walk a copy.
-  std::vector<PhaseHook> hooks = phaseHooks;
-  for (const PhaseHook& h : hooks) {
-    if (h.phase != phase) continue;
+  ++phaseHookDepth;
+  // Hooks added during the walk wait for the next one.
+  const std::size_t count = phaseHooks.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    PhaseHook& h = phaseHooks[i];
+    if (h.phase != phase || h.removed) continue;
     try {
       h.hook();
     } catch (const std::exception& e) {
@@ -50,17 +52,39 @@ void World::RunPhaseHooks(FramePhase phase) {
       Debug::LogError("Exception in frame step: unknown exception");
     }
   }
+  if (--phaseHookDepth == 0) {
+    std::erase_if(phaseHooks, [](const PhaseHook& h) { return h.removed; });
+  }
+}
+
+void World::RemovePhaseHook(int id) {
+  for (auto it = phaseHooks.begin(); it != phaseHooks.end(); ++it) {
+    if (it->id != id) continue;
+    if (phaseHookDepth > 0) {
+      it->removed = true;
+    } else {
+      phaseHooks.erase(it);
+    }
+    return;
+  }
 }
 
 void World::Step() {
+  if (inFrame) {
+    Debug::LogError("Engine::Step called from inside a frame; ignored");
+    return;
+  }
   inFrame = true;
   ++frameCount;
   clock->BeginFrame();
-  double now = clock->Now();
-  unscaledDeltaTime = static_cast<float>(std::max(0.0, now - unscaledTime));
+  double now = RealNow();
+  // Game time adds up in double from the clock's own steps: no drift against unscaled time.
+  double step = std::max(0.0, now - unscaledTime);
+  double scaledStep = step * static_cast<double>(timeScale);
   unscaledTime = now;
-  deltaTime = unscaledDeltaTime * timeScale;
-  time += deltaTime;
+  time += scaledStep;
+  unscaledDeltaTime = static_cast<float>(step);
+  deltaTime = static_cast<float>(scaledStep);
 
   try {
     FrameHooks::RunAll(headless);
@@ -187,6 +211,7 @@ void World::Reset() {
   headless = true;
   stopRequested = quitting = false;
   clock = std::make_unique<VirtualClock>();
+  clockOffset = 0.0;
   Debug::SetContextProvider([] {
     World& w = TheWorld();
     const SceneData* active = w.FindScene(w.activeScene());

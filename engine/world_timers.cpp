@@ -169,7 +169,8 @@ void World::RunRoutines() {
   PopDue(gameWaits_, time, fireTimer);
   PopDue(realWaits_, unscaledTime, fireTimer);
 
-  std::vector<ListWait> batch;
+  std::vector<ListWait>& batch = waitBatch_;
+  batch.clear();
   batch.swap(nextFrameWaits_);
   for (const ListWait& w : batch) {
     if (w.frame >= frameCount) {
@@ -211,7 +212,8 @@ void World::RunRoutines() {
 }
 
 void World::RunEndOfFrame() {
-  std::vector<ListWait> batch;
+  std::vector<ListWait>& batch = waitBatch_;
+  batch.clear();
   batch.swap(endOfFrameWaits_);
   for (const ListWait& w : batch) {
     if (w.index >= routines_.size()) continue;
