@@ -1,7 +1,6 @@
 #include "sdk/analytics/analytics_journal.hpp"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -10,13 +9,14 @@
 #include <utility>
 
 #include "engine/log.hpp"
+#include "engine/time.hpp"
 
 namespace sdk::analytics {
 namespace {
 
+// The same clock as the log and the trace, so journal lines line up with them.
 double SecondsSinceStart() {
-  static const auto start = std::chrono::steady_clock::now();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return engine::Time::unscaledTime();
 }
 
 struct Listener {

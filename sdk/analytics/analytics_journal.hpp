@@ -22,7 +22,7 @@ inline constexpr std::string_view kAppEventsService = "appevents";
 inline constexpr std::string_view kEventOp = "event";
 
 struct JournalEntry {
-  double t = 0.0;       // seconds, from the journal's time source
+  double t = 0.0;       // unscaled engine time in seconds, unless another source is set
   std::string service;  // kEventsService, kLevelService or kAppEventsService
   std::string op;       // kEventOp for logged events; "start", "init", "activate", ... otherwise
   std::string name;
