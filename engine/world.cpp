@@ -437,8 +437,8 @@ void World::Destroy(Object* object, float delay) {
     return;
   }
   if (delay > 0.0f) {
-    destroyQueue_.push(
-        {time + delay, ++lastSeq_, frameCount, object->slotIndex(), object->slotGeneration(), 0});
+    destroyQueue_.push({time + DelaySeconds(delay), ++lastSeq_, frameCount, object->slotIndex(),
+                        object->slotGeneration(), 0});
     return;
   }
   if (auto* go = dynamic_cast<GameObject*>(object)) {

@@ -273,4 +273,8 @@ class World {
 
 World& TheWorld();
 
+// A delay given in float seconds, to the microsecond: 0.1f means 0.1 s, not 0.10000000149 s, so
+// a wait ends in the frame the game expects.
+[[nodiscard]] double DelaySeconds(double seconds);
+
 }  // namespace engine::detail

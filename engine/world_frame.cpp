@@ -1,6 +1,7 @@
 // The frame-loop half of the world: one frame's phases in their fixed order, phase hooks,
 // broadcasts, deferred destroys and the reset that tests start from.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/frame_hooks.hpp"
 #include "engine/log.hpp"
@@ -12,6 +13,11 @@ namespace {
 // Game and unscaled times are compared with this much slack, so n steps of 1/60 s reach n/60 s.
 constexpr double kTimeSlack = 1e-9;
 }  // namespace
+
+double DelaySeconds(double seconds) {
+  if (!(seconds > 0.0)) return 0.0;
+  return std::round(seconds * 1e6) / 1e6;
+}
 
 template <class F>
 void World::Walk(int phase, const char* callName, F&& call) {

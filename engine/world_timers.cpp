@@ -134,7 +134,7 @@ void World::WaitSeconds(RoutineTicket t, std::coroutine_handle<> leaf, double se
   e->leaf = leaf;
   double from = real ? unscaledTime : time;
   TimerItem item{
-      from + std::max(0.0, seconds), ++lastSeq_, frameCount, t.index, t.generation, ++e->serial};
+      from + DelaySeconds(seconds), ++lastSeq_, frameCount, t.index, t.generation, ++e->serial};
   (real ? realWaits_ : gameWaits_).push(item);
 }
 
@@ -254,7 +254,7 @@ void World::Invoke(Behaviour* owner, std::string_view method, float delay, float
   entry.rate = rate;
   owner->invokes_.push_back(index);
   invokeQueue_.push(
-      {time + std::max(0.0f, delay), ++lastSeq_, frameCount, index, entry.generation, 0});
+      {time + DelaySeconds(delay), ++lastSeq_, frameCount, index, entry.generation, 0});
 }
 
 void World::RunDelayedCalls() {
@@ -265,8 +265,8 @@ void World::RunDelayedCalls() {
     Behaviour* owner = entry.owner;
     const MethodEntry* m = entry.method;
     if (entry.repeating) {
-      invokeQueue_.push(
-          {item.due + entry.rate, ++lastSeq_, frameCount, item.index, entry.generation, 0});
+      invokeQueue_.push({item.due + DelaySeconds(entry.rate), ++lastSeq_, frameCount, item.index,
+                         entry.generation, 0});
     } else {
       // A one-off call is over before it runs, so IsInvoking inside it reads false.
       entry.alive = false;
