@@ -10,6 +10,7 @@
 
 #include "engine/log.hpp"
 #include "engine/time.hpp"
+#include "engine/trace.hpp"
 
 namespace sdk::analytics {
 namespace {
@@ -89,6 +90,11 @@ void AnalyticsJournal::Record(std::string_view service, std::string_view op, std
   }
   // Outside the lock: a listener may log or record again.
   if (!writeError.empty()) engine::Debug::LogError(writeError);
+  nlohmann::json traced = {{"event", "analytics"}, {"service", entry.service}};
+  if (entry.op != kEventOp) traced["op"] = entry.op;
+  traced["name"] = entry.name;
+  traced["value"] = entry.value;
+  engine::Trace::Event(std::move(traced));
   for (const Listener& listener : listeners) listener.callback(entry);
 }
 

@@ -1,7 +1,7 @@
 // AnalyticsJournal: where the analytics stand-ins write down every call they receive. Entries are
 // kept in memory (the most recent ones, for tests and scenario checks) and, once a file is opened,
 // appended as JSON lines {"t", "service", "name", "value"} ("op" added for calls other than
-// events).
+// events). An open run trace gets the same entries as {"event": "analytics", ...} lines.
 #pragma once
 
 #include <cstddef>
