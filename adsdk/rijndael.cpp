@@ -105,16 +105,51 @@ std::uint32_t InvMixColumn(std::uint32_t w) {
          kTables.td[2][s[Byte(w, 2)]] ^ kTables.td[3][s[Byte(w, 3)]];
 }
 
-void LoadBlock(const std::uint8_t* in, std::uint32_t* state) {
+using State = std::array<std::uint32_t, kColumns>;
+
+// The block as columns, with the first round key added.
+inline State Load(const std::uint8_t* in, const std::uint32_t* rk) {
+  State state;
   for (std::size_t c = 0; c < kColumns; ++c) {
-    state[c] = Column(in[4 * c], in[4 * c + 1], in[4 * c + 2], in[4 * c + 3]);
+    state[c] = Column(in[4 * c], in[4 * c + 1], in[4 * c + 2], in[4 * c + 3]) ^ rk[c];
   }
+  return state;
 }
 
-void StoreBlock(const std::uint32_t* state, std::uint8_t* out) {
+inline void Store(const State& state, std::uint8_t* out) {
   for (std::size_t c = 0; c < kColumns; ++c) {
     for (int r = 0; r < 4; ++r) out[4 * c + r] = Byte(state[c], r);
   }
+}
+
+// One full round: byte substitution, row shifts by S1..S3 columns, column mix (all three folded
+// into the tables) and the round key. Unrolled with constant indices, so the state stays in
+// registers.
+template <std::size_t S1, std::size_t S2, std::size_t S3>
+[[gnu::always_inline]] inline State MixedRound(
+    const State& s, const std::array<std::array<std::uint32_t, 256>, 4>& t,
+    const std::uint32_t* rk) {
+  State next;
+#pragma GCC unroll 8
+  for (std::size_t c = 0; c < kColumns; ++c) {
+    next[c] = t[0][Byte(s[c], 0)] ^ t[1][Byte(s[(c + S1) % kColumns], 1)] ^
+              t[2][Byte(s[(c + S2) % kColumns], 2)] ^ t[3][Byte(s[(c + S3) % kColumns], 3)] ^ rk[c];
+  }
+  return next;
+}
+
+template <std::size_t S1, std::size_t S2, std::size_t S3>
+[[gnu::always_inline]] inline State LastRound(const State& s,
+                                              const std::array<std::uint8_t, 256>& box,
+                                              const std::uint32_t* rk) {
+  State next;
+#pragma GCC unroll 8
+  for (std::size_t c = 0; c < kColumns; ++c) {
+    next[c] = Column(box[Byte(s[c], 0)], box[Byte(s[(c + S1) % kColumns], 1)],
+                     box[Byte(s[(c + S2) % kColumns], 2)], box[Byte(s[(c + S3) % kColumns], 3)]) ^
+              rk[c];
+  }
+  return next;
 }
 
 }  // namespace
@@ -151,66 +186,28 @@ Rijndael256::~Rijndael256() {
 }
 
 void Rijndael256::EncryptBlock(const std::uint8_t* in, std::uint8_t* out) const {
-  const auto& te = kTables.te;
-  const auto& s = kTables.sbox;
-  std::uint32_t state[kColumns];
-  std::uint32_t next[kColumns];
-  LoadBlock(in, state);
   const std::uint32_t* rk = encryptKeys_.data();
-  for (std::size_t c = 0; c < kColumns; ++c) state[c] ^= rk[c];
-
+  State state = Load(in, rk);
   for (int round = 1; round < kRounds; ++round) {
     rk += kColumns;
-    for (std::size_t c = 0; c < kColumns; ++c) {
-      next[c] = te[0][Byte(state[c], 0)] ^ te[1][Byte(state[(c + kShift1) % kColumns], 1)] ^
-                te[2][Byte(state[(c + kShift2) % kColumns], 2)] ^
-                te[3][Byte(state[(c + kShift3) % kColumns], 3)] ^ rk[c];
-    }
-    std::memcpy(state, next, sizeof(state));
+    state = MixedRound<kShift1, kShift2, kShift3>(state, kTables.te, rk);
   }
-
   // The last round has no MixColumns.
-  rk += kColumns;
-  for (std::size_t c = 0; c < kColumns; ++c) {
-    next[c] = Column(s[Byte(state[c], 0)], s[Byte(state[(c + kShift1) % kColumns], 1)],
-                     s[Byte(state[(c + kShift2) % kColumns], 2)],
-                     s[Byte(state[(c + kShift3) % kColumns], 3)]) ^
-              rk[c];
-  }
-  StoreBlock(next, out);
+  Store(LastRound<kShift1, kShift2, kShift3>(state, kTables.sbox, rk + kColumns), out);
 }
 
 void Rijndael256::DecryptBlock(const std::uint8_t* in, std::uint8_t* out) const {
-  const auto& td = kTables.td;
-  const auto& si = kTables.inverseSbox;
   // Rows move right when undoing ShiftRows.
   constexpr std::size_t kBack1 = kColumns - kShift1;
   constexpr std::size_t kBack2 = kColumns - kShift2;
   constexpr std::size_t kBack3 = kColumns - kShift3;
-  std::uint32_t state[kColumns];
-  std::uint32_t next[kColumns];
-  LoadBlock(in, state);
   const std::uint32_t* rk = decryptKeys_.data();
-  for (std::size_t c = 0; c < kColumns; ++c) state[c] ^= rk[c];
-
+  State state = Load(in, rk);
   for (int round = 1; round < kRounds; ++round) {
     rk += kColumns;
-    for (std::size_t c = 0; c < kColumns; ++c) {
-      next[c] = td[0][Byte(state[c], 0)] ^ td[1][Byte(state[(c + kBack1) % kColumns], 1)] ^
-                td[2][Byte(state[(c + kBack2) % kColumns], 2)] ^
-                td[3][Byte(state[(c + kBack3) % kColumns], 3)] ^ rk[c];
-    }
-    std::memcpy(state, next, sizeof(state));
+    state = MixedRound<kBack1, kBack2, kBack3>(state, kTables.td, rk);
   }
-
-  rk += kColumns;
-  for (std::size_t c = 0; c < kColumns; ++c) {
-    next[c] = Column(si[Byte(state[c], 0)], si[Byte(state[(c + kBack1) % kColumns], 1)],
-                     si[Byte(state[(c + kBack2) % kColumns], 2)],
-                     si[Byte(state[(c + kBack3) % kColumns], 3)]) ^
-              rk[c];
-  }
-  StoreBlock(next, out);
+  Store(LastRound<kBack1, kBack2, kBack3>(state, kTables.inverseSbox, rk + kColumns), out);
 }
 
 std::vector<std::uint8_t> Rijndael256::EncryptCbc(std::span<const std::uint8_t, kBlockSize> iv,

@@ -4,7 +4,6 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-#include <cstring>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -19,6 +18,8 @@ constexpr std::size_t kSaltSize = StringCipher::Keysize / 8;
 constexpr std::size_t kIvSize = adsdk::Rijndael256::kBlockSize;
 constexpr std::size_t kHeaderSize = kSaltSize + kIvSize;
 using Key = std::array<std::uint8_t, adsdk::Rijndael256::kKeySize>;
+// Far beyond any configuration text, and within the int lengths the OpenSSL calls take.
+constexpr std::size_t kMaxTextSize = std::size_t{1} << 30;
 
 // Holds derived key material and wipes it when the call ends, whichever way it ends.
 struct WipedKey {
@@ -42,41 +43,62 @@ std::string EncodeBase64(std::span<const std::uint8_t> bytes) {
   return text;
 }
 
-bool IsBase64Letter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-         c == '/';
+enum class Base64Class : std::uint8_t { Invalid, Letter, Padding, Blank };
+
+constexpr std::array<Base64Class, 256> MakeBase64Classes() {
+  std::array<Base64Class, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                        (c >= '0' && c <= '9') || c == '+' || c == '/';
+    const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    classes[c] = letter     ? Base64Class::Letter
+                 : blank    ? Base64Class::Blank
+                 : c == '=' ? Base64Class::Padding
+                            : Base64Class::Invalid;
+  }
+  return classes;
 }
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+constexpr auto kBase64Classes = MakeBase64Classes();
+
+Base64Class ClassOf(char c) {
+  return kBase64Classes[static_cast<unsigned char>(c)];
 }
 
 // Standard alphabet with "=" padding; blanks and line breaks (a stored file's final newline) are
 // skipped, anything else out of place is a format error.
 std::vector<std::uint8_t> DecodeBase64(std::string_view text) {
-  std::string compact;
-  compact.reserve(text.size());
+  if (text.size() > kMaxTextSize) throw FormatError("text is too long to be an encoded text");
+  std::size_t letters = 0;
   std::size_t padding = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (IsBlank(c)) continue;
-    if (c == '=') {
+    const auto kind = ClassOf(text[i]);
+    if (kind == Base64Class::Blank) continue;
+    if (kind == Base64Class::Padding) {
       ++padding;
-    } else if (!IsBase64Letter(c) || padding != 0) {
+    } else if (kind == Base64Class::Invalid || padding != 0) {
       throw FormatError("text is not valid Base64: unexpected character at offset " +
                         std::to_string(i));
     }
-    compact.push_back(c);
+    ++letters;
   }
-  if (compact.size() % 4 != 0 || padding > 2) {
-    throw FormatError("text is not valid Base64: " + std::to_string(compact.size()) +
-                      " characters with " + std::to_string(padding) +
-                      " padding do not form whole groups of four");
+  if (letters % 4 != 0 || padding > 2) {
+    throw FormatError("text is not valid Base64: " + std::to_string(letters) + " characters with " +
+                      std::to_string(padding) + " padding do not form whole groups of four");
   }
-  std::vector<std::uint8_t> bytes(compact.size() / 4 * 3);
+  // Only a text with blanks in it needs a compact copy first.
+  std::string compact;
+  if (letters != text.size()) {
+    compact.reserve(letters);
+    for (const char c : text) {
+      if (ClassOf(c) != Base64Class::Blank) compact.push_back(c);
+    }
+    text = compact;
+  }
+  std::vector<std::uint8_t> bytes(letters / 4 * 3);
   const int decoded =
-      EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(compact.data()),
-                      static_cast<int>(compact.size()));
+      EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                      static_cast<int>(text.size()));
   if (decoded < 0) throw FormatError("text is not valid Base64");
   // EVP_DecodeBlock counts the padding as zero bytes.
   bytes.resize(static_cast<std::size_t>(decoded) - padding);
@@ -91,13 +113,17 @@ std::string DecodeUtf8(std::span<const std::uint8_t> bytes) {
   text.reserve(bytes.size());
   std::size_t i = 0;
   while (i < bytes.size()) {
+    // Plain ASCII runs, the bulk of a configuration document, are copied whole.
+    std::size_t run = i;
+    while (run < bytes.size() && bytes[run] < 0x80) ++run;
+    text.append(reinterpret_cast<const char*>(bytes.data() + i), run - i);
+    i = run;
+    if (i == bytes.size()) break;
     const std::uint8_t lead = bytes[i];
     std::size_t length = 0;
     std::uint8_t low = 0x80;
     std::uint8_t high = 0xBF;
-    if (lead < 0x80) {
-      length = 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
+    if (lead >= 0xC2 && lead <= 0xDF) {
       length = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
       length = 3;
@@ -138,6 +164,7 @@ std::array<std::uint8_t, StringCipher::Keysize / 8> StringCipher::Generate256Bit
 }
 
 std::string StringCipher::Encrypt(std::string_view plainText, std::string_view passPhrase) {
+  if (plainText.size() > kMaxTextSize) throw std::length_error("text is too long to encrypt");
   const auto salt = Generate256BitsOfRandomEntropy();
   const auto iv = Generate256BitsOfRandomEntropy();
   WipedKey key;

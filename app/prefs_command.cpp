@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -23,6 +24,11 @@ nlohmann::json EntryToJson(const engine::PlayerPrefs::Entry& entry) {
             value = std::isnan(v) ? "nan" : (v > 0 ? "inf" : "-inf");
             return;
           }
+          // The shortest text that reads back as the same float (0.1, not 0.10000000149).
+          char text[32];
+          auto end = std::to_chars(text, text + sizeof text, v).ptr;
+          value = nlohmann::json::parse(std::string(text, end));
+          return;
         }
         value = v;
       },

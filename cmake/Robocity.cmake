@@ -4,7 +4,7 @@ set(ROBOCITY_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 
 # Our layers are linked whole, so the component types and services that register themselves
 # from static initialisers next to their type are never dropped by the linker.
-set(ROBOCITY_LAYERS engine sdk kits adsdk services startup mediation houseads menus gameplay)
+set(ROBOCITY_LAYERS engine sdk kits services adsdk startup mediation houseads menus gameplay)
 
 function(robocity_link target scope)
   set(libs)

@@ -148,13 +148,13 @@ std::vector<std::uint8_t> ImageConversion::EncodeToPNG(const Texture2D& texture)
   image.width = static_cast<png_uint_32>(texture.width());
   image.height = static_cast<png_uint_32>(texture.height());
   image.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  const void* pixels = texture.pixels().data();
-  if (png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, nullptr) == 0) {
-    throw std::runtime_error(std::string("EncodeToPNG: ") + image.message);
-  }
-  std::vector<std::uint8_t> out(size);
-  if (png_image_write_to_memory(&image, out.data(), &size, 0, pixels, 0, nullptr) == 0) {
+  // Cache files are written during play: speed matters more than the last bytes of size.
+  image.flags = PNG_IMAGE_FLAG_FAST;
+  // A buffer of the worst-case size lets libpng compress once instead of measuring first.
+  std::vector<std::uint8_t> out(PNG_IMAGE_PNG_SIZE_MAX(image));
+  png_alloc_size_t size = out.size();
+  if (png_image_write_to_memory(&image, out.data(), &size, 0, texture.pixels().data(), 0,
+                                nullptr) == 0) {
     throw std::runtime_error(std::string("EncodeToPNG: ") + image.message);
   }
   out.resize(size);

@@ -1,0 +1,55 @@
+// orvcfg: the operator's tool for the game's configuration files. IN and OUT may be "-" for
+// standard input and output. Exit 0 on success, 2 on any failure with one line on stderr.
+#include <array>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/orvcfg/decrypt_command.hpp"
+#include "tools/orvcfg/encrypt_command.hpp"
+#include "tools/orvcfg/tool_error.hpp"
+
+namespace {
+
+constexpr int kFailure = 2;
+
+const std::array<const orvcfg::Subcommand*, 2> kSubcommands = {
+    &orvcfg::kEncryptCommand,
+    &orvcfg::kDecryptCommand,
+};
+
+void PrintUsage(std::ostream& out) {
+  out << "usage:";
+  for (const auto* command : kSubcommands) {
+    out << "\n  orvcfg " << command->name << " " << command->synopsis;
+  }
+  out << "\npassphrase: --passphrase-file FILE, else ORV_PASSPHRASE, else the build's setting\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    PrintUsage(std::cerr);
+    return kFailure;
+  }
+  for (const auto* command : kSubcommands) {
+    if (args[0] != command->name) continue;
+    const std::string prefix = "orvcfg " + std::string(command->name) + ": ";
+    try {
+      return command->run(std::span(args).subspan(1));
+    } catch (const orvcfg::ToolError& error) {
+      std::cerr << prefix << error.Line() << "\n";
+    } catch (const orvcfg::UsageError& error) {
+      std::cerr << prefix << error.what() << "\n";
+      PrintUsage(std::cerr);
+    } catch (const std::exception& error) {
+      std::cerr << prefix << error.what() << "\n";
+    }
+    return kFailure;
+  }
+  std::cerr << "orvcfg: unknown subcommand " << args[0].substr(0, args[0].find('=')) << "\n";
+  PrintUsage(std::cerr);
+  return kFailure;
+}
