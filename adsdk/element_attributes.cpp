@@ -40,7 +40,7 @@ ElementAttributes::ElementAttributes(pugi::xml_node element, bool scanValues) {
     ++count;
   }
   std::size_t capacity = 16;
-  while (capacity < 2 * count) capacity *= 2;
+  while (2 * capacity < 3 * count) capacity *= 2;
   slots_.resize(capacity);
   for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
        attribute = attribute.next_attribute()) {
@@ -50,24 +50,29 @@ ElementAttributes::ElementAttributes(pugi::xml_node element, bool scanValues) {
       throw DocumentError(std::string(name),
                           "attribute \"" + std::string(name) + "\" holds a control character");
     }
-    Slot& slot = slots_[SlotOf(name)];
+    const std::uint64_t hash = HashName(name);
+    Slot& slot = slots_[SlotOf(name, hash)];
     if (slot.value != nullptr) {
       throw DocumentError(std::string(name),
                           "attribute \"" + std::string(name) + "\" is given twice");
     }
-    slot = {name, value};
+    slot = {name, value, hash};
   }
 }
 
-std::size_t ElementAttributes::SlotOf(std::string_view name) const {
+std::size_t ElementAttributes::SlotOf(std::string_view name, std::uint64_t hash) const {
   const std::size_t mask = slots_.size() - 1;
-  std::size_t index = HashName(name) & mask;
-  while (slots_[index].value != nullptr && slots_[index].name != name) index = (index + 1) & mask;
+  std::size_t index = hash & mask;
+  // The stored hash settles almost every mismatch without comparing names.
+  while (slots_[index].value != nullptr &&
+         (slots_[index].hash != hash || slots_[index].name != name)) {
+    index = (index + 1) & mask;
+  }
   return index;
 }
 
 const char* ElementAttributes::Find(std::string_view name) const {
-  return slots_[SlotOf(name)].value;
+  return slots_[SlotOf(name, HashName(name))].value;
 }
 
 std::string_view ElementAttributes::Required(std::string_view name) const {

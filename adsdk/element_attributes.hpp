@@ -5,6 +5,7 @@
 // written as character references.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -27,11 +28,12 @@ class ElementAttributes {
   struct Slot {
     std::string_view name;  // empty: free slot (attribute names are never empty)
     const char* value = nullptr;
+    std::uint64_t hash = 0;
   };
 
-  [[nodiscard]] std::size_t SlotOf(std::string_view name) const;
+  [[nodiscard]] std::size_t SlotOf(std::string_view name, std::uint64_t hash) const;
 
-  std::vector<Slot> slots_;  // open addressing, a power of two at most half full
+  std::vector<Slot> slots_;  // open addressing, a power of two at most two thirds full
 };
 
 }  // namespace OrvAdSdk

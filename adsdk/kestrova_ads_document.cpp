@@ -1,7 +1,6 @@
 // The document reader: the attribute groups of one "IDs" element, each a table of rows in the
 // order the document format lists them, walked by one loop per group.
 #include <algorithm>
-#include <random>
 #include <string>
 
 #include "adsdk/ad_ids.hpp"

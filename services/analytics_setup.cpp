@@ -21,7 +21,7 @@ bool ApplyAnalyticsOption(std::string_view name, std::string_view value, std::st
     return false;
   }
   if (value.empty()) {
-    error = "--level-analytics-status: a status name is needed (e.g. available)";
+    error = "a status name is needed (e.g. available)";
     return false;
   }
   sdk::analytics::LevelAnalytics::SetDependencyStatus(std::string(value));

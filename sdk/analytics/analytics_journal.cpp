@@ -1,7 +1,6 @@
 #include "sdk/analytics/analytics_journal.hpp"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -10,13 +9,15 @@
 #include <utility>
 
 #include "engine/log.hpp"
+#include "engine/time.hpp"
+#include "engine/trace.hpp"
 
 namespace sdk::analytics {
 namespace {
 
+// The same clock as the log and the trace, so journal lines line up with them.
 double SecondsSinceStart() {
-  static const auto start = std::chrono::steady_clock::now();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return engine::Time::unscaledTime();
 }
 
 struct Listener {
@@ -89,6 +90,11 @@ void AnalyticsJournal::Record(std::string_view service, std::string_view op, std
   }
   // Outside the lock: a listener may log or record again.
   if (!writeError.empty()) engine::Debug::LogError(writeError);
+  nlohmann::json traced = {{"event", "analytics"}, {"service", entry.service}};
+  if (entry.op != kEventOp) traced["op"] = entry.op;
+  traced["name"] = entry.name;
+  traced["value"] = entry.value;
+  engine::Trace::Event(std::move(traced));
   for (const Listener& listener : listeners) listener.callback(entry);
 }
 

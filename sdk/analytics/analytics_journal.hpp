@@ -1,7 +1,7 @@
 // AnalyticsJournal: where the analytics stand-ins write down every call they receive. Entries are
 // kept in memory (the most recent ones, for tests and scenario checks) and, once a file is opened,
 // appended as JSON lines {"t", "service", "name", "value"} ("op" added for calls other than
-// events).
+// events). An open run trace gets the same entries as {"event": "analytics", ...} lines.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +22,7 @@ inline constexpr std::string_view kAppEventsService = "appevents";
 inline constexpr std::string_view kEventOp = "event";
 
 struct JournalEntry {
-  double t = 0.0;       // seconds, from the journal's time source
+  double t = 0.0;       // unscaled engine time in seconds, unless another source is set
   std::string service;  // kEventsService, kLevelService or kAppEventsService
   std::string op;       // kEventOp for logged events; "start", "init", "activate", ... otherwise
   std::string name;

@@ -42,6 +42,11 @@ TEST_F(ConfigTest, MalformedOrUnacceptableDocumentsAreRefusedWithAReason) {
       {"<Config><IDs AdmobBanner=\"a&#1;b\"/></Config>", "\"AdmobBanner\" holds a control"},
       {"<Config><IDs AdmobBanner=\"a\" AdmobBanner=\"b\"/></Config>", "\"AdmobBanner\" is given"},
   };
+  std::string nestedSections = "<!DOCTYPE a [";
+  for (int i = 0; i < 90000; ++i) nestedSections += "<![INCLUDE[";
+  for (int i = 0; i < 90000; ++i) nestedSections += "]]>";
+  nestedSections += "]><a/>";
+  EXPECT_NE(ErrorOf(nestedSections).find("document type"), std::string::npos);
   for (const auto& [text, reason] : cases) {
     SCOPED_TRACE(text);
     const std::string error = ErrorOf(text);

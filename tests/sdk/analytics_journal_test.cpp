@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine.hpp"
 #include "engine/frame_hooks.hpp"
+#include "engine/time.hpp"
 #include "sdk/analytics/app_events.hpp"
 #include "sdk/analytics/event_analytics.hpp"
 #include "sdk/analytics/level_analytics.hpp"
@@ -102,6 +104,15 @@ TEST_F(AnalyticsJournalTest, UnwritableFileIsReportedNotFatal) {
   EventAnalytics::LogEvent("still recorded");
   EXPECT_EQ(AnalyticsJournal::EventNames(kEventsService),
             std::vector<std::string>{"still recorded"});
+}
+
+TEST(AnalyticsJournalClockTest, EntriesCarryTheEngineUnscaledTimeByDefault) {
+  for (int i = 0; i < 30; ++i) engine::Engine::Step();
+  engine::Time::SetTimeScale(0.0f);  // game time stops; the journal's clock does not
+  for (int i = 0; i < 30; ++i) engine::Engine::Step();
+  EventAnalytics::LogEvent("late");
+  ASSERT_GT(engine::Time::unscaledTime(), 0.9);
+  EXPECT_DOUBLE_EQ(AnalyticsJournal::Entries().back().t, engine::Time::unscaledTime());
 }
 
 }  // namespace
