@@ -30,7 +30,8 @@ TEST_F(FirstRun, ConsentLeadsToTheSplashInTheBuiltGame) {
   ASSERT_TRUE(started);
   std::ofstream(scratch / "first_run.json") << steps.dump();
 
-  const std::string command = std::string(ROBOCITY_BINARY_DIR) + "/app/robocity --headless" +
+  const std::string command = std::string(ROBOCITY_BINARY_DIR) +
+                              "/app/robocity --headless --build-list game_build_list.json" +
                               " --seconds 3 --data-dir " + (scratch / "data").string() +
                               " --script " + (scratch / "first_run.json").string() + " --trace " +
                               (scratch / "trace.jsonl").string() + " >" +

@@ -27,7 +27,8 @@ class GameScenes : public startuptest::StartupTest {
     AdsConsentFirstController::ResetForTests();
     Privacy_PolicyUIText::ResetForTests();
     PrivacyTextGetter::ResetForTests();
-    SceneManager::SetBuildList(engine::BuildList::Load((kSources / "build_list.json").string()));
+    SceneManager::SetBuildList(
+        engine::BuildList::Load((kSources / "game_build_list.json").string()));
     engine::Templates::SetFolder((kSources / "templates").string());
   }
 };

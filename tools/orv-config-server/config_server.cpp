@@ -3,12 +3,14 @@
 #include <httplib.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 namespace tools {
@@ -104,7 +106,9 @@ int ConfigServer::Bind() {
 }
 
 bool ConfigServer::Run() {
-  return server_->listen_after_bind();
+  const bool served = server_->listen_after_bind();
+  runEnded_ = true;
+  return served;
 }
 
 void ConfigServer::Stop() {
@@ -113,6 +117,11 @@ void ConfigServer::Stop() {
     stopping_ = true;
   }
   stopped_.notify_all();
+  // The library ignores a stop that comes before its listening loop has begun, so a signal
+  // right after start-up waits for the loop (or for Run to give up) instead of being lost.
+  while (!server_->is_running() && !runEnded_) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   server_->stop();
 }
 

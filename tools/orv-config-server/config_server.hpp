@@ -2,6 +2,7 @@
 // connectivity probe page, and writes one line per request ("GET /path 200") to stdout.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -52,6 +53,7 @@ class ConfigServer {
   std::mutex mutex_;
   std::condition_variable stopped_;
   bool stopping_ = false;
+  std::atomic<bool> runEnded_ = false;
 };
 
 }  // namespace tools
