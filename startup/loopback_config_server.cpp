@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,6 +74,8 @@ int LoopbackConfigServer::Start(const std::filesystem::path& program,
     throw ConfigServerError("cannot start the configuration server");
   }
   if (child == 0) {
+    // A server left behind by a killed run would hold its port for the next one.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     dup2(pipeEnds[1], STDOUT_FILENO);
     execv(argv[0], argv.data());
     _exit(127);
