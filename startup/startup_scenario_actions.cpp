@@ -1,13 +1,16 @@
 // Scenario steps of the start-up work:
 //   {"config_server": {"root": DIR, "port": N, "stall": [PATH...], "status": {PATH: CODE}}}
 //       starts the loopback configuration server (root: the sample build's served folder,
-//       port: 18480 unless given); {"config_server": "stop"} stops it.
+//       port: 18480 unless given); {"config_server": "stop"} stops it. While it runs, its
+//       request lines join the game's log ("orv-config-server: GET /account.xml 200").
 //   {"setting": {"key": K, "string"|"int"|"float": V}} or {"setting": {"key": K, "delete": true}}
 //       changes a persistent setting, e.g. points the connectivity probe elsewhere.
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/frame_hooks.hpp"
 #include "engine/log.hpp"
 #include "engine/player_prefs.hpp"
 #include "engine/scenario.hpp"
@@ -23,6 +26,27 @@ constexpr int kSampleServerPort = 18480;
 LoopbackConfigServer& Server() {
   static LoopbackConfigServer server;
   return server;
+}
+
+int& ServerLogHook() {
+  static int id = 0;
+  return id;
+}
+
+// On the main thread, at frame start, like every other log line of the run.
+void CopyServerLines() {
+  for (std::string line = Server().NextOutputLine(std::chrono::milliseconds(0)); !line.empty();
+       line = Server().NextOutputLine(std::chrono::milliseconds(0))) {
+    engine::Debug::Log("orv-config-server: " + line);
+  }
+}
+
+void StopServer() {
+  if (!Server().Running()) return;
+  Server().Stop();
+  CopyServerLines();
+  if (ServerLogHook() != 0) engine::FrameHooks::Remove(ServerLogHook());
+  ServerLogHook() = 0;
 }
 
 std::string TextField(const nlohmann::json& object, const char* key) {
@@ -57,9 +81,9 @@ void StartServer(const nlohmann::json& options) {
   }
   if (root.empty()) throw ScenarioFailure("no served folder found: give \"root\"");
   try {
-    const int listening = Server().Start(LoopbackConfigServer::FindProgram(), root, port, extra);
-    engine::Debug::Log("config server listening on " + Server().BaseUrl() + " (" +
-                       std::to_string(listening) + ")");
+    Server().Start(LoopbackConfigServer::FindProgram(), root, port, extra);
+    engine::Debug::Log("config server listening on " + Server().BaseUrl());
+    ServerLogHook() = engine::FrameHooks::Add([](bool) { CopyServerLines(); });
   } catch (const ConfigServerError& error) {
     throw ScenarioFailure(error.what());
   }
@@ -68,7 +92,7 @@ void StartServer(const nlohmann::json& options) {
 void ConfigServerStep(const ScenarioStep& step, engine::Scenario&) {
   const nlohmann::json& argument = step.argument;
   if (argument.is_string() && argument.get<std::string>() == "stop") {
-    Server().Stop();
+    StopServer();
     return;
   }
   if (argument.is_string() && argument.get<std::string>() == "start") {

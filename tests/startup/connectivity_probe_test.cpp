@@ -9,6 +9,7 @@
 #include "engine/game_object.hpp"
 #include "engine/player_prefs.hpp"
 #include "engine/scenario.hpp"
+#include "engine/web_request.hpp"
 #include "startup/loopback_config_server.hpp"
 #include "startup_fixture.hpp"
 
@@ -73,7 +74,19 @@ TEST_F(ConnectivityProbeTest, ScenarioStepsStartTheServerAndChangeSettings) {
                                           "inline");
   scenario.Begin();
   ASSERT_TRUE(scenario.RunDue(0.0)) << scenario.failure();
-  EXPECT_TRUE(scenario.log().ContainsPart("config server listening on http://127.0.0.1:"));
+  std::string baseUrl;
+  for (const auto& text : scenario.log().Texts()) {
+    if (text.rfind("config server listening on ", 0) == 0) baseUrl = text.substr(27);
+  }
+  ASSERT_EQ(baseUrl.rfind("http://127.0.0.1:", 0), 0u);
+  // The server's request lines join the run's log.
+  auto request = engine::WebRequest::Get(baseUrl + "/connectivity-check.html")->Send();
+  for (int i = 0;
+       i < 200 && !scenario.log().Contains("orv-config-server: GET /connectivity-check.html 404");
+       ++i) {
+    Frames(1);
+  }
+  EXPECT_TRUE(scenario.log().Contains("orv-config-server: GET /connectivity-check.html 404"));
   EXPECT_EQ(engine::PlayerPrefs::GetString(ConnectivityProbe::kUrlKey), "http://127.0.0.1:9/x");
   EXPECT_EQ(engine::PlayerPrefs::GetInt("ConsentAd"), 1);
   ASSERT_TRUE(scenario.RunDue(1.0)) << scenario.failure();
