@@ -1,7 +1,7 @@
 // Scenario: a scripted timeline for headless runs. The file is a JSON list of steps, each
 // {"at": SECONDS, ACTION: ARGUMENT} at a moment of unscaled time, run in time order (file order
 // for equal times) before the first frame that starts at or after that moment. Actions are a
-// table: built-in ones (click, call, axis, button, key, touch, pause, quit, expect) and any that
+// table: built-in ones (click, call, axis, button, key, touch, pointer, pause, quit, expect) and
 // other code registers. A step that fails ends the run with a message naming the step.
 #pragma once
 

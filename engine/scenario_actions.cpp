@@ -226,6 +226,13 @@ void RegisterBuiltInScenarioActions() {
     if (!a.is_boolean()) throw ScenarioFailure("expected true (touch down) or false (lift)");
     a.get<bool>() ? Input::PressMouseButton(0) : Input::ReleaseMouseButton(0);
   });
+  Scenario::RegisterAction("pointer", [](const ScenarioStep& step, Scenario&) {
+    const nlohmann::json& a = step.argument;
+    if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number()) {
+      throw ScenarioFailure("expected [x, y] in screen pixels");
+    }
+    Input::SetMousePosition(Vector3(a[0].get<float>(), a[1].get<float>(), 0.0f));
+  });
   Scenario::RegisterAction("click", Click);
   Scenario::RegisterAction("call", Call);
   Scenario::RegisterAction("pause", [](const ScenarioStep& step, Scenario&) {
