@@ -1,6 +1,7 @@
 // Scenario: a scripted timeline for headless runs. The file is a JSON list of steps, each
-// {"at": SECONDS, ACTION: ARGUMENT} at a moment of unscaled time, run in time order (file order
-// for equal times) before the first frame that starts at or after that moment. A step that fails
+// {"at": SECONDS, ACTION: ARGUMENT} at a moment of unscaled time. Steps run between frames, in
+// time order (file order for equal times), once the last frame's unscaled time has reached their
+// moment ("at": 0 runs after the start scene loads, before the first frame). A step that fails
 // ends the run with a message naming the step. Actions are a table that other code extends with
 // RegisterAction; the built-in ones:
 //   "click": "Canvas/Panel/Ok"             press a button (it must be active and interactable)
