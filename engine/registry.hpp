@@ -104,7 +104,8 @@ class TypeBuilder {
         {std::move(name),
          [read = std::move(read)](Component& c, const nlohmann::json& value, FieldContext& ctx) {
            return read(static_cast<T&>(c), value, ctx);
-         }});
+         },
+         nullptr});
     return *this;
   }
 
