@@ -1,6 +1,9 @@
-#include "engine/log.hpp"
+#include <string>
+#include <vector>
 
-int main() {
-  engine::Debug::Log("robocity: engine not built yet");
-  return 0;
+#include "app/command_line.hpp"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return app::CommandLine::Main(args);
 }

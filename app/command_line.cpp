@@ -1,0 +1,183 @@
+#include "app/command_line.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "app/headless_runner.hpp"
+#include "engine/log.hpp"
+
+namespace app {
+namespace {
+
+bool ParseNumber(const std::string& text, double& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+bool ParseSeconds(const std::string& value, bool allowZero, double& out, std::string& error) {
+  double number = 0;
+  if (!ParseNumber(value, number) || !std::isfinite(number) || number < 0 ||
+      (!allowZero && number == 0)) {
+    error = "expected a " + std::string(allowZero ? "non-negative" : "positive") +
+            " number of seconds, got \"" + value + "\"";
+    return false;
+  }
+  out = number;
+  return true;
+}
+
+std::function<bool(const std::string&, RunOptions&, std::string&)> Text(
+    std::string RunOptions::*field) {
+  return [field](const std::string& value, RunOptions& options, std::string& error) {
+    if (value.empty()) {
+      error = "expected a value";
+      return false;
+    }
+    options.*field = value;
+    return true;
+  };
+}
+
+std::vector<OptionHandler>& Table() {
+  static std::vector<OptionHandler> table = {
+      {"--headless", "", "run the frame loop without a window, on the virtual clock",
+       [](const std::string&, RunOptions& o, std::string&) { return o.headless = true; }},
+      {"--seconds", "S", "stop after S seconds of unscaled time",
+       [](const std::string& v, RunOptions& o, std::string& e) {
+         double seconds = 0;
+         if (!ParseSeconds(v, true, seconds, e)) return false;
+         o.seconds = seconds;
+         return true;
+       }},
+      {"--dt", "D", "virtual frame time in seconds (default 1/60)",
+       [](const std::string& v, RunOptions& o, std::string& e) {
+         return ParseSeconds(v, false, o.dt, e);
+       }},
+      {"--data-dir", "DIR", "writable data folder", Text(&RunOptions::dataDir)},
+      {"--scene", "NAME|INDEX", "start scene (default build index 0)", Text(&RunOptions::scene)},
+      {"--script", "FILE", "scenario script to run", Text(&RunOptions::script)},
+      {"--trace", "FILE", "write a JSON-lines trace of the run", Text(&RunOptions::trace)},
+      {"--assets", "DIR", "assets folder (default: beside the executable)",
+       Text(&RunOptions::assetsDir)},
+      {"--build-list", "FILE",
+       "build list, relative to the assets folder (default build_list.json)",
+       Text(&RunOptions::buildList)},
+  };
+  return table;
+}
+
+struct SubcommandEntry {
+  std::string help;
+  Subcommand run;
+};
+
+std::map<std::string, SubcommandEntry>& Subcommands() {
+  static std::map<std::string, SubcommandEntry> subcommands;
+  return subcommands;
+}
+
+const OptionHandler* FindOption(const std::string& name) {
+  for (const OptionHandler& handler : Table()) {
+    if (handler.name == name) return &handler;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const std::vector<OptionHandler>& CommandLine::Options() {
+  return Table();
+}
+
+void CommandLine::AddOption(OptionHandler handler) {
+  Table().push_back(std::move(handler));
+}
+
+void CommandLine::AddSubcommand(std::string name, std::string help, Subcommand run) {
+  Subcommands()[std::move(name)] = {std::move(help), std::move(run)};
+}
+
+std::string CommandLine::Usage() {
+  std::string usage = "usage: robocity [options]\n";
+  for (const auto& [name, entry] : Subcommands()) {
+    usage += "       robocity " + name + " ...  " + entry.help + "\n";
+  }
+  usage += "options:\n";
+  for (const OptionHandler& handler : Table()) {
+    std::string left = "  " + handler.name + (handler.value.empty() ? "" : " " + handler.value);
+    if (left.size() < 28) left.resize(28, ' ');
+    usage += left + " " + handler.help + "\n";
+  }
+  usage += "  --help                     show this text\n";
+  return usage;
+}
+
+bool CommandLine::Parse(const std::vector<std::string>& args, RunOptions& options, bool& help,
+                        std::string& error) {
+  help = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::string value;
+    bool inlineValue = false;
+    if (auto eq = name.find('='); name.starts_with("--") && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+      inlineValue = true;
+    }
+    if (name == "--help" || name == "-h") {
+      help = true;
+      continue;
+    }
+    const OptionHandler* handler = FindOption(name);
+    if (handler == nullptr) {
+      error = "unknown option " + args[i];
+      return false;
+    }
+    if (!handler->value.empty() && !inlineValue) {
+      if (i + 1 >= args.size()) {
+        error = name + " needs a value (" + handler->value + ")";
+        return false;
+      }
+      value = args[++i];
+    } else if (handler->value.empty() && inlineValue) {
+      error = name + " takes no value";
+      return false;
+    }
+    std::string why;
+    if (!handler->apply(value, options, why)) {
+      error = name + ": " + why;
+      return false;
+    }
+  }
+  return true;
+}
+
+int CommandLine::Main(const std::vector<std::string>& args) {
+  if (!args.empty()) {
+    auto it = Subcommands().find(args.front());
+    if (it != Subcommands().end()) {
+      return it->second.run(std::vector<std::string>(args.begin() + 1, args.end()));
+    }
+  }
+  RunOptions options;
+  bool help = false;
+  std::string error;
+  if (!Parse(args, options, help, error)) {
+    std::fprintf(stderr, "robocity: %s\n%s", error.c_str(), Usage().c_str());
+    return 2;
+  }
+  if (help) {
+    std::fputs(Usage().c_str(), stdout);
+    return 0;
+  }
+  if (!options.headless) {
+    std::puts("window build not available yet; running headless");
+    std::fflush(stdout);
+  }
+  return RunHeadless(options);
+}
+
+}  // namespace app

@@ -1,0 +1,52 @@
+// Command line of the robocity executable: the run options, a table of option handlers that other
+// parts of the app extend (platform, reachability, installed packages), and subcommands such as
+// `robocity prefs`.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct RunOptions {
+  bool headless = false;
+  std::optional<double> seconds;  // unscaled seconds to run; see RunHeadless for the default
+  double dt = 1.0 / 60.0;
+  std::string dataDir;
+  std::string scene;      // start scene by name or build index; "" = build index 0
+  std::string script;     // scenario file
+  std::string trace;      // trace file
+  std::string assetsDir;  // "" = the assets folder beside the executable
+  std::string buildList = "build_list.json";  // relative to the assets folder unless absolute
+};
+
+struct OptionHandler {
+  std::string name;   // "--seconds"
+  std::string value;  // placeholder shown in the usage ("S"); "" for a flag
+  std::string help;
+  // Applies the option; false with a message in error for a bad value.
+  std::function<bool(const std::string& value, RunOptions& options, std::string& error)> apply;
+};
+
+using Subcommand = std::function<int(const std::vector<std::string>& args)>;
+
+class CommandLine {
+ public:
+  // The built-in run options plus whatever was added.
+  static const std::vector<OptionHandler>& Options();
+  static void AddOption(OptionHandler handler);
+  static void AddSubcommand(std::string name, std::string help, Subcommand run);
+
+  [[nodiscard]] static std::string Usage();
+
+  // Parses the arguments after the program name. On an error returns false with the message.
+  static bool Parse(const std::vector<std::string>& args, RunOptions& options, bool& help,
+                    std::string& error);
+
+  // The whole command: subcommands, --help, parse errors (exit 2 with the usage) and the run.
+  static int Main(const std::vector<std::string>& args);
+};
+
+}  // namespace app

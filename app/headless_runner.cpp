@@ -1,0 +1,107 @@
+#include "app/headless_runner.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "engine/build_list.hpp"
+#include "engine/clock.hpp"
+#include "engine/data_error.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "engine/scenario.hpp"
+#include "engine/scene_manager.hpp"
+#include "engine/templates.hpp"
+#include "engine/time.hpp"
+#include "engine/trace.hpp"
+
+namespace app {
+namespace {
+
+// A run without --seconds and without a script lasts this long.
+constexpr double kDefaultSeconds = 10.0;
+// Summed frame times are not exact: a moment within this of a frame's start counts as reached.
+constexpr double kTimeTolerance = 1e-9;
+
+std::string Resolve(const std::string& path, const std::string& folder) {
+  std::filesystem::path p(path);
+  return p.is_absolute() ? p.string() : (std::filesystem::path(folder) / p).string();
+}
+
+bool IsIndex(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos &&
+         text.size() < 9;
+}
+
+int Fail(const std::string& message) {
+  engine::Debug::LogError(message);
+  std::fprintf(stderr, "robocity: %s\n", message.c_str());
+  return 1;
+}
+
+}  // namespace
+
+std::string DefaultAssetsDir() {
+  std::error_code error;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "assets";
+  return (exe.parent_path() / "assets").string();
+}
+
+int RunHeadless(const RunOptions& options) {
+  engine::Engine::Reset();
+  engine::Engine::SetHeadless(true);
+  engine::Engine::SetClock(std::make_unique<engine::VirtualClock>(options.dt));
+
+  if (!options.trace.empty()) {
+    std::string error;
+    if (!engine::Trace::Open(options.trace, &error)) return Fail(error);
+  }
+
+  std::string assets = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
+  std::optional<engine::Scenario> scenario;
+  try {
+    engine::SceneManager::SetBuildList(engine::BuildList::Load(Resolve(options.buildList, assets)));
+    engine::Templates::SetFolder(Resolve("templates", assets));
+    if (!options.script.empty()) scenario = engine::Scenario::Load(options.script);
+  } catch (const engine::DataError& e) {
+    return Fail(e.what());
+  }
+
+  double seconds = kDefaultSeconds;
+  if (options.seconds) {
+    seconds = *options.seconds;
+  } else if (scenario) {
+    // Long enough for the last step to run.
+    seconds = scenario->lastStepTime();
+  }
+
+  if (scenario) scenario->Begin();
+  try {
+    if (IsIndex(options.scene) || options.scene.empty()) {
+      engine::SceneManager::LoadNow(options.scene.empty() ? 0 : std::stoi(options.scene));
+    } else {
+      engine::SceneManager::LoadNow(options.scene);
+    }
+  } catch (const engine::DataError& e) {
+    return Fail(e.what());
+  }
+
+  auto stepsFailed = [&] { return scenario && !scenario->RunDue(engine::Time::unscaledTime()); };
+  while (true) {
+    if (stepsFailed()) return Fail(scenario->failure());
+    if (engine::Engine::stopRequested()) break;
+    if (engine::Time::unscaledTime() + kTimeTolerance >= seconds) break;
+    engine::Engine::Step();
+  }
+  int code = 0;
+  if (scenario && !scenario->Finish(engine::Time::unscaledTime())) {
+    code = Fail(scenario->failure());
+  }
+  if (!engine::Engine::isQuitting()) engine::Engine::ApplicationQuit();
+  engine::Trace::Close();
+  return code;
+}
+
+}  // namespace app

@@ -1,0 +1,266 @@
+#include "engine/scene_manager.hpp"
+
+#include <map>
+#include <vector>
+
+#include "engine/data_error.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "engine/scene_file.hpp"
+#include "engine/scene_loader.hpp"
+#include "engine/templates.hpp"
+#include "engine/trace.hpp"
+
+namespace engine {
+namespace {
+
+class SceneOperation final : public AsyncOperation {
+ public:
+  void Finish() { Complete(); }
+};
+
+struct Request {
+  bool unload = false;
+  LoadSceneMode mode = LoadSceneMode::Single;
+  BuildListEntry entry;
+  std::shared_ptr<SceneFile> file;
+  Scene scene;  // the scene to unload
+  std::shared_ptr<SceneOperation> operation;
+};
+
+struct ManagerState {
+  BuildList buildList;
+  std::vector<Request> pending;
+  std::map<int, SceneManager::SceneLoadedHandler> loadedHandlers;
+  int nextHandlerId = 1;
+  bool hooked = false;
+};
+
+ManagerState& State() {
+  static ManagerState state;
+  return state;
+}
+
+void EnsureHooked() {
+  ManagerState& state = State();
+  if (state.hooked) return;
+  state.hooked = true;
+  Engine::AddPhaseHook(FramePhase::SceneLoads, [] { SceneManager::RunPendingLoads(); });
+}
+
+const BuildListEntry& EntryOf(int buildIndex) {
+  const BuildListEntry* entry = State().buildList.ByIndex(buildIndex);
+  if (entry == nullptr) {
+    throw DataError("Scene with build index " + std::to_string(buildIndex) +
+                    " could not be loaded: it is not in the build list");
+  }
+  return *entry;
+}
+
+const BuildListEntry& EntryOf(std::string_view name) {
+  const BuildListEntry* entry = State().buildList.ByName(name);
+  if (entry == nullptr) {
+    throw DataError("Scene \"" + std::string(name) +
+                    "\" could not be loaded: it is not in the build list");
+  }
+  return *entry;
+}
+
+// Reads and checks the scene's file, so a bad file is refused before anything changes.
+Request Prepare(const BuildListEntry& entry, LoadSceneMode mode) {
+  Request request;
+  request.mode = mode;
+  request.entry = entry;
+  request.file = std::make_shared<SceneFile>(ReadSceneFile(entry.file, Templates::Library()));
+  SceneLoader::Check(*request.file, Templates::Library());
+  return request;
+}
+
+void TraceChange(const Scene& from, const Scene& to, const char* mode) {
+  bool hasFrom = from.IsValid();
+  bool hasTo = to.IsValid();
+  Trace::Event({{"event", "scene"},
+                {"from_index", hasFrom ? from.buildIndex() : -1},
+                {"from_name", hasFrom ? from.name() : ""},
+                {"to_index", hasTo ? to.buildIndex() : -1},
+                {"to_name", hasTo ? to.name() : ""},
+                {"mode", mode}});
+}
+
+void NotifyLoaded(const Scene& scene, LoadSceneMode mode) {
+  // A copy: a handler may subscribe or unsubscribe while they run.
+  auto handlers = State().loadedHandlers;
+  for (auto& [id, handler] : handlers) {
+    try {
+      handler(scene, mode);
+    } catch (const std::exception& e) {
+      Debug::LogError(std::string("Exception in sceneLoaded: ") + e.what());
+    }
+  }
+}
+
+Scene Execute(Request& request) {
+  Scene result;
+  if (request.unload) {
+    Scene from = request.scene;
+    std::vector<Scene> loaded = Scenes::Loaded();
+    if (!from.IsValid() || !from.isLoaded()) {
+      Debug::LogError("Scene to unload is no longer loaded");
+    } else if (loaded.size() <= 1) {
+      Debug::LogError("Scene \"" + from.name() +
+                      "\" was not unloaded: it is the last loaded scene");
+    } else {
+      bool wasActive = Scenes::GetActive() == from;
+      Scenes::Unload(from);
+      if (wasActive) {
+        std::vector<Scene> left = Scenes::Loaded();
+        if (!left.empty()) Scenes::SetActive(left.front());
+      }
+      TraceChange(from, Scenes::GetActive(), "unload");
+      // Only the handle is left: describe it from the trace line written above.
+      result = Scene();
+    }
+  } else {
+    Scene from = Scenes::GetActive();
+    bool single = request.mode == LoadSceneMode::Single;
+    int fromIndex = from.IsValid() ? from.buildIndex() : -1;
+    std::string fromName = from.IsValid() ? from.name() : "";
+    if (single) {
+      for (const Scene& scene : Scenes::Loaded()) Scenes::Unload(scene);
+    }
+    Scene scene = Scenes::Create(request.entry.name, request.entry.buildIndex, request.entry.file);
+    if (single) Scenes::SetActive(scene);
+    SceneLoader::Build(*request.file, scene, Templates::Library());
+    Trace::Event({{"event", "scene"},
+                  {"from_index", fromIndex},
+                  {"from_name", fromName},
+                  {"to_index", scene.buildIndex()},
+                  {"to_name", scene.name()},
+                  {"mode", single ? "single" : "additive"}});
+    NotifyLoaded(scene, request.mode);
+    result = scene;
+  }
+  if (request.operation) request.operation->Finish();
+  return result;
+}
+
+template <class Key>
+std::shared_ptr<AsyncOperation> Queue(const Key& key, LoadSceneMode mode, bool wantOperation) {
+  EnsureHooked();
+  try {
+    Request request = Prepare(EntryOf(key), mode);
+    if (wantOperation) request.operation = std::make_shared<SceneOperation>();
+    auto operation = request.operation;
+    State().pending.push_back(std::move(request));
+    return operation;
+  } catch (const DataError& e) {
+    Debug::LogError(e.what());
+    return nullptr;
+  }
+}
+
+std::shared_ptr<AsyncOperation> QueueUnload(const Scene& scene, const std::string& described) {
+  EnsureHooked();
+  if (!scene.IsValid() || !scene.isLoaded() || scene == Scenes::Persistent()) {
+    Debug::LogError("Scene " + described + " could not be unloaded: it is not loaded");
+    return nullptr;
+  }
+  Request request;
+  request.unload = true;
+  request.scene = scene;
+  request.operation = std::make_shared<SceneOperation>();
+  auto operation = request.operation;
+  State().pending.push_back(std::move(request));
+  return operation;
+}
+
+}  // namespace
+
+void SceneManager::SetBuildList(BuildList list) {
+  State().buildList = std::move(list);
+}
+const BuildList& SceneManager::buildList() {
+  return State().buildList;
+}
+int SceneManager::sceneCountInBuildSettings() {
+  return State().buildList.sceneCount();
+}
+
+void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
+  (void)Queue(buildIndex, mode, false);
+}
+void SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
+  (void)Queue(name, mode, false);
+}
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
+  return Queue(buildIndex, mode, true);
+}
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name,
+                                                             LoadSceneMode mode) {
+  return Queue(name, mode, true);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(int buildIndex) {
+  return QueueUnload(Scenes::FindByBuildIndex(buildIndex),
+                     "with build index " + std::to_string(buildIndex));
+}
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view name) {
+  return QueueUnload(Scenes::FindByName(name), "\"" + std::string(name) + "\"");
+}
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const Scene& scene) {
+  return QueueUnload(scene, scene.IsValid() ? "\"" + scene.name() + "\"" : "(none)");
+}
+
+Scene SceneManager::LoadNow(int buildIndex, LoadSceneMode mode) {
+  EnsureHooked();
+  Request request = Prepare(EntryOf(buildIndex), mode);
+  return Execute(request);
+}
+Scene SceneManager::LoadNow(std::string_view name, LoadSceneMode mode) {
+  EnsureHooked();
+  Request request = Prepare(EntryOf(name), mode);
+  return Execute(request);
+}
+
+Scene SceneManager::GetActiveScene() {
+  return Scenes::GetActive();
+}
+bool SceneManager::SetActiveScene(const Scene& scene) {
+  return Scenes::SetActive(scene);
+}
+Scene SceneManager::GetSceneByName(std::string_view name) {
+  return Scenes::FindByName(name);
+}
+Scene SceneManager::GetSceneByBuildIndex(int buildIndex) {
+  return Scenes::FindByBuildIndex(buildIndex);
+}
+int SceneManager::sceneCount() {
+  return Scenes::count();
+}
+
+int SceneManager::AddSceneLoaded(SceneLoadedHandler handler) {
+  ManagerState& state = State();
+  int id = state.nextHandlerId++;
+  state.loadedHandlers[id] = std::move(handler);
+  return id;
+}
+
+void SceneManager::RemoveSceneLoaded(int id) {
+  State().loadedHandlers.erase(id);
+}
+
+void SceneManager::RunPendingLoads() {
+  // Requests made while these run (a sceneLoaded handler loading on) wait for the next frame.
+  std::vector<Request> requests = std::move(State().pending);
+  State().pending.clear();
+  for (Request& request : requests) Execute(request);
+}
+
+void SceneManager::Reset() {
+  ManagerState& state = State();
+  state.buildList = BuildList();
+  state.pending.clear();
+  state.loadedHandlers.clear();
+}
+
+}  // namespace engine

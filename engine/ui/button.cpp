@@ -1,0 +1,20 @@
+#include "engine/ui/button.hpp"
+
+#include "engine/game_object.hpp"
+#include "engine/registry.hpp"
+
+namespace engine {
+
+ROBOCITY_REGISTER(Button, t) {
+  t.Field("interactable", &Button::interactable)
+      .Field("onClick", &Button::onClick)
+      .Method("Press", &Button::Press);
+}
+
+bool Button::Click() {
+  if (!IsInteractable()) return false;
+  onClick.Invoke("Button \"" + gameObject()->path() + "\"");
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,11 @@
+#include "engine/ui/canvas.hpp"
+
+#include "engine/registry.hpp"
+
+namespace engine {
+
+ROBOCITY_REGISTER(Canvas, t) {
+  t.Field("sortingOrder", &Canvas::sortingOrder);
+}
+
+}  // namespace engine

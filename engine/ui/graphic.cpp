@@ -1,0 +1,11 @@
+#include "engine/ui/graphic.hpp"
+
+#include "engine/registry.hpp"
+
+namespace engine {
+
+ROBOCITY_REGISTER(Graphic, t) {
+  t.Field("color", &Graphic::color);
+}
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+// Graphic: the part every drawn UI element shares, its tint colour. Headless runs keep the
+// values; the window build draws from them.
+#pragma once
+
+#include "engine/behaviour.hpp"
+#include "engine/math.hpp"
+
+namespace engine {
+
+class Graphic : public Behaviour {
+ public:
+  Color color = Color::white();
+};
+
+}  // namespace engine

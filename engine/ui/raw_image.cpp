@@ -1,0 +1,11 @@
+#include "engine/ui/raw_image.hpp"
+
+#include "engine/registry.hpp"
+
+namespace engine {
+
+ROBOCITY_REGISTER(RawImage, t) {
+  t.Base<Graphic>();
+}
+
+}  // namespace engine

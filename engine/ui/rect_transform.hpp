@@ -1,0 +1,31 @@
+// RectTransform: a UI element's rectangle relative to its parent's: anchors (fractions of the
+// parent), pivot (fraction of itself), size beyond the anchors, and position of the pivot from
+// the anchors, in canvas units.
+#pragma once
+
+#include "engine/component.hpp"
+#include "engine/math.hpp"
+
+namespace engine {
+
+struct Rect {
+  float x = 0.0f;
+  float y = 0.0f;
+  float width = 0.0f;
+  float height = 0.0f;
+};
+
+class RectTransform : public Component {
+ public:
+  Vector2 anchorMin{0.5f, 0.5f};
+  Vector2 anchorMax{0.5f, 0.5f};
+  Vector2 pivot{0.5f, 0.5f};
+  Vector2 sizeDelta{100.0f, 100.0f};
+  Vector2 anchoredPosition;
+
+  // The rectangle within a parent rectangle of the given size, relative to the parent's pivot
+  // point at `parentPivot`.
+  [[nodiscard]] Rect RectIn(Vector2 parentSize, Vector2 parentPivot = {0.5f, 0.5f}) const;
+};
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+#include "engine/ui/text.hpp"
+
+#include "engine/registry.hpp"
+
+namespace engine {
+
+ROBOCITY_REGISTER(Text, t) {
+  t.Base<Graphic>()
+      .Field("text", &Text::text)
+      .Field("fontSize", &Text::fontSize)
+      .Method("SetText", &Text::SetText);
+}
+
+}  // namespace engine
