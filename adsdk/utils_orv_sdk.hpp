@@ -2,6 +2,7 @@
 // the SDK in debug mode) and the settings key of the rating flag.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace OrvAdSdk {
@@ -13,6 +14,21 @@ class UtilsOrvSdk {
 
   // SDK diagnostic line: written as a plain log line only while isDebugOn.
   static void Log(std::string_view msg);
+
+  // The SDK's settings helpers (absent keys read as 0 or "").
+  [[nodiscard]] static bool getBooleanValue(std::string_view name);
+  static void setBooleanValue(std::string_view name, bool value);
+  [[nodiscard]] static std::string getStringValue(std::string_view name);
+  static void setStringValue(std::string_view name, std::string_view value);
+  [[nodiscard]] static int getIntValue(std::string_view name);
+  static void setIntValue(std::string_view name, int value);
+  static void setAdID(std::string_view adName, std::string_view adID);
+  [[nodiscard]] static std::string getAdID(std::string_view adName);
+  [[nodiscard]] static bool isRated();
+  static void setRating();
+  // Reachable through the carrier's data network or a local-area network.
+  [[nodiscard]] static bool isInternetConnected();
+
   // Back to the start-of-process state, for tests.
   static void Reset();
 };

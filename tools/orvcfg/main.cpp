@@ -1,10 +1,13 @@
 // orvcfg: the operator's tool for the game's configuration files. IN and OUT may be "-" for
-// standard input and output. Exit 0 on success, 2 on any failure with one line on stderr.
+// standard input and output. Exit 0 on success, 2 on unusable arguments or files with one line
+// on stderr; apply and check exit 1 when a document stops with an error.
 #include <array>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "tools/orvcfg/apply_command.hpp"
+#include "tools/orvcfg/check_command.hpp"
 #include "tools/orvcfg/decrypt_command.hpp"
 #include "tools/orvcfg/encrypt_command.hpp"
 #include "tools/orvcfg/tool_error.hpp"
@@ -13,9 +16,11 @@ namespace {
 
 constexpr int kFailure = 2;
 
-const std::array<const orvcfg::Subcommand*, 2> kSubcommands = {
+const std::array<const orvcfg::Subcommand*, 4> kSubcommands = {
     &orvcfg::kEncryptCommand,
     &orvcfg::kDecryptCommand,
+    &orvcfg::kApplyCommand,
+    &orvcfg::kCheckCommand,
 };
 
 void PrintUsage(std::ostream& out) {

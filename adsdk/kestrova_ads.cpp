@@ -1,0 +1,312 @@
+#include "adsdk/kestrova_ads.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "adsdk/ad_ids.hpp"
+#include "adsdk/cache_file_name.hpp"
+#include "adsdk/control_characters.hpp"
+#include "adsdk/document_error.hpp"
+#include "adsdk/reader_random.hpp"
+#include "adsdk/string_cipher.hpp"
+#include "adsdk/utils_orv_sdk.hpp"
+#include "engine/application.hpp"
+#include "engine/player_prefs.hpp"
+#include "sdk/android/package_manager.hpp"
+#include "services/a_game_utils.hpp"
+#include "startup/kestronelocal.hpp"
+
+namespace OrvAdSdk {
+
+namespace {
+
+// Encrypted form of the largest plain document (Base64 of salt, iv and the padded text), with
+// room for the line breaks the codec skips.
+constexpr std::size_t kMaxEncodedBytes = 2 * KestrovaAds::kMaxDocumentBytes;
+
+// Refuses what the XML reader would let through although a conforming reader rejects it, and
+// document type declarations, whose entities this game never needs.
+void CheckDocument(const pugi::xml_document& document) {
+  int elements = 0;
+  for (pugi::xml_node node : document.children()) {
+    switch (node.type()) {
+      case pugi::node_element:
+        ++elements;
+        break;
+      case pugi::node_doctype:
+        throw DocumentError("", "document type declarations are not accepted");
+      case pugi::node_pcdata:
+      case pugi::node_cdata:
+        throw DocumentError("", "text outside the root element");
+      default:
+        break;
+    }
+  }
+  if (elements == 0) throw DocumentError("", "document has no root element");
+  if (elements > 1) throw DocumentError("", "document has more than one root element");
+}
+
+}  // namespace
+
+void KestrovaAds::temp_parsingxml(std::string obj) {
+  dataObj = std::move(obj);
+  ParseJson();
+}
+
+void KestrovaAds::init(std::optional<std::string> data) {
+  if (HaltEverything) return;
+  if (!data) {
+    isadIDS_loadcounter = 1;
+    return;
+  }
+  isadIDS_loadcounter = 2;
+  if (data->size() > kMaxEncodedBytes) {
+    throw DocumentError(
+        "", "downloaded document is larger than " + std::to_string(kMaxEncodedBytes) + " bytes");
+  }
+  setDataObj(EncryptStringSample::StringCipher::Decrypt(*data, AGameUtils::Cipher_Passwords));
+}
+
+void KestrovaAds::setDataObj(std::string obj) {
+  if (Kestronelocal::xmltype == XML::Global) isDataRead = false;
+  if (HaltEverything) return;
+  UtilsOrvSdk::Log("Setting Data for Parsing.");
+  if (isDataRead) {
+    UtilsOrvSdk::Log("Data Already Set...");
+    return;
+  }
+  dataObj = std::move(obj);
+  isDataRead = true;
+  ParseJson();
+  UtilsOrvSdk::Log("Successfully Read::::");
+}
+
+void KestrovaAds::ParseJson() {
+  if (!dataObj) throw DocumentError("", "no document text");
+  const std::string& text = *dataObj;
+  if (text.size() > kMaxDocumentBytes) {
+    throw DocumentError("",
+                        "document is larger than " + std::to_string(kMaxDocumentBytes) + " bytes");
+  }
+  if (const std::size_t control = FindForbiddenControl(text); control != std::string::npos) {
+    throw DocumentError("",
+                        "document holds a control character at offset " + std::to_string(control));
+  }
+  auto document = std::make_unique<pugi::xml_document>();
+  const pugi::xml_parse_result parsed = document->load_buffer(
+      text.data(), text.size(), pugi::parse_default | pugi::parse_doctype | pugi::parse_fragment,
+      pugi::encoding_utf8);
+  if (!parsed) {
+    throw DocumentError("", std::string("document is not well-formed XML: ") +
+                                parsed.description() + " at offset " +
+                                std::to_string(parsed.offset));
+  }
+  CheckDocument(*document);
+  document_ = std::move(document);
+  xmlObj = document_->document_element();
+  // Once the raw text is clean, only character references can put a control character into an
+  // attribute value, so values are scanned only when the text has some.
+  valuesMayHoldControls_ = text.find("&#") != std::string::npos;
+  struct Restore {
+    ~Restore() { valuesMayHoldControls_ = true; }
+  } restore;
+  getIDs();
+}
+
+void KestrovaAds::InitializeAllAdNetworks() {
+  engine::PlayerPrefs::SetString("StartAppID", AdIDs::StartAppID.value_or(""));
+}
+
+std::string KestrovaAds::getUniqueID() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t seconds = system_clock::to_time_t(now);
+  std::tm local{};
+  std::tm utc{};
+  localtime_r(&seconds, &local);
+  gmtime_r(&seconds, &utc);
+  // Milliseconds of local time since the start of year 1 (the platform's tick count / 10000).
+  constexpr long long kUnixEpochFromYearOne = 62135596800LL;
+  const long long localMs =
+      (static_cast<long long>(seconds) + local.tm_gmtoff + kUnixEpochFromYearOne) * 1000 +
+      duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  static constexpr const char* kMonths[] = {"January",   "February", "March",    "April",
+                                            "May",       "June",     "July",     "August",
+                                            "September", "October",  "November", "December"};
+  char clock[16];
+  std::snprintf(clock, sizeof clock, "%02d:%02d ", utc.tm_hour, utc.tm_min);
+  char date[16];
+  std::snprintf(date, sizeof date, "%02d ", utc.tm_mday);
+  const std::string generated = std::to_string(localMs) + clock + date + kMonths[utc.tm_mon] + "," +
+                                std::to_string(utc.tm_year + 1900);
+  if (engine::PlayerPrefs::GetString("getUniqueIDs").empty()) {
+    engine::PlayerPrefs::SetString("getUniqueIDs", generated);
+  }
+  return engine::PlayerPrefs::GetString("getUniqueIDs");
+}
+
+void KestrovaAds::VideoAdRewardedEvent(int amount) {
+  if (callbackObj == nullptr) {
+    UtilsOrvSdk::Log("CallbackObj is Null..User will not be rewarded.");
+    return;
+  }
+  callbackObj->incentivizeUsers();
+  UtilsOrvSdk::Log("The Video was successfully shown. User shall be rewarded.");
+}
+
+std::string KestrovaAds::decryptID(std::string_view val) {
+  if (val.size() < 5) {
+    UtilsOrvSdk::Log("Unable to Decrypt ID. Please verify the Encrypted IDs.");
+    return "";
+  }
+  std::string restored(val);
+  // The first character, and for an even length also the last, stay in place.
+  const std::size_t middleEnd = val.size() % 2 == 0 ? val.size() - 1 : val.size();
+  for (std::size_t i = 1; i + 1 < middleEnd; i += 2) {
+    std::swap(restored[i], restored[i + 1]);
+  }
+  return restored;
+}
+
+void KestrovaAds::setdata_orderstring(int mp_id, std::string_view settempadorderstring) {
+  auto& entries = ni.idnetowrk.adnetwork;
+  // A document re-sets the placements in turn, so the entries to drop are usually in front.
+  while (!entries.empty() && entries.front().mp_id == mp_id) entries.pop_front();
+  std::erase_if(entries, [mp_id](const ADNetwork& entry) { return entry.mp_id == mp_id; });
+  int position = 0;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = settempadorderstring.find(',', start);
+    const std::string_view piece = settempadorderstring.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    ni.addata(mp_id, std::string(piece), position++);
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+}
+
+std::optional<std::string> KestrovaAds::GetProductName(std::string_view getstringname) {
+  if (getstringname.find('/') == std::string_view::npos ||
+      getstringname.find('.') == std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::string_view tail = getstringname.substr(getstringname.rfind('/') + 1);
+  const std::size_t dot = tail.rfind('.');
+  if (dot == std::string_view::npos) {
+    throw DocumentError("", "promotion link \"" + std::string(getstringname) +
+                                "\" has no \".\" in its last segment");
+  }
+  const std::string_view name = tail.substr(0, dot);
+  // The name becomes a cache file name, so anything that could leave the data folder is no name.
+  if (!IsSafePackageName(name)) {
+    UtilsOrvSdk::Log("Promotion link skipped, unusable package name: " +
+                     std::string(getstringname));
+    return std::nullopt;
+  }
+  return std::string(name);
+}
+
+bool KestrovaAds::isapppresent(const std::string& appname) {
+  if (engine::Application::platform() != engine::RuntimePlatform::Android) return false;
+  try {
+    (void)sdk::android::PackageManager::GetPackageInfo(appname, 0);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+KestrovaAds::Text KestrovaAds::getaddsurlpackage() {
+  // Nine slots, not ten: the last package link is never picked.
+  return arrpackages[static_cast<std::size_t>(ReaderRandom::Below(9))];
+}
+
+void KestrovaAds::SeedRandom(std::uint32_t seed) {
+  ReaderRandom::Seed(seed);
+}
+
+void KestrovaAds::Reset() {
+  ORV_SDK_Version = "Version 3.4 Updated on 30/9/2015";
+  dataObj.reset();
+  isDataRead = false;
+  packageName.reset();
+  DN = UR = AUR = GUR = "";
+  HaltEverything = false;
+  ScreenOrientation_Landscape = 1;
+  ScreenOrientation_Portrait = 2;
+  Current_ScreenOrientation = 1;
+  isadIDS_loadcounter = 0;
+  kestrovaAdsSdk_initialized = false;
+  document_.reset();
+  xmlObj = pugi::xml_node();
+  callbackObj = nullptr;
+  for (Text* text : {&PackageA, &PackageB, &PackageC, &PackageD, &PackageE, &PackageF, &PackageG,
+                     &PackageH, &PackageI, &PackageJ, &FBClickFillAdjustLoading,
+                     &FBClickFillAdjustSplash, &FBClickFillAdjustPanal, &CrossPromoPackages,
+                     &mAdData, &mFirstAdPlace, &mFirstInterAdPlace}) {
+    text->reset();
+  }
+  FBBannerClickFillAdjust = "";
+  for (bool* flag : {&AdmobBigBanner,
+                     &AdmobBigBannerSplash,
+                     &AdmobBigBannerLoading,
+                     &AdmobBigBannerPanel,
+                     &Ad_RoundRobin,
+                     &BannerAd_RoundRobin,
+                     &VideoAd_RoundRobin,
+                     &AdmobFill,
+                     &FBloadingFill,
+                     &FBpanelFill,
+                     &FBSplashFill,
+                     &FBLevelFill,
+                     &FBPauseFill,
+                     &FBSucessFill,
+                     &FBFailFill,
+                     &FBExitFill,
+                     &FBClickFill,
+                     &FBClickLoadingFill,
+                     &FBClickPanelFill,
+                     &FBDelayFill,
+                     &FBDelayLoadingFill,
+                     &FBDelayPanelFill,
+                     &FBBtnInteractableFill,
+                     &AD_DailyRewardFlag,
+                     &RatePanelMainD,
+                     &AD_FullScreenHomeFlag,
+                     &AD_NativePopupFlag,
+                     &AD_WellcomeRewardFlag,
+                     &AD_DisableStartApp,
+                     &AD_DisableMopub,
+                     &NativeLocalFlag,
+                     &isBackFilledEnabled,
+                     &OverrideFlag,
+                     &bannerInitialized,
+                     &mLoadBannersbyDefault,
+                     &callInterAfterDataRead,
+                     &areAnalyticsInitialized}) {
+    *flag = false;
+  }
+  arrpackages = {};
+  arlist.clear();
+  arlistgif.clear();
+  arlistfullinster.clear();
+  NativeGameNamePopupList.clear();
+  NativeGameLinkPopupList.clear();
+  LocalNativeGameNamePopupList.clear();
+  LocalNativeGameLinkPopupList.clear();
+  ni = NativeInsterAdOrder();
+  BannerTopLeftPosition = 1;
+  BannerTopRightPosition = 2;
+  BannerBottomLeftPosition = 3;
+  BannerBottomRightPosition = 4;
+  for (std::shared_ptr<void>* handle :
+       {&exitClass, &exitClassObject, &orvPluginUtils, &activityContext, &androidJC,
+        &crossPromo_activity, &crossPromoClass}) {
+    handle->reset();
+  }
+}
+
+}  // namespace OrvAdSdk

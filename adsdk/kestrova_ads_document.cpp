@@ -1,0 +1,563 @@
+// The document reader: the attribute groups of one "IDs" element, each a table of rows in the
+// order the document format lists them, walked by one loop per group.
+#include <algorithm>
+#include <string>
+
+#include "adsdk/ad_ids.hpp"
+#include "adsdk/document_error.hpp"
+#include "adsdk/element_attributes.hpp"
+#include "adsdk/kestrova_ads.hpp"
+#include "adsdk/reader_random.hpp"
+#include "adsdk/utils_orv_sdk.hpp"
+#include "engine/application.hpp"
+#include "engine/log.hpp"
+#include "services/a_game_utils.hpp"
+#include "services/report_event.hpp"
+#include "startup/kestronelocal.hpp"
+
+namespace OrvAdSdk {
+
+namespace {
+
+using Text = KestrovaAds::Text;
+using K = KestrovaAds;
+
+// Stages in which a row runs.
+enum Stages : unsigned { kLocal = 1u << 0, kGlobal = 1u << 1, kAGlobal = 1u << 2 };
+constexpr unsigned kShippedAndGlobal = kLocal | kGlobal;
+
+unsigned StageBit(XML stage) {
+  switch (stage) {
+    case XML::Local:
+      return kLocal;
+    case XML::Global:
+      return kGlobal;
+    case XML::AGlobal:
+      return kAGlobal;
+  }
+  return 0;
+}
+
+bool ContainsAny(std::string_view text, std::string_view letters) {
+  return text.find_first_of(letters) != std::string_view::npos;
+}
+
+// The flag rule: true exactly when the value holds a "t" or "T" anywhere.
+bool FlagValue(std::string_view text) {
+  return ContainsAny(text, "tT");
+}
+
+// Assigns in place, reusing the field's storage when it already holds a text.
+void SetText(Text& field, std::string_view value) {
+  if (field) {
+    field->assign(value);
+  } else {
+    field.emplace(value);
+  }
+}
+
+// ---- Identifiers ---------------------------------------------------------------------------
+
+enum class IdKind { Required, Default, Keep, Fallback };
+
+struct IdentifierRow {
+  AttributeName attribute;
+  Text* field;
+  IdKind kind;
+  AttributeName other;              // default value, or the fallback attribute
+  const char* absentLog = nullptr;  // line written when the attribute is absent
+  bool rearranged = false;          // stored with its pairs swapped (decryptID)
+};
+
+constexpr IdentifierRow Required(AttributeName attribute, Text* field, bool rearranged = false) {
+  return {attribute, field, IdKind::Required, "", nullptr, rearranged};
+}
+constexpr IdentifierRow Default(AttributeName attribute, Text* field, AttributeName value,
+                                const char* absentLog = nullptr) {
+  return {attribute, field, IdKind::Default, value, absentLog};
+}
+constexpr IdentifierRow Keep(AttributeName attribute, Text* field) {
+  return {attribute, field, IdKind::Keep, ""};
+}
+constexpr IdentifierRow Fallback(AttributeName attribute, AttributeName otherwise, Text* field) {
+  return {attribute, field, IdKind::Fallback, otherwise};
+}
+
+const IdentifierRow kIdentifierRows[] = {
+    Default("IronSource", &AdIDs::IronSourceId, "", "!!!!!!!!  Here We Go !!!!!!!"),
+    Default("AppLovin", &AdIDs::AppLovinId, ""),
+    Required("AdmobBanner", &AdIDs::AdmobBannerID),
+    Default("AdmobBigBanner", &AdIDs::AdmobBigBannerID, ""),
+    Default("AdmobPanalBigBanner", &AdIDs::AdmobPanalBigBannerID, ""),
+    Default("AdmobLoadingBigBanner", &AdIDs::AdmobLoadingBigBannerID, ""),
+    Default("AdmobNormalBanner", &AdIDs::AdmobNormalBannerID, ""),
+    Required("AdmobInter", &AdIDs::AdmobInterID),
+    Required("LeadboltAppTrackerID", &AdIDs::LeadboltAppTrackerID, true),
+    Required("HeyZapPublisherKey", &AdIDs::HeyZapPublisherKey),
+    Required("FlurryID", &AdIDs::FlurryID),
+    Required("GoogleAnalyticsID", &AdIDs::GoogleAnalyticsID),
+    Required("UnityAdID", &AdIDs::UnityAdID),
+    Required("StartApp", &AdIDs::StartAppID),
+    Required("FBAnalyticID", &AdIDs::FBAnalyticID),
+    Required("FBNativeID", &AdIDs::FBNativeID),
+    Required("FBInterestialID", &AdIDs::FBInterID),
+    Required("FBBannerID", &AdIDs::FBBannerID),
+    Required("ADmobnative", &AdIDs::AdmobNative),
+    Keep("AdmobVideo", &AdIDs::AdmobVideoID),
+    Default("CBAppID", &AdIDs::ChartAppID, ""),
+    Default("CBSignatureID", &AdIDs::ChartSignID, ""),
+    Keep("FBVideoID", &AdIDs::FBVideoID),
+    Keep("FBVideoID_AllID", &AdIDs::FBVideoID_All),
+    Keep("FBVideoID_CustomID", &AdIDs::FBVideoID_Custom),
+    Keep("FBNativeLoadingID", &AdIDs::FBNativeLoadingID),
+    Keep("FBNativeExitID", &AdIDs::FBNativeExitID),
+    Keep("FBNativeFailID", &AdIDs::FBNativeFailID),
+    Keep("FBNativePauseID", &AdIDs::FBNativePauseID),
+    Keep("FBNativeSuccessID", &AdIDs::FBNativeSucessID),
+    Keep("FBNativeFullScreenID", &AdIDs::FBNativeFullScreenID),
+    Fallback("FBNative_AllID", "FBNativeID", &AdIDs::FBNativeID_All),
+    Fallback("FBNative_Loading_AllID", "FBNativeLoadingID", &AdIDs::FBNativeLoadingID_All),
+    Fallback("FBNative_Exit_AllID", "FBNativeExitID", &AdIDs::FBNativeExitID_All),
+    Fallback("FBNative_Fail_AllID", "FBNativeFailID", &AdIDs::FBNativeFailID_All),
+    Fallback("FBNative_Pause_AllID", "FBNativePauseID", &AdIDs::FBNativePauseID_All),
+    Fallback("FBNative_Success_AllID", "FBNativeSuccessID", &AdIDs::FBNativeSucessID_All),
+    Fallback("FBNative_CustomID", "FBNativeID", &AdIDs::FBNativeID_Custom),
+    Fallback("FBNative_Loading_CustomID", "FBNativeLoadingID", &AdIDs::FBNativeLoadingID_Custom),
+    Fallback("FBNative_Exit_CustomID", "FBNativeExitID", &AdIDs::FBNativeExitID_Custom),
+    Fallback("FBNative_Fail_CustomID", "FBNativeFailID", &AdIDs::FBNativeFailID_Custom),
+    Fallback("FBNative_Pause_CustomID", "FBNativePauseID", &AdIDs::FBNativePauseID_Custom),
+    Fallback("FBNative_Success_CustomID", "FBNativeSuccessID", &AdIDs::FBNativeSucessID_Custom),
+    Fallback("FBInterestial_CustomID", "FBInterestialID", &AdIDs::FBInter_CustomID),
+    Fallback("FBInterestial_AllID", "FBInterestialID", &AdIDs::FBInter_AllID),
+    Fallback("FBInterestial_ExitID", "FBInterestialID", &AdIDs::FBInterExitID),
+    Fallback("FBInterestial_Exit_AllID", "FBInterestialID", &AdIDs::FBInterExit_AllID),
+    Fallback("FBInterestial_Exit_CustomID", "FBInterestialID", &AdIDs::FBInterExit_CustomID),
+    Fallback("FBInterestial_PanelID", "FBInterestialID", &AdIDs::FBInterPanelID),
+    Fallback("FBInterestial_Panel_AllID", "FBInterestialID", &AdIDs::FBInterPanel_AllID),
+    Fallback("FBInterestial_Panel_CustomID", "FBInterestialID", &AdIDs::FBInterPanel_CustomID),
+    Fallback("AdmobInter_Custom", "AdmobInter", &AdIDs::AdmobInter_CustomID),
+    Fallback("AdmobInter_High", "AdmobInter", &AdIDs::AdmobInter_HighID),
+};
+
+void ApplyIdentifiers(const ElementAttributes& attributes) {
+  for (const IdentifierRow& row : kIdentifierRows) {
+    const char* value = attributes.Find(row.attribute);
+    switch (row.kind) {
+      case IdKind::Required: {
+        const std::string_view text = value != nullptr ? value : attributes.Required(row.attribute);
+        if (row.rearranged) {
+          *row.field = KestrovaAds::decryptID(text);
+        } else {
+          SetText(*row.field, text);
+        }
+        break;
+      }
+      case IdKind::Default:
+        if (value == nullptr && row.absentLog != nullptr) engine::Debug::Log(row.absentLog);
+        SetText(*row.field, value != nullptr ? std::string_view(value) : row.other.text);
+        break;
+      case IdKind::Keep:
+        if (value != nullptr) SetText(*row.field, value);
+        break;
+      case IdKind::Fallback:
+        SetText(*row.field,
+                value != nullptr ? std::string_view(value) : attributes.Required(row.other));
+        break;
+    }
+  }
+}
+
+// ---- Popup lists ---------------------------------------------------------------------------
+
+// One kind of native popup list: the local kind (step 3) or the back-fill kind (step 11).
+struct PopupList {
+  int* count;
+  std::vector<Text>* names;
+  std::vector<Text>* links;
+  const char* countLog;
+  Text* pickedURL;
+  Text* pickedName;
+  bool logPick;
+};
+
+const PopupList kLocalPopupList{&AdIDs::LocalNativePopupCount,
+                                &K::LocalNativeGameNamePopupList,
+                                &K::LocalNativeGameLinkPopupList,
+                                "AdIDs.LocalNativePopupCount = ",
+                                &AdIDs::LocalNativeURL,
+                                &AdIDs::LocalNativeGameName,
+                                true};
+const PopupList kBackFillPopupList{&AdIDs::NativePopupCount,
+                                   &K::NativeGameNamePopupList,
+                                   &K::NativeGameLinkPopupList,
+                                   "AdIDs.NativePopupCount = ",
+                                   &AdIDs::NativeURL,
+                                   &AdIDs::NativeGameName,
+                                   false};
+
+// "NativePopupCount": a decimal integer from 0 to the cap, 0 when absent. Blanks around it and
+// a sign are part of the decimal integer form.
+int PopupCount(const ElementAttributes& attributes) {
+  constexpr AttributeName kAttribute{"NativePopupCount"};
+  const char* value = attributes.Find(kAttribute);
+  if (value == nullptr) return 0;
+  const std::string_view text(value);
+  const auto Refuse = [&](const char* what) {
+    throw DocumentError(
+        std::string(kAttribute.text),
+        std::string("attribute \"NativePopupCount\" ") + what + ": \"" + std::string(text) + "\"");
+  };
+  const auto first = text.find_first_not_of(" \t\r\n");
+  const auto last = text.find_last_not_of(" \t\r\n");
+  std::string_view digits =
+      first == std::string_view::npos ? std::string_view() : text.substr(first, last - first + 1);
+  bool negative = false;
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+    negative = digits.front() == '-';
+    digits.remove_prefix(1);
+  }
+  if (digits.empty() ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    Refuse("is not a decimal integer");
+  }
+  long long count = 0;
+  for (char c : digits) {
+    count = count * 10 + (c - '0');
+    if (count > KestrovaAds::kMaxNativePopupCount) break;
+  }
+  if (negative && count != 0) Refuse("is negative");
+  if (count > KestrovaAds::kMaxNativePopupCount) {
+    Refuse(("is larger than " + std::to_string(KestrovaAds::kMaxNativePopupCount)).c_str());
+  }
+  return static_cast<int>(count);
+}
+
+void ApplyPopupList(const PopupList& kind, const ElementAttributes& attributes) {
+  const int count = PopupCount(attributes);
+  *kind.count = count;
+  engine::Debug::Log(kind.countLog + std::to_string(count));
+  *kind.names = std::vector<Text>(static_cast<std::size_t>(count));
+  *kind.links = std::vector<Text>(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const std::string index = std::to_string(i);
+    if (const char* name = attributes.Find("NativeGameName" + index)) {
+      (*kind.names)[i] = name;
+      engine::Debug::Log("NativeGameNamePopupList[" + index + "] = " + name);
+    }
+    if (const char* link = attributes.Find("NativeURL" + index)) {
+      (*kind.links)[i] = link;
+      engine::Debug::Log("NativeGameLinkPopupList[" + index + "] = " + link);
+    }
+  }
+  if (count > 0) {
+    const auto r = static_cast<std::size_t>(ReaderRandom::Below(count));
+    *kind.pickedURL = (*kind.links)[r];
+    *kind.pickedName = (*kind.names)[r];
+    if (kind.logPick) {
+      engine::Debug::Log("TTTTTTTTTTTTTTTTTTTT   " + kind.pickedName->value_or(""));
+    }
+  }
+}
+
+// ---- Flags, texts, orders ------------------------------------------------------------------
+
+enum class SettingKind { Flag, Text, Order, OverrideFlag, RequiredFlag, Action };
+
+struct SettingRow {
+  SettingKind kind;
+  AttributeName attribute;  // "" for actions
+  bool* flag = nullptr;
+  Text* text = nullptr;
+  const char* defaultText = nullptr;  // text default or default order
+  bool defaultFlag = false;
+  int mpId = 0;
+  unsigned stages = kShippedAndGlobal;
+  void (*action)(const ElementAttributes&) = nullptr;
+};
+
+constexpr SettingRow Flag(AttributeName attribute, bool* field, bool byDefault,
+                          unsigned stages = kShippedAndGlobal) {
+  return {SettingKind::Flag, attribute, field, nullptr, nullptr, byDefault, 0, stages};
+}
+constexpr SettingRow TextRow(AttributeName attribute, Text* field, const char* byDefault,
+                             unsigned stages = kShippedAndGlobal) {
+  return {SettingKind::Text, attribute, nullptr, field, byDefault, false, 0, stages};
+}
+constexpr SettingRow Order(int mpId, AttributeName attribute, const char* byDefault) {
+  return {SettingKind::Order, attribute, nullptr, nullptr, byDefault, false, mpId};
+}
+constexpr SettingRow Action(void (*action)(const ElementAttributes&)) {
+  return {SettingKind::Action, "", nullptr, nullptr, nullptr, false, 0, kShippedAndGlobal, action};
+}
+
+void LogNativeLocalFlag(const ElementAttributes&) {
+  engine::Debug::Log(std::string(" - - - - - -  -NativeLocalFlag    - - - -- - - - - -    ") +
+                     (K::NativeLocalFlag ? "True" : "False"));
+}
+
+void ApplyLocalPopupList(const ElementAttributes& attributes) {
+  if (K::NativeLocalFlag) ApplyPopupList(kLocalPopupList, attributes);
+}
+
+const SettingRow kSettingRows[] = {
+    // Switches.
+    Flag("FBLoadingFill", &K::FBloadingFill, false),
+    Flag("FBPanelFill", &K::FBpanelFill, false),
+    Flag("FBSplashFill", &K::FBSplashFill, false),
+    Flag("AD_RoundRobin", &K::Ad_RoundRobin, false),
+    Flag("AD_BigBanner", &K::AdmobBigBanner, false),
+    Flag("AD_BigBannerSplash", &K::AdmobBigBannerSplash, true),
+    Flag("AD_BigBannerLoading", &K::AdmobBigBannerLoading, true),
+    Flag("AD_BigBannerPanel", &K::AdmobBigBannerPanel, true),
+    Flag("AD_BannerRoundRobin", &K::BannerAd_RoundRobin, false),
+    Flag("AD_DailyReward", &K::AD_DailyRewardFlag, false),
+    Flag("AD_FullScreenHome", &K::AD_FullScreenHomeFlag, false),
+    Flag("AD_WelComeReward", &K::AD_WellcomeRewardFlag, false),
+    Flag("DisableStartApp", &K::AD_DisableStartApp, false),
+    // Local popup switch (global document only), then the local popup list.
+    Flag("LocalNativePopup", &K::NativeLocalFlag, true, kGlobal),
+    Action(LogNativeLocalFlag),
+    Action(ApplyLocalPopupList),
+    // Popup texts.
+    TextRow("NativeTitle", &AdIDs::NativeTitle, "New Game Available"),
+    TextRow("NativeBodyText", &AdIDs::NativeBodyText, "Do you want to download a new version ?"),
+    // Home popup and pacing (global document only).
+    Flag("AD_NativePopup", &K::AD_NativePopupFlag, false, kGlobal),
+    TextRow("adDelay", &AdIDs::AdDelayValue, "1", kGlobal),
+    // More switches.
+    Flag("AD_VideoRoundRobin", &K::VideoAd_RoundRobin, false),
+    Flag("RatePanelMainD", &K::RatePanelMainD, false),
+    Flag("FBLevelFill", &K::FBLevelFill, false),
+    Flag("FBPauseFill", &K::FBPauseFill, false),
+    Flag("FBSucessFill", &K::FBSucessFill, false),
+    Flag("FBFailFill", &K::FBFailFill, false),
+    Flag("FBExitFill", &K::FBExitFill, false),
+    Flag("FBClickFill", &K::FBClickFill, false),
+    // Click-fill texts.
+    TextRow("FBClickFillAdjust", &K::FBClickFillAdjustSplash, "-1"),
+    TextRow("FBClickFillAdjustPanal", &K::FBClickFillAdjustPanal, "-1"),
+    TextRow("FBClickFillAdjustLoading", &K::FBClickFillAdjustLoading, "-1"),
+    // Placement orders.
+    Order(0, "SelectionAdOrder", "fb,admob,unityad,chartboost,ironsource,applovin"),
+    Order(1, "GpAdOrder", "fb,admob,unityad,chartboost,ironsource,applovin"),
+    Order(2, "ExitAdOrder", "fb,unityad,chartboost,ironsource,applovin"),
+    Order(3, "BannerAdOrder", "admob,fb,applovin,unity"),
+    Order(4, "RewardVideoAdOrder", "admob,fb,unityad,chartboost,ironsource,applovin"),
+    Order(5, "NativeAdOrderLoading", "fb,admob"),
+    Order(6, "NativeAdOrder", "fb,admob"),
+    Order(7, "NativeAdOrderPanal", "fb,admob"),
+    Order(8, "SplashAdOrder", "startapp,fb,admob,unityad,chartboost,ironsource,applovin"),
+    // Remaining switches.
+    Flag("FBClickLoadingFill", &K::FBClickLoadingFill, false),
+    Flag("FBClickPanelFill", &K::FBClickPanelFill, false),
+    Flag("FBDelayFill", &K::FBDelayFill, true),
+    Flag("FBDelayLoadingFill", &K::FBDelayLoadingFill, true),
+    Flag("FBDelayPanelFill", &K::FBDelayPanelFill, true),
+    Flag("FB_BtnInterActableFill", &K::FBBtnInteractableFill, true),
+    {SettingKind::OverrideFlag, "OverrideFlag", &K::OverrideFlag},
+    {SettingKind::RequiredFlag, "ADMobFill", &K::AdmobFill},
+};
+
+void ApplyOverrideFlag(const char* value, bool& field) {
+  if (value == nullptr) {
+    engine::Debug::Log("OverrideFlag attribute not found");
+    field = false;
+  } else if (*value == '\0') {
+    engine::Debug::Log("OverrideFlag attribute have no value");
+    field = false;
+  } else if (ContainsAny(value, "tT")) {
+    field = true;
+  } else if (ContainsAny(value, "fF")) {
+    field = false;
+  }
+}
+
+void ApplySettings(const ElementAttributes& attributes, unsigned stage) {
+  for (const SettingRow& row : kSettingRows) {
+    if ((row.stages & stage) == 0) continue;
+    const char* value = row.attribute.text.empty() ? nullptr : attributes.Find(row.attribute);
+    switch (row.kind) {
+      case SettingKind::Flag:
+        *row.flag = value != nullptr ? FlagValue(value) : row.defaultFlag;
+        break;
+      case SettingKind::Text:
+        SetText(*row.text, value != nullptr ? value : row.defaultText);
+        break;
+      case SettingKind::Order:
+        KestrovaAds::setdata_orderstring(row.mpId, value != nullptr ? value : row.defaultText);
+        break;
+      case SettingKind::OverrideFlag:
+        ApplyOverrideFlag(value, *row.flag);
+        break;
+      case SettingKind::RequiredFlag:
+        *row.flag = FlagValue(attributes.Required(row.attribute));
+        break;
+      case SettingKind::Action:
+        row.action(attributes);
+        break;
+    }
+  }
+}
+
+// ---- Back-fill switch and cross-promotion text ---------------------------------------------
+
+struct PackageRow {
+  AttributeName attribute;
+  Text* field;
+};
+
+const PackageRow kPackageRows[] = {
+    {"PackageA", &K::PackageA}, {"PackageB", &K::PackageB}, {"PackageC", &K::PackageC},
+    {"PackageD", &K::PackageD}, {"PackageE", &K::PackageE}, {"PackageF", &K::PackageF},
+    {"PackageG", &K::PackageG}, {"PackageH", &K::PackageH}, {"PackageI", &K::PackageI},
+    {"PackageJ", &K::PackageJ},
+};
+constexpr std::size_t kCrossPromoPackages = 5;
+
+// Returns the "BackFillEnabled" text, which decides whether the promotion block runs.
+std::string_view ApplyBackFill(const ElementAttributes& attributes, XML stage) {
+  const std::string_view value = attributes.Required("BackFillEnabled");
+  if (ContainsAny(value, "tT")) {
+    K::isBackFilledEnabled = true;
+  } else if (ContainsAny(value, "nN")) {
+    K::isBackFilledEnabled = false;
+  } else {
+    // A global document's unclear value keeps what the account document switched on.
+    K::isBackFilledEnabled = stage == XML::Global && K::isBackFilledEnabled;
+  }
+  std::string joined;
+  for (std::size_t i = 0; i < kCrossPromoPackages; ++i) {
+    if (i > 0) joined += '*';
+    joined += attributes.Required(kPackageRows[i].attribute);
+  }
+  K::CrossPromoPackages = std::move(joined);
+  return value;
+}
+
+// ---- Promotion block -----------------------------------------------------------------------
+
+struct LinkList {
+  std::vector<std::string>* list;
+  AttributeName attributes[10];
+};
+
+const LinkList kGifLinks{&K::arlistgif,
+                         {"GICONUR", "GICONUR_A", "GICONUR_B", "GICONUR_C", "GICONUR_D",
+                          "GICONUR_E", "GICONUR_F", "GICONUR_G", "GICONUR_H", "GICONUR_I"}};
+const LinkList kFullScreenLinks{
+    &K::arlistfullinster,
+    {"FullInsterUR_A", "FullInsterUR_B", "FullInsterUR_C", "FullInsterUR_D", "FullInsterUR_E",
+     "FullInsterUR_F", "FullInsterUR_G", "FullInsterUR_H", "FullInsterUR_I", "FullInsterUR_J"}};
+const LinkList kIconLinks{&K::arlist,
+                          {"PackageA", "PackageB", "PackageC", "PackageD", "PackageE", "PackageF",
+                           "PackageG", "PackageH", "PackageI", "PackageJ"}};
+
+// Keeps the links of promoted games that are not installed (every link off Android).
+void ApplyLinkList(const LinkList& links, const ElementAttributes& attributes) {
+  links.list->clear();
+  for (const AttributeName& attribute : links.attributes) {
+    const char* value = attributes.Find(attribute);
+    if (value == nullptr) continue;
+    K::GUR = value;
+    std::optional<std::string> name;
+    try {
+      name = KestrovaAds::GetProductName(value);
+    } catch (const DocumentError& error) {
+      const std::string attributeName(attribute.text);
+      throw DocumentError(attributeName, "attribute \"" + attributeName + "\": " + error.what());
+    }
+    if (name && !KestrovaAds::isapppresent(*name)) links.list->push_back(value);
+  }
+}
+
+void ApplyPromotions(const ElementAttributes& attributes) {
+  engine::Debug::Log("NativeGameLinkPopupList    - - - - -XML AGlobal - - - - - - ");
+  ApplyPopupList(kBackFillPopupList, attributes);
+  for (const PackageRow& row : kPackageRows) {
+    SetText(*row.field, attributes.Required(row.attribute));
+  }
+  ApplyLinkList(kGifLinks, attributes);
+  ApplyLinkList(kFullScreenLinks, attributes);
+  if (engine::Application::platform() == engine::RuntimePlatform::Android) {
+    ApplyLinkList(kIconLinks, attributes);
+  } else {
+    for (std::size_t i = 0; i < K::arrpackages.size(); ++i) {
+      K::arrpackages[i] = *kPackageRows[i].field;
+    }
+  }
+}
+
+// ---- Links and analytics key ---------------------------------------------------------------
+
+struct LinkRow {
+  AttributeName attribute;
+  std::string* field;
+};
+
+const LinkRow kLinkRows[] = {
+    {"DN", &AGameUtils::MORE_APPS_DN},
+    {"FlurryID", &AGameUtils::FLURRY_ID},
+    {"UR", &K::UR},
+    {"AUR", &K::AUR},
+};
+
+void ApplyLinks(const ElementAttributes& attributes) {
+  for (const LinkRow& row : kLinkRows) *row.field = std::string(attributes.Required(row.attribute));
+}
+
+// ---- Stage epilogue ------------------------------------------------------------------------
+
+void FinishStage() {
+  if (Kestronelocal::xmltype == XML::Global) {
+    engine::Debug::Log("Globalxml type complete");
+    services::ReportEvent("OnlineGame XML Available");
+  }
+  if (Kestronelocal::xmltype == XML::Local) {
+    Kestronelocal::xmltype = XML::AGlobal;
+    engine::Debug::Log("localadscomplete");
+    services::ReportEvent("InGame XML Available");
+  } else if (Kestronelocal::xmltype == XML::AGlobal && K::isadIDS_loadcounter != 0) {
+    Kestronelocal::xmltype = XML::Global;
+    K::isadIDS_loadcounter = 0;
+    K::kestrovaAdsSdk_initialized = false;
+    engine::Debug::Log("Acount type complete");
+    services::ReportEvent("Account XML Available");
+  }
+  UtilsOrvSdk::Log(K::CrossPromoPackages.value_or(""));
+}
+
+const char* StageBanner(XML stage) {
+  switch (stage) {
+    case XML::Local:
+      return "- - - - - - - - - - Reading local XML - - - - - - - - - -";
+    case XML::AGlobal:
+      return "- - - - - - - - - - Reading account XML - - - - - - - - - -";
+    case XML::Global:
+      return "- - - - - - - - - - Reading global XML - - - - - - - - - -";
+  }
+  return "";
+}
+
+}  // namespace
+
+void KestrovaAds::getIDs() {
+  engine::Debug::Log(StageBanner(Kestronelocal::xmltype));
+  for (pugi::xml_node element : xmlObj.children("IDs")) {
+    const ElementAttributes attributes(element, valuesMayHoldControls_);
+    const XML stage = Kestronelocal::xmltype;
+    const unsigned bit = StageBit(stage);
+    if ((bit & kShippedAndGlobal) != 0) {
+      ApplyIdentifiers(attributes);
+      ApplySettings(attributes, bit);
+    }
+    const std::string_view backFill = ApplyBackFill(attributes, stage);
+    if ((bit & (kAGlobal | kGlobal)) != 0 && ContainsAny(backFill, "tT")) {
+      ApplyPromotions(attributes);
+    }
+    if ((bit & kShippedAndGlobal) != 0) ApplyLinks(attributes);
+    FinishStage();
+  }
+  InitializeAllAdNetworks();
+}
+
+}  // namespace OrvAdSdk

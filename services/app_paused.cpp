@@ -1,0 +1,95 @@
+#include "services/app_paused.hpp"
+
+#include <ctime>
+#include <string>
+#include <utility>
+
+#include "engine/log.hpp"
+#include "engine/player_prefs.hpp"
+#include "engine/registry.hpp"
+#include "sdk/analytics/app_events.hpp"
+#include "sdk/analytics/event_analytics.hpp"
+
+bool AppPaused::FirstTime = false;
+
+namespace {
+
+constexpr const char* kFirstTimeKey = "FirstTime";
+
+AppPaused::WallTime LocalTimeOfDay() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+AppPaused::WallClock& Clock() {
+  static AppPaused::WallClock clock = LocalTimeOfDay;
+  return clock;
+}
+
+}  // namespace
+
+void AppPaused::Awake() {
+  DontDestroyOnLoad(gameObject());
+}
+
+void AppPaused::OnApplicationPause(bool pausing) {
+  int firstTimeSetting = engine::PlayerPrefs::GetInt(kFirstTimeKey, 0);
+  if (firstTimeSetting == 1) {
+    FirstTime = false;
+  } else if (firstTimeSetting == 0) {
+    FirstTime = true;
+    if (!pausing) engine::PlayerPrefs::SetInt(kFirstTimeKey, 1);
+  }
+
+  WallTime now = Now();
+  if (pausing || FirstTime) {
+    Record(now, pausing);
+    return;
+  }
+  ReportDuration(now);
+}
+
+void AppPaused::OnApplicationQuit() {
+  engine::PlayerPrefs::SetInt(kFirstTimeKey, 0);
+}
+
+void AppPaused::Record(const WallTime& now, bool pausing) {
+  hour = now.hour;
+  mint = now.minute;
+  seconds = now.second;
+  isPaused = pausing;
+}
+
+// Field by field; only a negative second count is replaced (by the current second).
+void AppPaused::ReportDuration(const WallTime& now) {
+  hour = now.hour - hour;
+  mint = now.minute - mint;
+  seconds = now.second - seconds;
+  if (seconds < 0) seconds = now.second;
+  std::string duration =
+      std::to_string(hour) + ":" + std::to_string(mint) + ":" + std::to_string(seconds);
+
+  sdk::analytics::EventAnalytics::LogEvent("Paused For: " + duration);
+  if (sdk::analytics::AppEvents::IsInitialized()) {
+    sdk::analytics::AppEvents::LogAppEvent("Paused For: " + duration, 1.0f);
+  }
+  engine::Debug::Log("resume: " + duration);
+  isPaused = false;
+}
+
+void AppPaused::SetWallClock(WallClock clock) {
+  Clock() = clock ? std::move(clock) : LocalTimeOfDay;
+}
+
+AppPaused::WallTime AppPaused::Now() {
+  return Clock()();
+}
+
+void AppPaused::ResetForTests() {
+  FirstTime = false;
+  Clock() = LocalTimeOfDay;
+}
+
+ROBOCITY_REGISTER(AppPaused, t) {}

@@ -1,0 +1,142 @@
+// Hostile documents: whatever a document holds, the reader stops it with an error or applies
+// it, never crashes, hangs or runs out of memory; and package names from links cannot leave the
+// data folder as cache file names.
+#include <gtest/gtest.h>
+
+#include "adsdk/cache_file_name.hpp"
+#include "adsdk/document_error.hpp"
+#include "adsdk/string_cipher.hpp"
+#include "tests/adsdk/config_fixture.hpp"
+
+namespace adsdk_test {
+namespace {
+
+using OrvAdSdk::AdIDs;
+using OrvAdSdk::DocumentError;
+using K = OrvAdSdk::KestrovaAds;
+
+// The error a shipped document raises ("" when it applied).
+std::string ErrorOf(const std::string& text) {
+  try {
+    Kestronelocal::xmltype = XML::Local;
+    K::temp_parsingxml(text);
+  } catch (const DocumentError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+TEST_F(ConfigTest, MalformedOrUnacceptableDocumentsAreRefusedWithAReason) {
+  const std::string valid = Document({RequiredElement()});
+  const std::pair<std::string, const char*> cases[] = {
+      {"", "no root element"},
+      {"not xml", "outside the root"},
+      {"<Config><IDs></Config>", "not well-formed"},
+      {"<a/><b/>", "more than one root"},
+      {"<a/>trailing", "outside the root"},
+      {"<!DOCTYPE Config [<!ENTITY x \"boom\">]><Config><IDs AdmobBanner=\"&x;\"/></Config>",
+       "document type"},
+      {"<!DOCTYPE Config SYSTEM \"file:///etc/passwd\"><Config/>", "document type"},
+      {"<Config><IDs AdmobBanner=\"a\x01b\"/></Config>", "control character"},
+      {std::string("<Config><IDs AdmobBanner=\"a") + '\0' + "b\"/></Config>", "control character"},
+      {"<Config><IDs AdmobBanner=\"a&#1;b\"/></Config>", "\"AdmobBanner\" holds a control"},
+      {"<Config><IDs AdmobBanner=\"a\" AdmobBanner=\"b\"/></Config>", "\"AdmobBanner\" is given"},
+  };
+  std::string nestedSections = "<!DOCTYPE a [";
+  for (int i = 0; i < 90000; ++i) nestedSections += "<![INCLUDE[";
+  for (int i = 0; i < 90000; ++i) nestedSections += "]]>";
+  nestedSections += "]><a/>";
+  EXPECT_NE(ErrorOf(nestedSections).find("document type"), std::string::npos);
+  for (const auto& [text, reason] : cases) {
+    SCOPED_TRACE(text);
+    const std::string error = ErrorOf(text);
+    EXPECT_NE(error.find(reason), std::string::npos) << error;
+    EXPECT_EQ(Kestronelocal::xmltype, XML::Local);
+  }
+  EXPECT_EQ(ErrorOf(valid), "");
+}
+
+TEST_F(ConfigTest, EntityReferencesExpandOnlyThePredefinedOnes) {
+  ApplyAt(XML::Local, Document({With(RequiredElement(), {{"AdmobBanner", "a&b<c\"d"}})}));
+  EXPECT_EQ(AdIDs::AdmobBannerID, "a&b<c\"d");
+  // An undeclared entity is not expanded: it stays as written.
+  std::string text = Document({RequiredElement()});
+  text.replace(text.find("v:AdmobBanner"), 13, "&ext;&#x41;");
+  ApplyAt(XML::Local, text);
+  EXPECT_EQ(AdIDs::AdmobBannerID, "&ext;A");
+}
+
+TEST_F(ConfigTest, OversizedDocumentsAreRefusedBeforeParsing) {
+  std::string huge = Document({RequiredElement()});
+  huge.insert(huge.find("<Config>") + 8, std::string(20 * 1024 * 1024, ' '));
+  EXPECT_NE(ErrorOf(huge).find("larger than"), std::string::npos);
+  Kestronelocal::xmltype = XML::AGlobal;
+  EXPECT_THROW(K::init(std::string(20 * 1024 * 1024, 'A')), DocumentError);
+  EXPECT_FALSE(K::isDataRead);
+  // A document just under the limit still applies.
+  std::string large = Document({RequiredElement()});
+  large.insert(large.find("<Config>") + 8,
+               std::string(K::kMaxDocumentBytes - large.size() - 1, ' '));
+  EXPECT_EQ(ErrorOf(large), "");
+}
+
+TEST_F(ConfigTest, DeepNestingAndWideElementsAreHandled) {
+  // Hundreds of thousands of nested elements under the root, beside a valid "IDs" element.
+  constexpr int kDepth = 250000;
+  std::string nested = "<Config>";
+  for (int i = 0; i < kDepth; ++i) nested += "<d>";
+  for (int i = 0; i < kDepth; ++i) nested += "</d>";
+  nested += "</Config>";
+  EXPECT_EQ(ErrorOf(nested), "");
+  // Unclosed nesting is malformed, not a crash.
+  std::string open = "<Config>";
+  for (int i = 0; i < kDepth; ++i) open += "<d>";
+  EXPECT_NE(ErrorOf(open).find("not well-formed"), std::string::npos);
+
+  // An element with tens of thousands of attributes is indexed once, not searched per row.
+  Element wide = RequiredElement();
+  for (int i = 0; i < 40000; ++i) wide.push_back({"x" + std::to_string(i), "y"});
+  wide = With(wide, {{"NativePopupCount", "1000"}});
+  ApplyAt(XML::AGlobal, Document({wide}));
+  EXPECT_EQ(AdIDs::NativePopupCount, 1000);
+}
+
+TEST_F(ConfigTest, CacheFileNamesStayInsideTheDataFolder) {
+  const std::filesystem::path data = "/data/app";
+  const std::pair<std::string, bool> names[] = {
+      {"com.maker.game", true},
+      {"Game_2-b", true},
+      {"a", true},
+      {"", false},
+      {".", false},
+      {"..", false},
+      {".hidden", false},
+      {"a..b", false},
+      {"a/b", false},
+      {"a\\b", false},
+      {"a b", false},
+      {std::string("a\0b", 3), false},
+      {"caf\xc3\xa9", false},
+      {"-rf", false},
+      {std::string(201, 'a'), false},
+      {std::string(200, 'a'), true},
+  };
+  for (const auto& [name, safe] : names) {
+    EXPECT_EQ(OrvAdSdk::IsSafePackageName(name), safe) << name;
+    const auto path = OrvAdSdk::CacheFilePath(data, name, ".png");
+    EXPECT_EQ(path.has_value(), safe) << name;
+    if (path) {
+      EXPECT_EQ(path->parent_path(), data);
+      EXPECT_EQ(path->filename(), name + ".png");
+    }
+  }
+  for (const char* suffix : {"%fullinster.png", "_gif_12.png", "_gif_.txt", ".png"}) {
+    EXPECT_TRUE(OrvAdSdk::CacheFilePath(data, "com.a", suffix).has_value()) << suffix;
+  }
+  for (const char* suffix : {"/../x.png", "\\x", "..png"}) {
+    EXPECT_FALSE(OrvAdSdk::CacheFilePath(data, "com.a", suffix).has_value()) << suffix;
+  }
+}
+
+}  // namespace
+}  // namespace adsdk_test

@@ -1,0 +1,177 @@
+// Stages of the configuration: the shipped document, downloaded documents through init, the
+// once-per-stage rule, stage moves with their events, and the SDK's small operations.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "adsdk/codec_error.hpp"
+#include "adsdk/document_error.hpp"
+#include "adsdk/string_cipher.hpp"
+#include "engine/frame_hooks.hpp"
+#include "tests/adsdk/config_fixture.hpp"
+
+namespace adsdk_test {
+namespace {
+
+using OrvAdSdk::AdIDs;
+using OrvAdSdk::DocumentError;
+using K = OrvAdSdk::KestrovaAds;
+using sdk::analytics::AnalyticsJournal;
+
+std::string Encrypted(const std::string& text) {
+  return EncryptStringSample::StringCipher::Encrypt(text, AGameUtils::Cipher_Passwords);
+}
+
+std::vector<std::string> Events() {
+  return AnalyticsJournal::EventNames(sdk::analytics::kEventsService);
+}
+
+TEST_F(ConfigTest, ThreeStagesMoveOnAndReportTheirEvents) {
+  sdk::analytics::AppEvents::Init();
+  engine::FrameHooks::RunAll(true);  // the SDK answers at the next frame
+  ASSERT_TRUE(sdk::analytics::AppEvents::IsInitialized());
+  K::temp_parsingxml(Document({RequiredElement()}));
+  EXPECT_EQ(Kestronelocal::xmltype, XML::AGlobal);
+  EXPECT_TRUE(log->Contains("localadscomplete"));
+
+  K::kestrovaAdsSdk_initialized = true;
+  K::init(Encrypted(Document({AccountElement()})));
+  EXPECT_EQ(Kestronelocal::xmltype, XML::Global);
+  EXPECT_EQ(K::isadIDS_loadcounter, 0);
+  EXPECT_FALSE(K::kestrovaAdsSdk_initialized);
+  EXPECT_TRUE(K::isDataRead);
+  EXPECT_TRUE(log->Contains("Acount type complete"));
+
+  K::init(Encrypted(Document({RequiredElement()})));
+  EXPECT_EQ(Kestronelocal::xmltype, XML::Global);
+  EXPECT_EQ(K::isadIDS_loadcounter, 2);
+  EXPECT_TRUE(log->Contains("Globalxml type complete"));
+  EXPECT_EQ(Events(), (std::vector<std::string>{"InGame XML Available", "Account XML Available",
+                                                "OnlineGame XML Available"}));
+  // The app-events SDK was initialised, so each event also went there with value 1.
+  int appEvents = 0;
+  for (const auto& entry : AnalyticsJournal::Entries(sdk::analytics::kAppEventsService)) {
+    if (entry.op == sdk::analytics::kEventOp) {
+      ++appEvents;
+      EXPECT_EQ(entry.value, 1.0);
+    }
+  }
+  EXPECT_EQ(appEvents, 3);
+  EXPECT_EQ(engine::PlayerPrefs::GetString("StartAppID"), "v:StartApp");
+}
+
+TEST_F(ConfigTest, AccountDocumentWithoutBackFillAppliesOnlyItsGroupsAndMovesOn) {
+  Kestronelocal::xmltype = XML::AGlobal;
+  K::init(Encrypted(Document(
+      {With(AccountElement(),
+            {{"BackFillEnabled", "no"}, {"AdmobBanner", "ignored"}, {"NativePopupCount", "2"}})})));
+  EXPECT_EQ(Kestronelocal::xmltype, XML::Global);
+  EXPECT_FALSE(K::isBackFilledEnabled);
+  EXPECT_TRUE(K::CrossPromoPackages.has_value());
+  EXPECT_FALSE(K::PackageA.has_value());
+  EXPECT_EQ(AdIDs::NativePopupCount, 0);
+  EXPECT_FALSE(AdIDs::AdmobBannerID.has_value());
+  EXPECT_TRUE(K::ni.idnetowrk.adnetwork.empty());
+}
+
+TEST_F(ConfigTest, SecondDownloadedDocumentInTheAccountStageIsRefused) {
+  OrvAdSdk::UtilsOrvSdk::isDebugOn = true;
+  Kestronelocal::xmltype = XML::AGlobal;
+  K::isDataRead = true;  // an account document was accepted already
+  K::init(Encrypted(Document({With(AccountElement(), {{"PackageA", "http://x/com.new.png"}})})));
+  EXPECT_TRUE(log->Contains("Setting Data for Parsing."));
+  EXPECT_TRUE(log->Contains("Data Already Set..."));
+  EXPECT_FALSE(K::PackageA.has_value());
+  EXPECT_EQ(K::isadIDS_loadcounter, 2);
+  // In the global stage the once-per-stage mark is cleared first.
+  Kestronelocal::xmltype = XML::Global;
+  K::init(Encrypted(Document({RequiredElement()})));
+  EXPECT_EQ(K::PackageA, PackageLink('A'));
+  EXPECT_TRUE(log->Contains("Successfully Read::::"));
+}
+
+TEST_F(ConfigTest, InitWithoutDataRecordsNoDocumentAndHaltIgnoresDownloads) {
+  Kestronelocal::xmltype = XML::AGlobal;
+  K::init(std::nullopt);
+  EXPECT_EQ(K::isadIDS_loadcounter, 1);
+
+  K::isadIDS_loadcounter = 0;
+  K::HaltEverything = true;
+  K::init(Encrypted(Document({AccountElement()})));
+  K::init(std::nullopt);
+  EXPECT_EQ(K::isadIDS_loadcounter, 0);
+  EXPECT_FALSE(K::isDataRead);
+  EXPECT_EQ(Kestronelocal::xmltype, XML::AGlobal);
+  K::setDataObj(Document({AccountElement()}));
+  EXPECT_FALSE(K::dataObj.has_value());
+  // The shipped document is applied whatever the halt says.
+  ApplyAt(XML::Local, Document({RequiredElement()}));
+  EXPECT_EQ(Kestronelocal::xmltype, XML::AGlobal);
+}
+
+TEST_F(ConfigTest, UndecodableDownloadRaisesOutOfInit) {
+  Kestronelocal::xmltype = XML::AGlobal;
+  EXPECT_THROW(K::init("not base64 at all!"), EncryptStringSample::FormatError);
+  EXPECT_EQ(K::isadIDS_loadcounter, 2);
+  EXPECT_FALSE(K::isDataRead);
+  EXPECT_THROW(K::init(EncryptStringSample::StringCipher::Encrypt("<a>", "wrong passphrase")),
+               EncryptStringSample::CodecError);
+  EXPECT_THROW(K::init(Encrypted("<Config><IDs></Config>")), DocumentError);
+  EXPECT_TRUE(K::isDataRead) << "accepted, then refused by the XML reader";
+  EXPECT_EQ(Kestronelocal::xmltype, XML::AGlobal);
+}
+
+TEST_F(ConfigTest, TwoElementsInTheShippedDocument) {
+  // The second element is read with the account stage's groups; with the counter at 0 it does
+  // not move the stage on.
+  const Element second = With(AccountElement(), {{"AdmobBanner", "second"}});
+  ApplyAt(XML::Local, Document({RequiredElement(), second}));
+  EXPECT_EQ(Kestronelocal::xmltype, XML::AGlobal);
+  EXPECT_EQ(AdIDs::AdmobBannerID, "v:AdmobBanner");
+  EXPECT_EQ(K::PackageA, PackageLink('A')) << "the promotion block ran for the second element";
+  EXPECT_EQ(Events(), (std::vector<std::string>{"InGame XML Available"}));
+
+  K::Reset();
+  K::isadIDS_loadcounter = 2;
+  ApplyAt(XML::Local, Document({RequiredElement(), second}));
+  EXPECT_EQ(Kestronelocal::xmltype, XML::Global);
+  EXPECT_EQ(K::isadIDS_loadcounter, 0);
+}
+
+TEST_F(ConfigTest, DocumentWithoutIdsAppliesNothingButInitialisesNetworks) {
+  AdIDs::StartAppID = "earlier";
+  ApplyAt(XML::Local, "<Config><Other AdmobBanner=\"x\"/>text</Config>");
+  EXPECT_EQ(Kestronelocal::xmltype, XML::Local);
+  EXPECT_FALSE(AdIDs::AdmobBannerID.has_value());
+  EXPECT_TRUE(Events().empty());
+  EXPECT_EQ(engine::PlayerPrefs::GetString("StartAppID"), "earlier");
+  EXPECT_TRUE(K::xmlObj) << "the root element is kept";
+  EXPECT_STREQ(K::xmlObj.name(), "Config");
+}
+
+TEST_F(ConfigTest, UniqueIdIsStoredOnceAndHasTheTickAndDateForm) {
+  const std::string first = K::getUniqueID();
+  // Milliseconds since year 1 (13 digits today), then "HH:mm dd Month,yyyy".
+  EXPECT_TRUE(std::regex_match(first, std::regex(R"(\d{14}\d{2}:\d{2} \d{2} [A-Z][a-z]+,\d{4})")))
+      << first;
+  EXPECT_EQ(engine::PlayerPrefs::GetString("getUniqueIDs"), first);
+  engine::PlayerPrefs::SetString("getUniqueIDs", "stored");
+  EXPECT_EQ(K::getUniqueID(), "stored");
+}
+
+TEST_F(ConfigTest, RewardGoesThroughTheCallbackWhenOneIsSet) {
+  struct Receiver : OrvAdSdk::IuserInIcentivizedCallback {
+    int rewards = 0;
+    void incentivizeUsers() override { ++rewards; }
+  } receiver;
+  OrvAdSdk::UtilsOrvSdk::isDebugOn = true;
+  K::VideoAdRewardedEvent(5);
+  EXPECT_TRUE(log->Contains("CallbackObj is Null..User will not be rewarded."));
+  K::callbackObj = &receiver;
+  K::VideoAdRewardedEvent(5);
+  EXPECT_EQ(receiver.rewards, 1);
+  EXPECT_TRUE(log->Contains("The Video was successfully shown. User shall be rewarded."));
+}
+
+}  // namespace
+}  // namespace adsdk_test

@@ -1,0 +1,111 @@
+#include "tools/orvcfg/apply_command.hpp"
+
+#include <iostream>
+#include <vector>
+
+#include "adsdk/kestrova_ads.hpp"
+#include "startup/kestronelocal.hpp"
+#include "tools/orvcfg/config_session.hpp"
+#include "tools/orvcfg/config_state_json.hpp"
+#include "tools/orvcfg/text_file.hpp"
+#include "tools/orvcfg/tool_error.hpp"
+
+namespace orvcfg {
+namespace {
+
+using OrvAdSdk::KestrovaAds;
+
+struct ApplyArgs {
+  SessionOptions session;
+  bool online = true;
+  std::vector<std::string> files;
+};
+
+ApplyArgs ParseArgs(std::span<const std::string> args) {
+  ApplyArgs parsed;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (ParseSessionOption(args, i, parsed.session)) continue;
+    if (arg == "--online" || arg == "--offline") {
+      parsed.online = arg == "--online";
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      throw UsageError("unknown option " + arg.substr(0, arg.find('=')));
+    } else {
+      parsed.files.push_back(arg);
+    }
+  }
+  if (parsed.files.empty() || parsed.files.size() > 3) {
+    throw UsageError("expected one to three files: shipped [account [global]]");
+  }
+  return parsed;
+}
+
+// Where and from which link the splash downloads the second and third document.
+struct Download {
+  XML stage;
+  const char* stageName;
+  const char* link;
+  const std::string* url;
+};
+const Download kDownloads[] = {
+    {XML::AGlobal, "AGlobal", "AUR", &KestrovaAds::AUR},
+    {XML::Global, "Global", "UR", &KestrovaAds::UR},
+};
+
+// Why the splash would not download this document now, if it would not.
+std::optional<std::string> NotDownloaded(const Download& download) {
+  if (Kestronelocal::xmltype != download.stage) {
+    return std::string("not applied: the splash downloads this document in stage ") +
+           download.stageName + ", but the stage is " + StageName();
+  }
+  if (download.url->empty()) {
+    return std::string("not applied: \"") + download.link + "\" is empty, so the splash " +
+           "downloads no document in stage " + download.stageName;
+  }
+  return std::nullopt;
+}
+
+int RunApply(std::span<const std::string> args) {
+  const ApplyArgs parsed = ParseArgs(args);
+  std::vector<std::string> texts;
+  for (const std::string& file : parsed.files) texts.push_back(ReadTextFile(file));
+
+  ConfigSession session(parsed.session);
+  nlohmann::ordered_json error = nullptr;
+  const auto Stop = [&](const std::string& file, const std::string& message) {
+    error = {{"file", DisplayName(file, false)}, {"message", message}};
+  };
+  if (auto stopped = session.ApplyShipped(texts[0])) Stop(parsed.files[0], *stopped);
+  for (std::size_t i = 1; i < texts.size() && error.is_null(); ++i) {
+    if (!parsed.online) {
+      // What setConfig finds without a connection: nothing is downloaded, and init ignores
+      // whatever arrives.
+      KestrovaAds::HaltEverything = true;
+      KestrovaAds::isadIDS_loadcounter = 1;
+    } else if (auto skipped = NotDownloaded(kDownloads[i - 1])) {
+      Stop(parsed.files[i], *skipped);
+      break;
+    }
+    if (auto stopped = session.ApplyDownloaded(texts[i])) Stop(parsed.files[i], *stopped);
+  }
+
+  nlohmann::ordered_json out;
+  out["KestrovaAds"] = KestrovaAdsJson();
+  out["AdIDs"] = AdIDsJson();
+  out["AGameUtils"] = AGameUtilsJson();
+  out["xmltype"] = StageName();
+  out["log"] = session.LogLines();
+  out["error"] = error;
+  std::cout << out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+  return error.is_null() ? 0 : 1;
+}
+
+}  // namespace
+
+const Subcommand kApplyCommand{
+    "apply",
+    "[--plain] [--platform android|other] [--installed PKG,PKG...] [--online|--offline] "
+    "[--passphrase-file FILE] SHIPPED [ACCOUNT [GLOBAL]]",
+    RunApply};
+
+}  // namespace orvcfg

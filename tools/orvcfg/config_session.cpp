@@ -1,0 +1,120 @@
+#include "tools/orvcfg/config_session.hpp"
+
+#include <cstdlib>
+
+#include "adsdk/ad_ids.hpp"
+#include "adsdk/codec_error.hpp"
+#include "adsdk/kestrova_ads.hpp"
+#include "adsdk/string_cipher.hpp"
+#include "adsdk/utils_orv_sdk.hpp"
+#include "engine/player_prefs.hpp"
+#include "sdk/android/package_manager.hpp"
+#include "services/a_game_utils.hpp"
+#include "services/cipher_passphrase.hpp"
+#include "startup/kestronelocal.hpp"
+#include "tools/orvcfg/tool_error.hpp"
+
+namespace orvcfg {
+namespace {
+
+using EncryptStringSample::StringCipher;
+using OrvAdSdk::KestrovaAds;
+
+std::string ResolvePassphrase(const SessionOptions& options) {
+  try {
+    return options.passphraseFile ? services::ReadPassphraseFile(*options.passphraseFile)
+                                  : services::ResolveCipherPassphrase();
+  } catch (const services::PassphraseError& error) {
+    const char* file = std::getenv("ORV_PASSPHRASE_FILE");
+    throw ToolError(options.passphraseFile ? *options.passphraseFile : (file ? file : ""),
+                    "passphrase error", error.what());
+  }
+}
+
+// Any failure out of the reader or the codec stops the document; its text is the report.
+template <typename Step>
+std::optional<std::string> Stopped(Step&& step) {
+  try {
+    step();
+  } catch (const EncryptStringSample::CodecError& error) {
+    return std::string(error.Kind()) + ": " + error.what();
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool ParseSessionOption(std::span<const std::string> args, std::size_t& i,
+                        SessionOptions& options) {
+  const std::string& arg = args[i];
+  const auto Value = [&]() -> const std::string& {
+    if (i + 1 == args.size()) throw UsageError(arg + " needs a value");
+    return args[++i];
+  };
+  if (arg == "--plain") {
+    options.plain = true;
+  } else if (arg == "--platform") {
+    const std::string& value = Value();
+    if (value == "android") {
+      options.platform = engine::RuntimePlatform::Android;
+    } else if (value == "other") {
+      options.platform = engine::RuntimePlatform::Other;
+    } else {
+      throw UsageError("--platform takes android or other, not " + value);
+    }
+  } else if (arg == "--installed") {
+    const std::string value = Value();
+    options.installed.clear();
+    std::size_t start = 0;
+    while (start <= value.size()) {
+      const std::size_t comma = std::min(value.find(',', start), value.size());
+      if (comma > start) options.installed.push_back(value.substr(start, comma - start));
+      start = comma + 1;
+    }
+  } else if (arg == "--passphrase-file") {
+    options.passphraseFile = Value();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+ConfigSession::ConfigSession(const SessionOptions& options)
+    : plain_(options.plain), passphrase_(ResolvePassphrase(options)) {
+  OrvAdSdk::KestrovaAds::Reset();
+  OrvAdSdk::AdIDs::Reset();
+  OrvAdSdk::UtilsOrvSdk::Reset();
+  AGameUtils::ResetForTests();
+  AGameUtils::Cipher_Passwords = passphrase_;
+  Kestronelocal::xmltype = XML::Local;
+  engine::Application::SetPlatform(options.platform);
+  sdk::android::PackageManager::SetInstalled(options.installed);
+  engine::Debug::SetConsole(false);
+  engine::Debug::AddSink(log_);
+}
+
+ConfigSession::~ConfigSession() {
+  engine::Debug::RemoveSink(log_);
+  engine::Debug::SetConsole(true);
+}
+
+std::string ConfigSession::PlainText(const std::string& fileText) const {
+  return plain_ ? fileText : StringCipher::Decrypt(fileText, passphrase_);
+}
+
+std::optional<std::string> ConfigSession::ApplyShipped(const std::string& fileText) {
+  return Stopped([&] { KestrovaAds::temp_parsingxml(PlainText(fileText)); });
+}
+
+std::optional<std::string> ConfigSession::ApplyDownloaded(const std::string& fileText) {
+  return Stopped(
+      [&] { KestrovaAds::init(plain_ ? StringCipher::Encrypt(fileText, passphrase_) : fileText); });
+}
+
+std::vector<std::string> ConfigSession::LogLines() const {
+  return log_->Texts();
+}
+
+}  // namespace orvcfg

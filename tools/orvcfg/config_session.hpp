@@ -1,0 +1,51 @@
+// A configuration run for `orvcfg apply` and `orvcfg check`: starts from the start-of-process
+// configuration state on the platform chosen, captures the game's log lines, and applies
+// documents the way the splash does, turning a stopped document into its error text.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/application.hpp"
+#include "engine/log.hpp"
+
+namespace orvcfg {
+
+// Options that apply and check share.
+struct SessionOptions {
+  bool plain = false;  // files hold plain XML rather than the shipped encrypted form
+  engine::RuntimePlatform platform = engine::RuntimePlatform::Other;
+  std::vector<std::string> installed;
+  std::optional<std::string> passphraseFile;
+};
+
+// Takes the option at args[i] (and its value) into options; false when it is not one of them.
+// Throws UsageError for a bad value.
+bool ParseSessionOption(std::span<const std::string> args, std::size_t& i, SessionOptions& options);
+
+class ConfigSession {
+ public:
+  explicit ConfigSession(const SessionOptions& options);
+  ~ConfigSession();
+  ConfigSession(const ConfigSession&) = delete;
+  ConfigSession& operator=(const ConfigSession&) = delete;
+
+  // The shipped document, through temp_parsingxml. Returns the error that stopped it, if any.
+  [[nodiscard]] std::optional<std::string> ApplyShipped(const std::string& fileText);
+  // A downloaded document, through init (a plain file is encrypted first, so it takes the same
+  // path as a download).
+  [[nodiscard]] std::optional<std::string> ApplyDownloaded(const std::string& fileText);
+  [[nodiscard]] std::vector<std::string> LogLines() const;
+
+ private:
+  [[nodiscard]] std::string PlainText(const std::string& fileText) const;
+
+  bool plain_;
+  std::string passphrase_;
+  std::shared_ptr<engine::CaptureLogSink> log_ = std::make_shared<engine::CaptureLogSink>();
+};
+
+}  // namespace orvcfg
