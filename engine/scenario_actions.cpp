@@ -2,6 +2,7 @@
 // method calls and object and scene expectations.
 #include <string>
 
+#include "engine/application.hpp"
 #include "engine/engine.hpp"
 #include "engine/game_object.hpp"
 #include "engine/input.hpp"
@@ -239,6 +240,17 @@ void RegisterBuiltInScenarioActions() {
     if (!step.argument.is_boolean())
       throw ScenarioFailure("expected true (pause) or false (resume)");
     Engine::ApplicationPause(step.argument.get<bool>());
+  });
+  // The platform may change mid-run: a phone loses its connection, a test plays as Android.
+  Scenario::RegisterAction("reachability", [](const ScenarioStep& step, Scenario&) {
+    auto reachability = ParseNetworkReachability(TextOf(step.argument, "reachability"));
+    if (!reachability) throw ScenarioFailure("expected \"none\", \"carrier\" or \"lan\"");
+    Application::SetInternetReachability(*reachability);
+  });
+  Scenario::RegisterAction("platform", [](const ScenarioStep& step, Scenario&) {
+    auto platform = ParseRuntimePlatform(TextOf(step.argument, "platform"));
+    if (!platform) throw ScenarioFailure("expected \"android\", \"ios\" or \"other\"");
+    Application::SetPlatform(*platform);
   });
   Scenario::RegisterAction("quit",
                            [](const ScenarioStep&, Scenario&) { Engine::ApplicationQuit(); });
