@@ -61,26 +61,25 @@ void SetText(Text& field, std::string_view value) {
 enum class IdKind { Required, Default, Keep, Fallback };
 
 struct IdentifierRow {
-  std::string_view attribute;
+  AttributeName attribute;
   Text* field;
   IdKind kind;
-  std::string_view other;           // default value, or the fallback attribute
+  AttributeName other;              // default value, or the fallback attribute
   const char* absentLog = nullptr;  // line written when the attribute is absent
   bool rearranged = false;          // stored with its pairs swapped (decryptID)
 };
 
-constexpr IdentifierRow Required(std::string_view attribute, Text* field, bool rearranged = false) {
-  return {attribute, field, IdKind::Required, {}, nullptr, rearranged};
+constexpr IdentifierRow Required(AttributeName attribute, Text* field, bool rearranged = false) {
+  return {attribute, field, IdKind::Required, "", nullptr, rearranged};
 }
-constexpr IdentifierRow Default(std::string_view attribute, Text* field, std::string_view value,
+constexpr IdentifierRow Default(AttributeName attribute, Text* field, AttributeName value,
                                 const char* absentLog = nullptr) {
   return {attribute, field, IdKind::Default, value, absentLog};
 }
-constexpr IdentifierRow Keep(std::string_view attribute, Text* field) {
-  return {attribute, field, IdKind::Keep, {}};
+constexpr IdentifierRow Keep(AttributeName attribute, Text* field) {
+  return {attribute, field, IdKind::Keep, ""};
 }
-constexpr IdentifierRow Fallback(std::string_view attribute, std::string_view otherwise,
-                                 Text* field) {
+constexpr IdentifierRow Fallback(AttributeName attribute, AttributeName otherwise, Text* field) {
   return {attribute, field, IdKind::Fallback, otherwise};
 }
 
@@ -155,7 +154,7 @@ void ApplyIdentifiers(const ElementAttributes& attributes) {
       }
       case IdKind::Default:
         if (value == nullptr && row.absentLog != nullptr) engine::Debug::Log(row.absentLog);
-        SetText(*row.field, value != nullptr ? std::string_view(value) : row.other);
+        SetText(*row.field, value != nullptr ? std::string_view(value) : row.other.text);
         break;
       case IdKind::Keep:
         if (value != nullptr) SetText(*row.field, value);
@@ -199,13 +198,14 @@ const PopupList kBackFillPopupList{&AdIDs::NativePopupCount,
 // "NativePopupCount": a decimal integer from 0 to the cap, 0 when absent. Blanks around it and
 // a sign are part of the decimal integer form.
 int PopupCount(const ElementAttributes& attributes) {
-  constexpr const char* kAttribute = "NativePopupCount";
+  constexpr AttributeName kAttribute{"NativePopupCount"};
   const char* value = attributes.Find(kAttribute);
   if (value == nullptr) return 0;
   const std::string_view text(value);
   const auto Refuse = [&](const char* what) {
-    throw DocumentError(kAttribute, std::string("attribute \"NativePopupCount\" ") + what + ": \"" +
-                                        std::string(text) + "\"");
+    throw DocumentError(
+        std::string(kAttribute.text),
+        std::string("attribute \"NativePopupCount\" ") + what + ": \"" + std::string(text) + "\"");
   };
   const auto first = text.find_first_not_of(" \t\r\n");
   const auto last = text.find_last_not_of(" \t\r\n");
@@ -265,7 +265,7 @@ enum class SettingKind { Flag, Text, Order, OverrideFlag, RequiredFlag, Action }
 
 struct SettingRow {
   SettingKind kind;
-  const char* attribute;
+  AttributeName attribute;  // "" for actions
   bool* flag = nullptr;
   Text* text = nullptr;
   const char* defaultText = nullptr;  // text default or default order
@@ -275,20 +275,19 @@ struct SettingRow {
   void (*action)(const ElementAttributes&) = nullptr;
 };
 
-constexpr SettingRow Flag(const char* attribute, bool* field, bool byDefault,
+constexpr SettingRow Flag(AttributeName attribute, bool* field, bool byDefault,
                           unsigned stages = kShippedAndGlobal) {
   return {SettingKind::Flag, attribute, field, nullptr, nullptr, byDefault, 0, stages};
 }
-constexpr SettingRow TextRow(const char* attribute, Text* field, const char* byDefault,
+constexpr SettingRow TextRow(AttributeName attribute, Text* field, const char* byDefault,
                              unsigned stages = kShippedAndGlobal) {
   return {SettingKind::Text, attribute, nullptr, field, byDefault, false, 0, stages};
 }
-constexpr SettingRow Order(int mpId, const char* attribute, const char* byDefault) {
+constexpr SettingRow Order(int mpId, AttributeName attribute, const char* byDefault) {
   return {SettingKind::Order, attribute, nullptr, nullptr, byDefault, false, mpId};
 }
 constexpr SettingRow Action(void (*action)(const ElementAttributes&)) {
-  return {SettingKind::Action, nullptr, nullptr, nullptr, nullptr, false, 0,
-          kShippedAndGlobal,   action};
+  return {SettingKind::Action, "", nullptr, nullptr, nullptr, false, 0, kShippedAndGlobal, action};
 }
 
 void LogNativeLocalFlag(const ElementAttributes&) {
@@ -376,7 +375,7 @@ void ApplyOverrideFlag(const char* value, bool& field) {
 void ApplySettings(const ElementAttributes& attributes, unsigned stage) {
   for (const SettingRow& row : kSettingRows) {
     if ((row.stages & stage) == 0) continue;
-    const char* value = row.attribute != nullptr ? attributes.Find(row.attribute) : nullptr;
+    const char* value = row.attribute.text.empty() ? nullptr : attributes.Find(row.attribute);
     switch (row.kind) {
       case SettingKind::Flag:
         *row.flag = value != nullptr ? FlagValue(value) : row.defaultFlag;
@@ -403,7 +402,7 @@ void ApplySettings(const ElementAttributes& attributes, unsigned stage) {
 // ---- Back-fill switch and cross-promotion text ---------------------------------------------
 
 struct PackageRow {
-  const char* attribute;
+  AttributeName attribute;
   Text* field;
 };
 
@@ -439,7 +438,7 @@ std::string_view ApplyBackFill(const ElementAttributes& attributes, XML stage) {
 
 struct LinkList {
   std::vector<std::string>* list;
-  const char* attributes[10];
+  AttributeName attributes[10];
 };
 
 const LinkList kGifLinks{&K::arlistgif,
@@ -456,7 +455,7 @@ const LinkList kIconLinks{&K::arlist,
 // Keeps the links of promoted games that are not installed (every link off Android).
 void ApplyLinkList(const LinkList& links, const ElementAttributes& attributes) {
   links.list->clear();
-  for (const char* attribute : links.attributes) {
+  for (const AttributeName& attribute : links.attributes) {
     const char* value = attributes.Find(attribute);
     if (value == nullptr) continue;
     K::GUR = value;
@@ -464,8 +463,8 @@ void ApplyLinkList(const LinkList& links, const ElementAttributes& attributes) {
     try {
       name = KestrovaAds::GetProductName(value);
     } catch (const DocumentError& error) {
-      throw DocumentError(attribute,
-                          "attribute \"" + std::string(attribute) + "\": " + error.what());
+      const std::string attributeName(attribute.text);
+      throw DocumentError(attributeName, "attribute \"" + attributeName + "\": " + error.what());
     }
     if (name && !KestrovaAds::isapppresent(*name)) links.list->push_back(value);
   }
@@ -491,7 +490,7 @@ void ApplyPromotions(const ElementAttributes& attributes) {
 // ---- Links and analytics key ---------------------------------------------------------------
 
 struct LinkRow {
-  const char* attribute;
+  AttributeName attribute;
   std::string* field;
 };
 

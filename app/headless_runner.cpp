@@ -11,11 +11,13 @@
 #include "engine/data_error.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "engine/player_prefs.hpp"
 #include "engine/scenario.hpp"
 #include "engine/scene_manager.hpp"
 #include "engine/templates.hpp"
 #include "engine/time.hpp"
 #include "engine/trace.hpp"
+#include "services/analytics_setup.hpp"
 
 namespace app {
 namespace {
@@ -61,6 +63,10 @@ int RunHeadless(const RunOptions& options) {
   }
 
   if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
+  // Settings and the analytics journal live in the writable data folder; a store that cannot
+  // be opened leaves the run on in-memory settings (with an error line), as a damaged one does.
+  engine::PlayerPrefs::Open(engine::Application::persistentDataPath());
+  services::StartAnalyticsJournal();
   // Opened links belong in the record of a run.
   int urlListener = engine::Application::AddOpenURLListener([](const std::string& url) {
     engine::Trace::Event({{"event", "open_url"}, {"url", url}});
@@ -109,6 +115,7 @@ int RunHeadless(const RunOptions& options) {
   if (!engine::Engine::isQuitting()) engine::Engine::ApplicationQuit();
   engine::Application::RemoveOpenURLListener(urlListener);
   engine::Trace::Close();
+  engine::PlayerPrefs::Close();
   return code;
 }
 

@@ -17,7 +17,7 @@ int ReadFromMemory(GifFileType* gif, GifByteType* out, int length) {
   auto* reader = static_cast<MemoryReader*>(gif->UserData);
   size_t left = reader->bytes.size() - reader->offset;
   size_t count = std::min(left, static_cast<size_t>(std::max(length, 0)));
-  std::memcpy(out, reader->bytes.data() + reader->offset, count);
+  if (count > 0) std::memcpy(out, reader->bytes.data() + reader->offset, count);
   reader->offset += count;
   return static_cast<int>(count);
 }

@@ -8,8 +8,9 @@
 //   co_await engine::WaitUntil{pred};             the first routine phase that finds pred() true
 //   co_await engine::WaitWhile{pred};             the first routine phase that finds pred() false
 //   co_await OtherRoutine();                      another routine, run as part of this one
-//   co_await operation;                           a std::shared_ptr to an AsyncOperation, until
-//   done
+//   co_await handle;                              a routine started on its own (a Coroutine), until
+//   it ends co_await operation;                           a std::shared_ptr to an AsyncOperation,
+//   until done
 // Waiting routines sit in timer queues, so a frame costs nothing for routines that are not due.
 // Write routines as member functions or free functions taking what they need by value: the
 // captures of a coroutine lambda die with the lambda object, long before the routine ends.
@@ -161,6 +162,10 @@ class [[nodiscard]] Routine {
           [p = std::move(wait.predicate)](detail::RoutineTicket t, std::coroutine_handle<> h) {
             detail::WaitPredicate(t, h, [p] { return !p(); });
           });
+    }
+    // Checked each routine phase, like WaitUntil.
+    auto await_transform(Coroutine other) {
+      return await_transform(WaitUntil{[other] { return !other.IsRunning(); }});
     }
     template <class Op>
     requires std::is_base_of_v<AsyncOperation, Op>

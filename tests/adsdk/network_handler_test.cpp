@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "adsdk/network_handler.hpp"
@@ -56,6 +57,8 @@ class DownloadTest : public ConfigTest {
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() before the server runs would leave it listening for ever.
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     auto* object = engine::GameObject::Create("Main Camera");
     panel_ = engine::GameObject::Create("panelhomead");

@@ -189,7 +189,7 @@ TEST_F(HeadlessRunTest, CommandLineErrorsExitTwoWithTheUsage) {
 
 TEST(CommandLine, OptionsAddedByOtherPartsAreParsedLikeBuiltIns) {
   std::string platform;
-  app::CommandLine::AddOption({"--platform", "NAME", "platform identity",
+  app::CommandLine::AddOption({"--flavour", "NAME", "test flavour",
                                [&](const std::string& value, app::RunOptions&, std::string& error) {
                                  if (value != "android" && value != "other") {
                                    error = "expected android or other";
@@ -201,15 +201,50 @@ TEST(CommandLine, OptionsAddedByOtherPartsAreParsedLikeBuiltIns) {
   app::RunOptions options;
   bool help = false;
   std::string error;
-  ASSERT_TRUE(app::CommandLine::Parse({"--platform=android", "--seconds", "2.5", "--headless"},
+  ASSERT_TRUE(app::CommandLine::Parse({"--flavour=android", "--seconds", "2.5", "--headless"},
                                       options, help, error))
       << error;
   EXPECT_EQ(platform, "android");
   EXPECT_DOUBLE_EQ(options.seconds.value(), 2.5);
   EXPECT_TRUE(options.headless);
-  EXPECT_FALSE(app::CommandLine::Parse({"--platform", "ios"}, options, help, error));
-  EXPECT_EQ(error, "--platform: expected android or other");
-  EXPECT_NE(app::CommandLine::Usage().find("--platform NAME"), std::string::npos);
+  EXPECT_FALSE(app::CommandLine::Parse({"--flavour", "ios"}, options, help, error));
+  EXPECT_EQ(error, "--flavour: expected android or other");
+  EXPECT_NE(app::CommandLine::Usage().find("--flavour NAME"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HeadlessRunTest, PlatformOptionsStepsAndThePrefsSubcommandReachTheGame) {
+  std::string data = (dir / "data").string();
+  Result run = Run({"--headless", "--seconds", "1", "--data-dir", data, "--platform", "android",
+                    "--reachability", "none", "--script",
+                    Write("platform.json", R"([{"at": 0.2, "reachability": "carrier"},
+                                              {"at": 0.3, "platform": "other"}])")});
+  EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_TRUE(fs::exists(fs::path(data) / "playerprefs.sqlite")) << "settings open in --data-dir";
+
+  Result prefs = Run({"prefs", "--data-dir", data});
+  EXPECT_EQ(prefs.code, 0) << prefs.output;
+  EXPECT_TRUE(nlohmann::json::parse(prefs.output).is_array()) << prefs.output;
+
+  struct BadCase {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  std::vector<BadCase> bad = {
+      {{"--headless", "--platform", "windows"}, "unknown platform"},
+      {{"--headless", "--reachability", "wifi"}, "unknown value"},
+      {{"--headless", "--seconds", "1", "--script",
+        Write("bad_step.json", R"([{"at": 0.1, "reachability": "fast"}])")},
+       "expected \"none\""},
+  };
+  for (const BadCase& row : bad) {
+    Result result = Run(row.args);
+    EXPECT_NE(result.code, 0) << row.args.back();
+    EXPECT_NE(result.output.find(row.message), std::string::npos) << result.output;
+  }
 }
 
 }  // namespace

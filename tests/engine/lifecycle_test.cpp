@@ -242,3 +242,39 @@ TEST_F(Lifecycle, OnlyTypesThatOverrideAPhaseAreWalkedInIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each one, in its Update, destroys its neighbour at once and makes a newcomer: the walk must
+// skip the dead and leave the newcomers for the next frame.
+class Churn : public Behaviour {
+ public:
+  void Update() override {
+    ++updates;
+    EXPECT_TRUE(gameObject()->activeInHierarchy());
+    EXPECT_GT(Time::frameCount(), bornInFrame) << "a newcomer ran in the frame that made it";
+    if (neighbour) engine::Object::DestroyImmediate(neighbour.Get());
+    GameObject* born = GameObject::Create("Churn");
+    auto* c = born->AddComponent<Churn>();
+    c->bornInFrame = Time::frameCount();
+    neighbour = born;
+  }
+  engine::Ref<GameObject> neighbour;
+  std::int64_t bornInFrame = 0;
+  int updates = 0;
+};
+
+TEST_F(Lifecycle, ObjectsMadeAndDestroyedMidWalkJoinAndLeaveSafely) {
+  std::vector<Churn*> first;
+  for (int i = 0; i < 50; ++i) first.push_back(GameObject::Create("Churn")->AddComponent<Churn>());
+  for (int i = 0; i + 1 < 50; ++i) first[i]->neighbour = first[i + 1]->gameObject();
+  Frames(4);
+  // Each frame the even originals destroy their neighbours before those get their turn and
+  // make as many newcomers, so 25 originals and 25 newcomers are alive after every frame.
+  EXPECT_EQ(first[0]->updates, 4);
+  EXPECT_EQ(first[48]->updates, 4);
+  EXPECT_EQ(engine::Object::FindObjectsOfType<Churn>().size(), 50u);
+  EXPECT_TRUE(Errors().empty());
+}
+
+}  // namespace

@@ -85,6 +85,10 @@ class Runner : public Behaviour {
       Note("tick@" + Frame());
     }
   }
+  Routine AwaitStarted(engine::Coroutine other) {
+    co_await other;
+    Note("other ended@" + Frame());
+  }
   Routine Fails() {
     co_await engine::NextFrame{};
     throw std::runtime_error("routine broke");
@@ -185,6 +189,17 @@ TEST_F(Routines, AsyncOperationResumesInTheFirstRoutinePhaseThatSeesItDone) {
   between->Finish();  // between frames 3 and 4
   Frames(3);
   EXPECT_EQ(Entries("op done@"), (std::vector<std::string>{"op done@0", "op done@4", "op done@5"}));
+}
+
+TEST_F(Routines, ARoutineCanWaitForOneStartedOnItsOwn) {
+  Runner* r = MakeRunner();
+  engine::Coroutine nap = r->StartCoroutine(r->GameWait(0.5f));
+  r->StartCoroutine(r->AwaitStarted(nap));
+  r->StartCoroutine(r->AwaitStarted(engine::Coroutine{}));  // nothing to wait for
+  Engine::Run(1.0);
+  EXPECT_EQ(Entries("game@"), (std::vector<std::string>{"game@30"}));
+  // Timed waits are resumed before conditions are looked at: the waiter goes on in the same frame.
+  EXPECT_EQ(Entries("other ended@"), (std::vector<std::string>{"other ended@1", "other ended@30"}));
 }
 
 TEST_F(Routines, StopCoroutineAndStopAllEndRoutinesAndFreeTheirFrames) {

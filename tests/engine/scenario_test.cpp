@@ -95,6 +95,7 @@ TEST_F(ScenarioTest, PassingStepsClickCallAndFeedInput) {
                     {"at": 0, "call": "Probe.Tick"},
                     {"at": 0.1, "axis": {"name": "Horizontal", "value": -0.5}},
                     {"at": 0.1, "button": "Jump"},
+                    {"at": 0.1, "pointer": [120, 40]},
                     {"at": 0.5, "expect": {"scene": "Menu"}},
                     {"at": 0.5, "expect": {"scene": 0}},
                     {"at": 0.5, "expect": {"active": "Canvas/Play", "inactive": "Canvas/Hidden"}},
@@ -108,6 +109,7 @@ TEST_F(ScenarioTest, PassingStepsClickCallAndFeedInput) {
   EXPECT_EQ(Entries("resumed").size(), 1u);
   EXPECT_EQ(Entries("tick p").size() >= 2, true);
   EXPECT_FLOAT_EQ(engine::Input::GetAxis("Horizontal"), -0.5f);
+  EXPECT_EQ(engine::Input::mousePosition(), engine::Vector3(120, 40, 0));
 }
 
 TEST_F(ScenarioTest, ExpectLogSeesLinesWrittenSinceTheStart) {
