@@ -37,7 +37,8 @@ int& ServerLogHook() {
 void CopyServerLines() {
   for (std::string line = Server().NextOutputLine(std::chrono::milliseconds(0)); !line.empty();
        line = Server().NextOutputLine(std::chrono::milliseconds(0))) {
-    engine::Debug::Log("orv-config-server: " + line);
+    engine::Debug::Log(line.rfind("orv-config-server", 0) == 0 ? line
+                                                               : "orv-config-server: " + line);
   }
 }
 

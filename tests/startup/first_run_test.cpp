@@ -14,11 +14,33 @@ namespace {
 using startuptest::kSources;
 using startuptest::ReadFile;
 
-class FirstRun : public startuptest::StartupTest {};
+class FirstRun : public startuptest::StartupTest {
+ protected:
+  // Runs the built game on the scratch data folder with a script there; returns the scenes it
+  // went through, from its trace.
+  std::vector<std::string> Run(const std::string& script, const std::string& name) {
+    const std::string command =
+        std::string(ROBOCITY_BINARY_DIR) + "/app/robocity --headless --seconds 3" +
+        " --build-list game_build_list.json --data-dir " + (scratch / "data").string() +
+        " --script " + (scratch / script).string() + " --trace " +
+        (scratch / (name + ".jsonl")).string() + " >" + (scratch / (name + ".out")).string() +
+        " 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << ReadFile(scratch / (name + ".out"));
+    std::vector<std::string> scenes;
+    std::ifstream trace(scratch / (name + ".jsonl"));
+    for (std::string line; std::getline(trace, line);) {
+      auto event = nlohmann::json::parse(line);
+      if (event.value("event", "") == "scene") scenes.push_back(event["to_name"]);
+    }
+    return scenes;
+  }
+};
 
 // The newcomer's run, driven by its own scenario file through the built game; only the server's
 // port differs, so the test never collides with a server already on the sample port.
-TEST_F(FirstRun, ConsentLeadsToTheSplashInTheBuiltGame) {
+TEST_F(FirstRun, ConsentLeadsToTheSplashAndIsRememberedForTheNextLaunch) {
   auto steps = nlohmann::json::parse(ReadFile(kSources / "scenarios" / "first_run.json"));
   bool started = false;
   for (auto& step : steps) {
@@ -30,24 +52,14 @@ TEST_F(FirstRun, ConsentLeadsToTheSplashInTheBuiltGame) {
   ASSERT_TRUE(started);
   std::ofstream(scratch / "first_run.json") << steps.dump();
 
-  const std::string command = std::string(ROBOCITY_BINARY_DIR) +
-                              "/app/robocity --headless --build-list game_build_list.json" +
-                              " --seconds 3 --data-dir " + (scratch / "data").string() +
-                              " --script " + (scratch / "first_run.json").string() + " --trace " +
-                              (scratch / "trace.jsonl").string() + " >" +
-                              (scratch / "out.txt").string() + " 2>&1";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0) << ReadFile(scratch / "out.txt");
+  EXPECT_EQ(Run("first_run.json", "first"), (std::vector<std::string>{"Consent", "Splash"}));
+  const std::string firstLog = ReadFile(scratch / "first.out");
+  EXPECT_NE(firstLog.find("config server listening on http://127.0.0.1:"), std::string::npos);
+  EXPECT_NE(firstLog.find("orv-config-server stopped"), std::string::npos);
 
-  std::vector<std::string> scenes;
-  std::ifstream trace(scratch / "trace.jsonl");
-  for (std::string line; std::getline(trace, line);) {
-    auto event = nlohmann::json::parse(line);
-    if (event.value("event", "") == "scene") scenes.push_back(event["to_name"]);
-  }
-  EXPECT_EQ(scenes, (std::vector<std::string>{"Consent", "Splash"}));
-  EXPECT_NE(ReadFile(scratch / "out.txt").find("config server listening on"), std::string::npos);
+  // Same data folder: the stored consent sends the next launch straight on.
+  std::ofstream(scratch / "second.json") << R"([{"at": 0.1, "expect": {"scene": "Splash"}}])";
+  EXPECT_EQ(Run("second.json", "second"), (std::vector<std::string>{"Consent", "Splash"}));
 }
 
 }  // namespace
