@@ -2,11 +2,14 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "adsdk/string_cipher.hpp"
+#include "services/cipher_passphrase.hpp"
 #include "startup_fixture.hpp"
 
 namespace {
@@ -18,9 +21,10 @@ class FirstRun : public startuptest::StartupTest {
  protected:
   // Runs the built game on the scratch data folder with a script there; returns the scenes it
   // went through, from its trace.
-  std::vector<std::string> Run(const std::string& script, const std::string& name) {
+  std::vector<std::string> Run(const std::string& script, const std::string& name,
+                               const std::string& options = "") {
     const std::string command =
-        std::string(ROBOCITY_BINARY_DIR) + "/app/robocity --headless --seconds 3" +
+        std::string(ROBOCITY_BINARY_DIR) + "/app/robocity --headless --seconds 3 " + options +
         " --build-list game_build_list.json --data-dir " + (scratch / "data").string() +
         " --script " + (scratch / script).string() + " --trace " +
         (scratch / (name + ".jsonl")).string() + " >" + (scratch / (name + ".out")).string() +
@@ -60,6 +64,20 @@ TEST_F(FirstRun, ConsentLeadsToTheSplashAndIsRememberedForTheNextLaunch) {
   // Same data folder: the stored consent sends the next launch straight on.
   std::ofstream(scratch / "second.json") << R"([{"at": 0.1, "expect": {"scene": "Splash"}}])";
   EXPECT_EQ(Run("second.json", "second"), (std::vector<std::string>{"Consent", "Splash"}));
+}
+
+// An operator tries a new shipped text without rebuilding: the run reads the folder given.
+TEST_F(FirstRun, AnotherShippedFolderReplacesTheBuildsOne) {
+  const auto folder = scratch / "operator";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy(startuptest::kShipped, folder);
+  std::ofstream(folder / "RobocityUserContent.txt") << EncryptStringSample::StringCipher::Encrypt(
+      "Operator's privacy text", services::BuildCipherPassphrase());
+  std::ofstream(scratch / "operator.json") << R"([
+    {"at": 0.5, "expect": {"text": "Canvas/PrivacyBox/PrivacyText",
+                           "equals": "Operator's privacy text"}}])";
+  EXPECT_EQ(Run("operator.json", "operator", "--streaming-assets " + folder.string()),
+            (std::vector<std::string>{"Consent"}));
 }
 
 }  // namespace
