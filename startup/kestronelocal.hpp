@@ -1,23 +1,128 @@
-// Kestronelocal: the splash controller, which receives the configuration downloads. The
-// configuration reader moves its class-wide stage and hides its home-ad panel when offline, so
-// those live here header-only; the controller's behaviour is added by the start-up work.
+// Kestronelocal: the splash controller. It reads the shipped configuration, drives the account
+// and global downloads (receiving their outcome as the download delegate), starts the ad layer
+// and the home ad, and leaves for the main menu on its scene timer. The configuration reader
+// moves its class-wide stage and hides its home-ad panel when offline.
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "adsdk/kestrova_ads.hpp"
 #include "adsdk/orv_network_handler_delegate.hpp"
 #include "engine/game_object.hpp"
+#include "engine/log.hpp"
 #include "engine/ref.hpp"
+#include "engine/routine.hpp"
+#include "engine/ui/text.hpp"
 
 // Configuration stage: the shipped, global and account documents.
 enum class XML : std::int32_t { Local = 0, Global = 1, AGlobal = 2 };
 
 class Kestronelocal : public OrvAdSdk::ORVNetworkHandlerDelegate {
  public:
+  static constexpr int kMainMenuScene = 4;
+  static constexpr float kSceneTime = 25.0f;
+
   inline static XML xmltype = XML::Local;
   // The live controller; empty until the splash scene sets it.
   inline static engine::Ref<Kestronelocal> Kestronelocal_ins;
+  inline static bool onetimecall = true;
+  inline static bool onetimetimer = true;
+  inline static std::string ShowstartAppFlag = "no";
+  inline static bool fourthcheck = false;
+  inline static bool admanagercreated = false;
+  inline static bool fbNativeCalled = false;
+  inline static bool StartAppCalled = false;
 
+  engine::Ref<engine::GameObject> admanagerprefab;
+  engine::Ref<engine::GameObject> fbnativemedium;
+  engine::Ref<engine::GameObject> fbnativesmall;
+  engine::Ref<engine::GameObject> LoadingBar;
+  engine::Ref<engine::GameObject> GifHandlerObj;
+  engine::Ref<engine::GameObject> disclamerText;
+  engine::Ref<engine::GameObject> NativePopup;
+  engine::Ref<engine::GameObject> panelNative;
   // Home-ad panel, hidden whenever no home ad will be shown.
   engine::Ref<engine::GameObject> panelhomead;
+  std::string filePath = "";
+  std::string result = "";
+  bool firstcheck = false;
+  bool secondcheck = false;
+  bool thirdcheck = false;
+  engine::Ref<engine::Text> adtext;
+  engine::Ref<engine::Text> load_Text;
+  float time = 0.0f;
+  float scenetime = kSceneTime;
+  std::string tempaddpackage;
+  std::string url;
+  int iterateicon = 0;
+  std::string imagePath;
+  std::string loadtextPath;
+  std::vector<std::string> loading_Words;
+  engine::Ref<engine::GameObject> fbDisable;
+  bool NetConnected = false;
+
+  // The virtual calls stay inline so the configuration reader, which reaches this class through
+  // Kestronelocal_ins, links without the start-up library (the download outcomes go straight to
+  // the reader).
+  void Awake() override { OnCreated(); }
+  void Start() override { BeforeFirstFrame(); }
+  void Update() override { EveryFrame(); }
+
+  // Other platforms: reads, decodes and applies the shipped document; a failure is logged.
+  void userDetailsXmlPath();
+  // Android: the same through the URL loader.
+  engine::Routine userDetailsXmlPath1();
+  void onload_textdata();
+  engine::Routine loaddata_TextData();
+  void loadstrings();
+  void onload_disclaimerimage();
+  engine::Routine loadsplash_Image();
+  engine::Routine checkInternetConnection(std::function<void(bool)> action);
+  void setnextscentimer(float seconds);
+  void on_secondsplash();
+  void loadstart_upads();
+  void loadAddsicon();
+  engine::Routine Temp_atbackend_GetAddPackage();
+  void changeid();
+  void CacheAds();
+  void ShowStartApp();
+  void ShowStartFun();
+  void FullAd();
+  void laodfbantivead();
+  void loadnextscene();
+
+  void NetworkCallFailure(std::string /*errorMsg*/) override {
+    try {
+      OrvAdSdk::KestrovaAds::init(std::nullopt);
+    } catch (const std::exception&) {
+      engine::Debug::LogError("Ads Not Initialized");
+    }
+  }
+  void NetworkCallSuccess(std::string data) override {
+    try {
+      OrvAdSdk::KestrovaAds::init(std::move(data));
+    } catch (const std::exception&) {
+      engine::Debug::LogError("Ads Not Initialized");
+    }
+  }
+
+  // Class-wide state back to its process-start value, for tests.
+  static void ResetForTests();
+
+ private:
+  void OnCreated();
+  void BeforeFirstFrame();
+  void EveryFrame();
+  // Sets the loading bar's "Barspeed" and records it in the run's trace.
+  void SetBarspeed(float value);
+  // Keeps the screen awake and starts the current stage's download through a new handler.
+  void StartStageDownload();
+  void ChooseHomeAd();
+  void StartAppEvents();
 };

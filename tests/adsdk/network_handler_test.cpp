@@ -23,6 +23,10 @@ using OrvAdSdk::NetworkHandler;
 // The splash's side of a download: hands the outcome to the reader, as the controller does.
 class TestSplash : public Kestronelocal {
  public:
+  // Only the download side: no boot sequence of its own.
+  void Awake() override {}
+  void Start() override {}
+  void Update() override {}
   void NetworkCallFailure(std::string errorMsg) override {
     failures.push_back(errorMsg);
     K::init(std::nullopt);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,11 @@ class HeadlessRunTest : public ::testing::Test {
   Result Run(std::vector<std::string> args) {
     std::string binary = std::string(ROBOCITY_BINARY_DIR) + "/app/robocity";
     std::string out = (dir / "output.txt").string();
+    // The runner's own checks use the engine demo's scenes, not the game's.
+    if (!args.empty() && args[0] == "--headless" &&
+        std::find(args.begin(), args.end(), "--assets") == args.end()) {
+      args.insert(args.begin() + 1, {"--build-list", "demo/build_list.json"});
+    }
     args.insert(args.begin(), binary);
     pid_t pid = fork();
     if (pid == 0) {

@@ -25,7 +25,7 @@ class FirstRun : public startuptest::StartupTest {
                                const std::string& options = "") {
     const std::string command =
         std::string(ROBOCITY_BINARY_DIR) + "/app/robocity --headless --seconds 3 " + options +
-        " --build-list game_build_list.json --data-dir " + (scratch / "data").string() +
+        " --data-dir " + (scratch / "data").string() +
         " --script " + (scratch / script).string() + " --trace " +
         (scratch / (name + ".jsonl")).string() + " >" + (scratch / (name + ".out")).string() +
         " 2>&1";

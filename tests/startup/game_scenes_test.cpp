@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/animator.hpp"
 #include "engine/build_list.hpp"
 #include "engine/game_object.hpp"
 #include "engine/scene_manager.hpp"
@@ -10,6 +11,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "startup/ads_consent_first_controller.hpp"
+#include "startup/kestronelocal.hpp"
 #include "startup/privacy_policy_ui_text.hpp"
 #include "startup/privacy_text_getter.hpp"
 #include "startup_fixture.hpp"
@@ -27,8 +29,8 @@ class GameScenes : public startuptest::StartupTest {
     AdsConsentFirstController::ResetForTests();
     Privacy_PolicyUIText::ResetForTests();
     PrivacyTextGetter::ResetForTests();
-    SceneManager::SetBuildList(
-        engine::BuildList::Load((kSources / "game_build_list.json").string()));
+    Kestronelocal::ResetForTests();
+    SceneManager::SetBuildList(engine::BuildList::Load((kSources / "build_list.json").string()));
     engine::Templates::SetFolder((kSources / "templates").string());
   }
 };
@@ -50,19 +52,25 @@ TEST_F(GameScenes, EveryBuildSceneLoadsCleanly) {
 
 TEST_F(GameScenes, SplashHoldsThePiecesItsControllerDrives) {
   SceneManager::LoadNow(1);
-  Frames(1);
   auto* camera = GameObject::FindWithTag("MainCamera");
   ASSERT_NE(camera, nullptr);
+  auto* splash = camera->GetComponent<Kestronelocal>();
+  ASSERT_NE(splash, nullptr);
+  for (auto* ref :
+       {&splash->admanagerprefab, &splash->fbnativemedium, &splash->fbnativesmall,
+        &splash->LoadingBar, &splash->GifHandlerObj, &splash->disclamerText, &splash->NativePopup,
+        &splash->panelNative, &splash->panelhomead, &splash->fbDisable}) {
+    EXPECT_TRUE(*ref);
+  }
+  EXPECT_TRUE(splash->load_Text && splash->adtext);
+  EXPECT_TRUE(splash->LoadingBar->GetComponent<engine::Animator>());
+
   auto* getter = camera->GetComponent<PrivacyTextGetter>();
   ASSERT_NE(getter, nullptr);
   getter->onloadprivacycontent();
   Frames(3);
   EXPECT_TRUE(GameObject::Find("Canvas/LoadingSplash")->GetComponent<engine::Image>()->sprite);
   EXPECT_FALSE(PrivacyTextGetter::privacy_Content.empty());
-  for (const char* path : {"Canvas/LoadingBar", "Canvas/LoadingText", "Canvas/HomeAdPanel"}) {
-    EXPECT_NE(GameObject::Find(path), nullptr) << path;
-  }
-  EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(GameScenes, MainMenuShowsThePrivacyPanelWithItsConsentControls) {

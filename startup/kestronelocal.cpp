@@ -1,0 +1,454 @@
+#include "startup/kestronelocal.hpp"
+
+#include <exception>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <utility>
+
+#include "adsdk/ad_ids.hpp"
+#include "adsdk/cache_file_name.hpp"
+#include "adsdk/kestrova_ads.hpp"
+#include "adsdk/network_handler.hpp"
+#include "engine/animator.hpp"
+#include "engine/application.hpp"
+#include "engine/file.hpp"
+#include "engine/log.hpp"
+#include "engine/object.hpp"
+#include "engine/player_prefs.hpp"
+#include "engine/registry.hpp"
+#include "engine/scene_manager.hpp"
+#include "engine/time.hpp"
+#include "engine/trace.hpp"
+#include "engine/transform.hpp"
+#include "engine/web_request.hpp"
+#include "houseads/full_inster_image_controller.hpp"
+#include "houseads/full_inster_image_saver.hpp"
+#include "houseads/native_ad_test.hpp"
+#include "houseads/popup_view.hpp"
+#include "mediation/ads_fb_interstitial_controller.hpp"
+#include "mediation/ads_main_manager_controller.hpp"
+#include "mediation/ads_manager_main_menu.hpp"
+#include "sdk/analytics/app_events.hpp"
+#include "sdk/analytics/event_analytics.hpp"
+#include "services/a_game_utils.hpp"
+#include "startup/connectivity_probe.hpp"
+#include "startup/local_content.hpp"
+#include "startup/privacy_text_getter.hpp"
+
+ROBOCITY_REGISTER(Kestronelocal, t) {
+  t.Field("admanagerprefab", &Kestronelocal::admanagerprefab);
+  t.Field("fbnativemedium", &Kestronelocal::fbnativemedium);
+  t.Field("fbnativesmall", &Kestronelocal::fbnativesmall);
+  t.Field("LoadingBar", &Kestronelocal::LoadingBar);
+  t.Field("GifHandlerObj", &Kestronelocal::GifHandlerObj);
+  t.Field("disclamerText", &Kestronelocal::disclamerText);
+  t.Field("NativePopup", &Kestronelocal::NativePopup);
+  t.Field("panelNative", &Kestronelocal::panelNative);
+  t.Field("panelhomead", &Kestronelocal::panelhomead);
+  t.Field("adtext", &Kestronelocal::adtext);
+  t.Field("load_Text", &Kestronelocal::load_Text);
+  t.Field("scenetime", &Kestronelocal::scenetime);
+  t.Field("fbDisable", &Kestronelocal::fbDisable);
+  t.Method("loadnextscene", &Kestronelocal::loadnextscene);
+  t.Method("FullAd", &Kestronelocal::FullAd);
+  t.Method("ShowStartApp", &Kestronelocal::ShowStartApp);
+  t.Method("ShowStartFun", &Kestronelocal::ShowStartFun);
+  t.Method("laodfbantivead", &Kestronelocal::laodfbantivead);
+  t.Method("loadstrings", &Kestronelocal::loadstrings);
+  t.Method("loadstart_upads", &Kestronelocal::loadstart_upads);
+  t.Method("loadAddsicon", &Kestronelocal::loadAddsicon);
+  t.Method("on_secondsplash", &Kestronelocal::on_secondsplash);
+  t.Method("changeid", &Kestronelocal::changeid);
+  t.Method("CacheAds", &Kestronelocal::CacheAds);
+  t.Method("setnextscentimer", &Kestronelocal::setnextscentimer);
+}
+
+namespace {
+
+using OrvAdSdk::AdIDs;
+using OrvAdSdk::KestrovaAds;
+using sdk::analytics::AppEvents;
+
+constexpr const char* kAdsNotInitialized = "Ads Not Initialized";
+
+std::mt19937& WordPicker() {
+  static std::mt19937 picker{std::random_device{}()};
+  return picker;
+}
+
+// Every entry between line feeds, empty ones and carriage returns included.
+std::vector<std::string> SplitOnLineFeed(const std::string& text) {
+  std::vector<std::string> words;
+  std::size_t from = 0;
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', from)) {
+    words.push_back(text.substr(from, at - from));
+    from = at + 1;
+  }
+  words.push_back(text.substr(from));
+  return words;
+}
+
+}  // namespace
+
+void Kestronelocal::ResetForTests() {
+  xmltype = XML::Local;
+  Kestronelocal_ins.Reset();
+  onetimecall = true;
+  onetimetimer = true;
+  ShowstartAppFlag = "no";
+  fourthcheck = false;
+  admanagercreated = false;
+  fbNativeCalled = false;
+  StartAppCalled = false;
+}
+
+void Kestronelocal::SetBarspeed(float value) {
+  auto* animator = LoadingBar->GetComponent<engine::Animator>();
+  if (animator == nullptr) throw std::runtime_error("the loading bar has no Animator");
+  animator->SetFloat("Barspeed", value);
+  engine::Trace::Event({{"event", "animator"},
+                        {"object", LoadingBar->path()},
+                        {"parameter", "Barspeed"},
+                        {"value", value}});
+}
+
+void Kestronelocal::OnCreated() {
+  try {
+    SetBarspeed(0.2f);
+    iterateicon = 0;
+    if (onetimecall) {
+      filePath = LocalContent::PrefixedPath("UserDetails.xml");
+      xmltype = XML::Local;
+    }
+  } catch (const std::exception&) {
+    engine::Debug::LogError("XML Not Loaded");
+  }
+}
+
+void Kestronelocal::BeforeFirstFrame() {
+  try {
+    Kestronelocal_ins = this;
+    engine::Time::SetTimeScale(1.0f);
+    time = 0.0f;
+    if (onetimecall) {
+      if (LocalContent::IsAndroid()) {
+        StartCoroutine(userDetailsXmlPath1(), "userDetailsXmlPath1");
+      } else {
+        userDetailsXmlPath();
+      }
+      firstcheck = true;
+      secondcheck = true;
+      thirdcheck = true;
+      onetimecall = true;
+      fourthcheck = true;
+    }
+    onload_textdata();
+    onload_disclaimerimage();
+    StartCoroutine(checkInternetConnection([this](bool connected) {
+                     engine::print(std::string("NET (((((((((((((((((((((((((    = ") +
+                                   (connected ? "True" : "False"));
+                     NetConnected = connected;
+                     if (!connected) Kestronelocal_ins->panelhomead->SetActive(false);
+                   }),
+                   "checkInternetConnection");
+  } catch (const std::exception&) {
+    engine::Debug::LogError(kAdsNotInitialized);
+  }
+}
+
+void Kestronelocal::EveryFrame() {
+  if (time > scenetime && onetimetimer) {
+    onetimetimer = false;
+    onetimecall = false;
+    loadstart_upads();
+    engine::Debug::Log("nextscene");
+    SetBarspeed(30.0f);
+    if (NativeAdTest::NativeLoaded) NativeAdTest::native_ins->OnDisable();
+    Invoke("loadnextscene", 1.0f);
+  } else {
+    time += engine::Time::deltaTime();
+  }
+
+  if (onetimecall && xmltype == XML::Global) {
+    if (!KestrovaAds::UR.empty() && thirdcheck) {
+      thirdcheck = false;
+      if (!KestrovaAds::kestrovaAdsSdk_initialized) StartStageDownload();
+    }
+    if (KestrovaAds::isadIDS_loadcounter == 1 && secondcheck) {
+      engine::print("L");
+      onetimecall = false;
+      secondcheck = false;
+      loadstart_upads();
+    } else if (KestrovaAds::isadIDS_loadcounter == 2 && secondcheck) {
+      engine::print("G");
+      onetimecall = false;
+      secondcheck = false;
+      loadAddsicon();
+      loadstart_upads();
+    }
+  }
+
+  if (onetimecall && xmltype == XML::AGlobal && !KestrovaAds::AUR.empty()) {
+    if (firstcheck) {
+      // A missing privacy text must not keep the account download from starting.
+      try {
+        if (auto* getter = GetComponent<PrivacyTextGetter>()) getter->onloadprivacycontent();
+      } catch (const std::exception&) {
+        engine::Debug::LogError(kAdsNotInitialized);
+      }
+      firstcheck = false;
+      if (!KestrovaAds::kestrovaAdsSdk_initialized) StartStageDownload();
+    } else if (KestrovaAds::isadIDS_loadcounter == 1 && secondcheck) {
+      engine::print("L");
+      onetimecall = false;
+      secondcheck = false;
+      loadstart_upads();
+      SetBarspeed(10.0f);
+      Invoke("loadnextscene", 3.0f);
+    }
+  }
+}
+
+void Kestronelocal::StartStageDownload() {
+  engine::Screen::sleepTimeout = engine::SleepTimeout::NeverSleep;
+  auto handler = std::make_shared<OrvAdSdk::NetworkHandler>(
+      engine::Ref<OrvAdSdk::ORVNetworkHandlerDelegate>(this));
+  KestrovaAds::setConfig(false, AGameUtils::PACKAGE_NAME, AGameUtils::PRODUCT_NAME, "1", handler,
+                         KestrovaAds::ScreenOrientation_Landscape);
+}
+
+void Kestronelocal::userDetailsXmlPath() {
+  try {
+    result = engine::File::ReadAllText(filePath);
+    result = LocalContent::DecryptText(result);
+    KestrovaAds::temp_parsingxml(result);
+  } catch (const std::exception&) {
+    engine::Debug::LogError(kAdsNotInitialized);
+  }
+}
+
+engine::Routine Kestronelocal::userDetailsXmlPath1() {
+  co_await LocalContent::FetchEncryptedText(
+      filePath, false, [](std::string text) { KestrovaAds::temp_parsingxml(std::move(text)); });
+}
+
+void Kestronelocal::onload_textdata() {
+  loadtextPath = LocalContent::LoadTextUrl();
+  StartCoroutine(loaddata_TextData(), "loaddata_TextData");
+}
+
+engine::Routine Kestronelocal::loaddata_TextData() {
+  co_await LocalContent::FetchEncryptedText(loadtextPath, true, [this](std::string text) {
+    loading_Words = SplitOnLineFeed(text);
+    InvokeRepeating("loadstrings", 1.0f, 2.0f);
+  });
+}
+
+void Kestronelocal::loadstrings() {
+  if (loading_Words.empty()) return;
+  std::uniform_int_distribution<std::size_t> pick(0, loading_Words.size() - 1);
+  load_Text->SetText(loading_Words[pick(WordPicker())] + "...");
+}
+
+void Kestronelocal::onload_disclaimerimage() {
+  imagePath = LocalContent::PictureUrl("Disclaimer.png");
+  StartCoroutine(loadsplash_Image(), "loadsplash_Image");
+}
+
+engine::Routine Kestronelocal::loadsplash_Image() {
+  engine::Ref<engine::GameObject> panel = disclamerText;
+  co_await LocalContent::LoadPicture(imagePath, panel, [panel] { panel->SetActive(true); });
+}
+
+engine::Routine Kestronelocal::checkInternetConnection(std::function<void(bool)> action) {
+  co_await ConnectivityProbe::Check(std::move(action));
+}
+
+void Kestronelocal::setnextscentimer(float seconds) {
+  scenetime += seconds;
+}
+
+void Kestronelocal::on_secondsplash() {
+  fbnativesmall->SetActive(true);
+}
+
+void Kestronelocal::loadstart_upads() {
+  if (!fourthcheck) return;
+  fourthcheck = false;
+  try {
+    AppEvents::SetAppId(AdIDs::FBAnalyticID.value_or(""));
+    AGameUtils::initAnalytics();
+    engine::Object::Instantiate(&*admanagerprefab, transform()->position(),
+                                engine::Quaternion::identity());
+    CacheAds();
+    admanagercreated = true;
+    GifHandlerObj->SetActive(true);
+    if (NetConnected) ChooseHomeAd();
+    StartAppEvents();
+    if (AppEvents::IsInitialized()) AppEvents::LogAppEvent("Consent Check", 1.0f);
+    sdk::analytics::EventAnalytics::LogEvent("Consent Check");
+  } catch (const std::exception&) {
+    engine::Debug::LogError(kAdsNotInitialized);
+  }
+}
+
+void Kestronelocal::ChooseHomeAd() {
+  if (KestrovaAds::AD_NativePopupFlag) {
+    Kestronelocal_ins->NativePopup->SetActive(true);
+    PopupView::PopupView_ins->OnDialogPopUp();
+    engine::Debug::Log(" native true");
+    engine::Time::SetTimeScale(0.0f);
+  } else if (KestrovaAds::AD_FullScreenHomeFlag &&
+             FuLLInster_ImageSaver::instance->is_firstAvailable) {
+    engine::Debug::Log("FULL HOME ADD =============================");
+    engine::Time::SetTimeScale(1.0f);
+    panelhomead->SetActive(false);
+    admanagercreated = false;
+    FullInster_ImageController::isLoadingScene = true;
+    PopupView::PopupView_ins->FullScreenAd();
+    engine::Time::SetTimeScale(0.0f);
+  } else {
+    engine::Debug::Log("startApp in else =============================");
+    panelhomead->SetActive(false);
+    engine::Time::SetTimeScale(1.0f);
+    if (KestrovaAds::AD_DisableStartApp) {
+      engine::Debug::Log("fbnative =============================");
+      ShowstartAppFlag = "no";
+      if (!fbNativeCalled) {
+        fbNativeCalled = true;
+        laodfbantivead();
+      }
+    } else {
+      engine::Debug::Log("startApp =============================");
+      ShowStartApp();
+    }
+  }
+}
+
+void Kestronelocal::StartAppEvents() {
+  if (AppEvents::IsInitialized()) {
+    AppEvents::ActivateApp();
+  } else {
+    AppEvents::Init([] {
+      AppEvents::ActivateApp();
+      AppEvents::LogAppEvent("fb_mobile_level_achieved", 1.0f);
+    });
+  }
+}
+
+void Kestronelocal::loadAddsicon() {
+  try {
+    const bool android = LocalContent::IsAndroid();
+    if (android && !(KestrovaAds::isBackFilledEnabled && !KestrovaAds::arlist.empty())) return;
+    const std::size_t count =
+        android ? KestrovaAds::arlist.size() : KestrovaAds::arrpackages.size();
+    if (iterateicon < 0 || static_cast<std::size_t>(iterateicon) >= count) return;
+    if (android) {
+      url = KestrovaAds::arlist[iterateicon];
+    } else {
+      const auto& entry = KestrovaAds::arrpackages[iterateicon];
+      if (!entry)
+        throw std::runtime_error("no promotion link in slot " + std::to_string(iterateicon));
+      url = *entry;
+    }
+    tempaddpackage = KestrovaAds::GetProductName(url).value_or("");
+    StartCoroutine(Temp_atbackend_GetAddPackage(), "Temp_atbackend_GetAddPackage");
+  } catch (const std::exception&) {
+    engine::Debug::LogError(kAdsNotInitialized);
+  }
+}
+
+engine::Routine Kestronelocal::Temp_atbackend_GetAddPackage() {
+  const auto file =
+      OrvAdSdk::CacheFilePath(engine::Application::persistentDataPath(), tempaddpackage, ".png");
+  // A name that could leave the data folder is never written; the next icon is tried.
+  if (!file || engine::File::Exists(*file)) {
+    co_await engine::NextFrame{};
+    ++iterateicon;
+    loadAddsicon();
+    co_return;
+  }
+  auto request = engine::WebRequest::Get(url)->Send();
+  co_await request;
+  if (!request->error().empty()) {
+    engine::Debug::Log("Internet not connected-- couldnot find icon");
+    co_return;
+  }
+  try {
+    engine::File::WriteAllBytes(*file, request->bytes());
+  } catch (const std::exception&) {
+    engine::Debug::LogError(kAdsNotInitialized);
+    co_return;
+  }
+  ++iterateicon;
+  loadAddsicon();
+}
+
+void Kestronelocal::changeid() {
+  AppEvents::SetAppId(AdIDs::FBAnalyticID.value_or(""));
+}
+
+void Kestronelocal::CacheAds() {
+  AdsManagerMainMenu::instance->request_interestitial();
+  AdsFBInterstitialController::instance->LoadInterstitial();
+}
+
+void Kestronelocal::ShowStartApp() {
+  try {
+    ShowstartAppFlag = "no";
+    StartAppCalled = true;
+    engine::print("ShowStartApp FuctionCalled*****************");
+    engine::print(std::string("AD_FullScreenHomeFlag ") +
+                  (KestrovaAds::AD_FullScreenHomeFlag ? "True" : "False"));
+    engine::print(std::string("admanagercreated ") + (admanagercreated ? "True" : "False"));
+    const FuLLInster_ImageSaver* saver = FuLLInster_ImageSaver::instance.Get();
+    engine::print(std::string("is_firstAvailable ") +
+                  (saver != nullptr && saver->is_firstAvailable ? "True" : "False"));
+    engine::PlayerPrefs::SetString("StartAppID", AdIDs::StartAppID.value_or(""));
+    if (LocalContent::IsAndroid()) {
+      engine::print("ShowStartApp*****************");
+      AdsMainManagerController::instance->Load_Splash_Ad();
+    }
+    Invoke("FullAd", 1.0f);
+  } catch (const std::exception&) {
+    engine::Debug::LogError(kAdsNotInitialized);
+  }
+}
+
+void Kestronelocal::ShowStartFun() {
+  Invoke("ShowStartApp", 1.5f);
+}
+
+void Kestronelocal::FullAd() {
+  try {
+    if (KestrovaAds::AD_FullScreenHomeFlag && admanagercreated &&
+        FuLLInster_ImageSaver::instance->is_firstAvailable) {
+      admanagercreated = false;
+      FullInster_ImageController::isLoadingScene = true;
+      engine::print("HomeAd Called");
+      PopupView::PopupView_ins->HomeAd();
+    } else {
+      Invoke("laodfbantivead", 0.0f);
+    }
+  } catch (const std::exception&) {
+    engine::Debug::LogError(kAdsNotInitialized);
+  }
+}
+
+void Kestronelocal::laodfbantivead() {
+  try {
+    fbNativeCalled = true;
+    engine::print("loading Native called . . . . . . . . .");
+    NativeAdTest::native_Start = true;
+    disclamerText->SetActive(false);
+    fbnativemedium->SetActive(true);
+  } catch (const std::exception&) {
+    engine::Debug::LogError(kAdsNotInitialized);
+  }
+}
+
+void Kestronelocal::loadnextscene() {
+  engine::print("loadnextscene");
+  engine::SceneManager::LoadScene(kMainMenuScene);
+}
