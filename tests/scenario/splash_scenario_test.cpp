@@ -221,4 +221,126 @@ TEST_F(SplashScenario, BothDownloadsGiveOutcomeGAndTheMenuFollowsTheTimer) {
   EXPECT_EQ(Settings().value("ConsentAd", json()), json(1));
 }
 
+// Every way the account document can fail to arrive ends the splash with outcome "L" at once:
+// the bar speeds up to 10 and the main menu follows 3 s later.
+struct NoAccountCase {
+  const char* name;
+  const char* options;  // game command line
+  bool serverRuns;
+  json serverOptions;       // faults the server simulates
+  const char* accountText;  // replaces the served account document when set
+};
+
+class NoAccountDocument : public SplashScenario,
+                          public ::testing::WithParamInterface<NoAccountCase> {};
+
+TEST_P(NoAccountDocument, GivesOutcomeLAndTheMenuThreeSecondsLater) {
+  const NoAccountCase& row = GetParam();
+  if (row.accountText != nullptr) std::ofstream(sample.served / "account.xml") << row.accountText;
+  json steps = Boot();
+  if (row.serverRuns) steps.push_back(Server(row.serverOptions));
+  const bool offline = std::string(row.options).find("none") != std::string::npos;
+  if (offline) steps.push_back({{"at", 1.0}, {"expect", {{"inactive", "Canvas/HomeAdPanel"}}}});
+  GameRun run = Play(steps, row.name, 6.0, row.options);
+
+  const auto splash = run.SceneTime("Splash");
+  const auto outcome = run.LogTime("L");
+  const auto menu = run.SceneTime("MainMenu");
+  ASSERT_TRUE(splash && outcome && menu) << run.output;
+  EXPECT_LT(*outcome - *splash, 0.5);
+  EXPECT_NEAR(*menu - *outcome, 3.0, 2 * kFrame);
+  EXPECT_EQ(run.Barspeeds(), (std::vector<float>{0.2f, 10.0f}));
+  EXPECT_FALSE(run.LogTime("G"));
+  EXPECT_FALSE(run.LogContains("GET /global.xml"));
+  for (const char* homeAd : {" native true", "FULL HOME ADD =============================",
+                             "startApp in else ============================="}) {
+    EXPECT_FALSE(run.LogTime(homeAd)) << homeAd;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Splash, NoAccountDocument,
+    ::testing::Values(
+        NoAccountCase{"NoConnection", "--reachability none", true, json::object(), nullptr},
+        NoAccountCase{"AccountMissing", "", true, {{"status", {{"/account.xml", 404}}}}, nullptr},
+        NoAccountCase{"ServerRefuses", "", false, json::object(), nullptr},
+        NoAccountCase{"HostingErrorPage", "", true, json::object(),
+                      "<html><body class=\"site-info\">Account suspended</body></html>"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever keeps the stage from moving on, only the scene timer ends the splash: the ad layer
+// starts once from the timed exit and the main menu follows 1 s later.
+struct TimedExitCase {
+  const char* name;
+  std::function<void(SplashScenario&)> prepare;
+  json serverOptions;
+  bool accountServed;  // the server answered the account request
+};
+
+class OnlyTheTimerEndsTheSplash : public SplashScenario,
+                                  public ::testing::WithParamInterface<TimedExitCase> {
+ public:
+  void ShipRaw(const std::string& bytes) {
+    std::ofstream(sample.shipped / "RobocityUserDetails.xml", std::ios::binary) << bytes;
+  }
+  void ShipEdited(const std::function<std::string(std::string)>& edit) { ShipDocument(edit); }
+};
+
+TEST_P(OnlyTheTimerEndsTheSplash, MenuFollowsTheTimedExit) {
+  const TimedExitCase& row = GetParam();
+  if (row.prepare) row.prepare(*this);
+  json steps = Boot();
+  steps.push_back(Server(row.serverOptions));
+  GameRun run = Play(steps, row.name);
+
+  const auto splash = run.SceneTime("Splash");
+  const auto exit = run.LogTime("nextscene");
+  const auto menu = run.SceneTime("MainMenu");
+  ASSERT_TRUE(splash && exit && menu) << run.output;
+  EXPECT_NEAR(*exit - *splash, 25.0, 3 * kFrame);
+  EXPECT_NEAR(*menu - *exit, 1.0, 2 * kFrame);
+  EXPECT_FALSE(run.LogTime("L"));
+  EXPECT_FALSE(run.LogTime("G"));
+  EXPECT_EQ(run.Barspeeds(), (std::vector<float>{0.2f, 30.0f}));
+  EXPECT_EQ(run.AnalyticsStarts(), 1);
+  EXPECT_EQ(run.LogContains("GET /account.xml"), row.accountServed);
+  EXPECT_FALSE(run.LogContains("GET /global.xml"));
+}
+
+std::string Without(std::string text, const std::string& from, const std::string& to) {
+  const auto at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Splash, OnlyTheTimerEndsTheSplash,
+    ::testing::Values(
+        // The stage stays Local.
+        TimedExitCase{"UndecodableShippedDocument",
+                      [](SplashScenario& test) {
+                        static_cast<OnlyTheTimerEndsTheSplash&>(test).ShipRaw(
+                            "this was never encrypted");
+                      },
+                      json::object(), false},
+        TimedExitCase{"UnparsableShippedDocument",
+                      [](SplashScenario& test) {
+                        static_cast<OnlyTheTimerEndsTheSplash&>(test).ShipEdited(
+                            [](std::string) { return std::string("<IDs><ID DN=\"x\""); });
+                      },
+                      json::object(), false},
+        // The stage stays AGlobal.
+        TimedExitCase{"EmptyAccountLink",
+                      [](SplashScenario& test) {
+                        static_cast<OnlyTheTimerEndsTheSplash&>(test).ShipEdited(
+                            [](std::string text) {
+                              const auto at = text.find("AUR=\"");
+                              const auto end = text.find('"', at + 5);
+                              return text.replace(at, end - at + 1, "AUR=\"\"");
+                            });
+                      },
+                      json::object(), false},
+        TimedExitCase{"StalledServer", nullptr, {{"stall", {"/account.xml"}}}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
