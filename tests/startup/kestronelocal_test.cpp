@@ -1,0 +1,277 @@
+// The splash controller in the real splash scene, with its boot sequence already over
+// (`onetimecall` cleared), so each test drives one part: the ad layer's start and home-ad choice
+// against recording stand-ins of the later ad components, the scene timer, and the icon chain.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "adsdk/ad_ids.hpp"
+#include "adsdk/kestrova_ads.hpp"
+#include "engine/build_list.hpp"
+#include "engine/game_object.hpp"
+#include "engine/object.hpp"
+#include "engine/player_prefs.hpp"
+#include "engine/scene_manager.hpp"
+#include "engine/templates.hpp"
+#include "engine/time.hpp"
+#include "houseads/full_inster_image_controller.hpp"
+#include "houseads/full_inster_image_saver.hpp"
+#include "houseads/native_ad_test.hpp"
+#include "houseads/popup_view.hpp"
+#include "mediation/ads_fb_interstitial_controller.hpp"
+#include "mediation/ads_manager_main_menu.hpp"
+#include "startup/ads_consent_first_controller.hpp"
+#include "startup/keep_across_scenes.hpp"
+#include "startup/kestronelocal.hpp"
+#include "startup/privacy_text_getter.hpp"
+#include "startup_fixture.hpp"
+
+namespace {
+
+using engine::GameObject;
+using OrvAdSdk::KestrovaAds;
+using startuptest::kSources;
+
+std::vector<std::string>& Calls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+
+class RecordingPopupView : public PopupView {
+ public:
+  void OnDialogPopUp() override { Calls().push_back("OnDialogPopUp"); }
+  void FullScreenAd() override { Calls().push_back("FullScreenAd"); }
+  void HomeAd() override { Calls().push_back("HomeAd"); }
+};
+class RecordingAdmob : public AdsManagerMainMenu {
+ public:
+  void request_interestitial() override { Calls().push_back("request_interestitial"); }
+};
+class RecordingFbInterstitial : public AdsFBInterstitialController {
+ public:
+  void LoadInterstitial() override { Calls().push_back("LoadInterstitial"); }
+};
+
+class SplashController : public startuptest::StartupTest {
+ protected:
+  void SetUp() override {
+    StartupTest::SetUp();
+    KestrovaAds::Reset();
+    OrvAdSdk::AdIDs::Reset();
+    Kestronelocal::ResetForTests();
+    PrivacyTextGetter::ResetForTests();
+    AdsConsentFirstController::ResetForTests();
+    PopupView::PopupView_ins.Reset();
+    AdsManagerMainMenu::instance.Reset();
+    AdsFBInterstitialController::instance.Reset();
+    FuLLInster_ImageSaver::instance.Reset();
+    NativeAdTest::native_Start = false;
+    FullInster_ImageController::isLoadingScene = false;
+    Calls().clear();
+    engine::Application::SetPersistentDataPath((scratch / "data").string());
+    std::filesystem::create_directories(scratch / "data");
+    engine::SceneManager::SetBuildList(
+        engine::BuildList::Load((kSources / "build_list.json").string()));
+    engine::Templates::SetFolder((kSources / "templates").string());
+    Kestronelocal::onetimecall = false;
+    engine::SceneManager::LoadNow(1);
+    Frames(1);
+    splash = GameObject::FindWithTag("MainCamera")->GetComponent<Kestronelocal>();
+    ASSERT_NE(splash, nullptr);
+  }
+
+  // The ad manager's adapters and the house-ad components, as later work will put them there.
+  void ProvideAdComponents(bool firstPictureReady) {
+    auto* holder = GameObject::Create("AdComponents");
+    PopupView::PopupView_ins = holder->AddComponent<RecordingPopupView>();
+    AdsManagerMainMenu::instance = holder->AddComponent<RecordingAdmob>();
+    AdsFBInterstitialController::instance = holder->AddComponent<RecordingFbInterstitial>();
+    auto* saver = holder->AddComponent<FuLLInster_ImageSaver>();
+    saver->is_firstAvailable = firstPictureReady;
+    FuLLInster_ImageSaver::instance = saver;
+  }
+  void StartAdLayer() {
+    Kestronelocal::fourthcheck = true;
+    splash->NetConnected = true;
+    splash->loadstart_upads();
+  }
+  [[nodiscard]] std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    for (const auto& line : log->Lines()) lines.push_back(line.text);
+    return lines;
+  }
+
+  Kestronelocal* splash = nullptr;
+};
+
+struct HomeAdCase {
+  const char* name;
+  bool nativePopup, fullScreen, pictureReady, disableStartApp;
+  std::vector<std::string> calls;  // after the two caching calls
+  const char* line;
+  float timeScale;
+  bool nativePanelShown;  // after the delayed steps had 2 s to run
+};
+
+class HomeAdChoice : public SplashController, public ::testing::WithParamInterface<HomeAdCase> {};
+
+TEST_P(HomeAdChoice, FollowsTheConfigurationFlags) {
+  const HomeAdCase& row = GetParam();
+  KestrovaAds::AD_NativePopupFlag = row.nativePopup;
+  KestrovaAds::AD_FullScreenHomeFlag = row.fullScreen;
+  KestrovaAds::AD_DisableStartApp = row.disableStartApp;
+  ProvideAdComponents(row.pictureReady);
+  StartAdLayer();
+  Frames(130);
+
+  std::vector<std::string> expected = {"request_interestitial", "LoadInterstitial"};
+  expected.insert(expected.end(), row.calls.begin(), row.calls.end());
+  EXPECT_EQ(Calls(), expected);
+  EXPECT_TRUE(log->Contains(row.line)) << row.line;
+  EXPECT_EQ(engine::Time::timeScale(), row.timeScale);
+  EXPECT_EQ(splash->fbnativemedium->activeSelf(), row.nativePanelShown);
+  EXPECT_EQ(NativeAdTest::native_Start, row.nativePanelShown);
+  EXPECT_TRUE(splash->GifHandlerObj->activeSelf());
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Splash, HomeAdChoice,
+    ::testing::Values(
+        HomeAdCase{
+            "NativePopup", true, true, true, false, {"OnDialogPopUp"}, " native true", 0.0f, false},
+        HomeAdCase{"FullScreenPicture",
+                   false,
+                   true,
+                   true,
+                   false,
+                   {"FullScreenAd"},
+                   "FULL HOME ADD =============================",
+                   0.0f,
+                   false},
+        HomeAdCase{"NativePanelWhenStartAppIsOff",
+                   false,
+                   false,
+                   false,
+                   true,
+                   {},
+                   "fbnative =============================",
+                   1.0f,
+                   true},
+        // The splash ad is asked for on Android only; the native panel follows FullAd.
+        HomeAdCase{"StartAppThenNativePanel",
+                   false,
+                   false,
+                   false,
+                   false,
+                   {},
+                   "startApp =============================",
+                   1.0f,
+                   true},
+        HomeAdCase{"FullScreenPictureNotReady",
+                   false,
+                   true,
+                   false,
+                   false,
+                   {},
+                   "startApp =============================",
+                   1.0f,
+                   true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SplashController, StartAppStepRecordsItsIdentifierAndTheNativePanelFollows) {
+  OrvAdSdk::AdIDs::StartAppID = "start-42";
+  ProvideAdComponents(false);
+  StartAdLayer();
+  EXPECT_TRUE(Kestronelocal::StartAppCalled);
+  EXPECT_EQ(engine::PlayerPrefs::GetString("StartAppID"), "start-42");
+  Frames(59);
+  EXPECT_FALSE(splash->fbnativemedium->activeSelf()) << "FullAd runs 1 s after the StartApp step";
+  Frames(4);
+  EXPECT_TRUE(splash->fbnativemedium->activeSelf());
+  EXPECT_FALSE(splash->disclamerText->activeSelf());
+}
+
+// Until the mediation layer exists its instances are empty: the start gives up with one error
+// line after creating the ad manager, which outlives the splash; a second start does nothing.
+TEST_F(SplashController, AdLayerWithoutAdaptersFailsOnceAndKeepsOneAdManager) {
+  StartAdLayer();
+  splash->loadstart_upads();
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Ads Not Initialized"});
+  EXPECT_FALSE(Kestronelocal::admanagercreated);
+  EXPECT_FALSE(splash->GifHandlerObj->activeSelf());
+  EXPECT_EQ(engine::Object::FindObjectsOfType<KeepAcrossScenes>().size(), 1u);
+  engine::SceneManager::LoadNow(4);
+  Frames(2);
+  EXPECT_EQ(engine::Object::FindObjectsOfType<KeepAcrossScenes>().size(), 1u);
+}
+
+TEST_F(SplashController, HomeAdStepsWithoutTheirComponentsReportTheFailure) {
+  KestrovaAds::AD_FullScreenHomeFlag = true;
+  Kestronelocal::admanagercreated = true;
+  splash->FullAd();
+  engine::Application::SetPlatform(engine::RuntimePlatform::Android);
+  splash->ShowStartApp();
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"Ads Not Initialized", "Ads Not Initialized"}));
+  EXPECT_TRUE(log->Contains("ShowStartApp*****************"));
+}
+
+TEST_F(SplashController, TimerStandsStillAtTimeScaleZeroAndGrowsByExtensions) {
+  splash->setnextscentimer(5.0f);
+  EXPECT_EQ(splash->scenetime, 30.0f);
+  const float before = splash->time;
+  engine::Time::SetTimeScale(0.0f);
+  Frames(120);
+  EXPECT_EQ(splash->time, before);
+  engine::Time::SetTimeScale(1.0f);
+  Frames(60 * 29);
+  EXPECT_FALSE(log->Contains("nextscene"));
+  Frames(60 * 2);
+  EXPECT_TRUE(log->Contains("nextscene"));
+  Frames(61);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex(), Kestronelocal::kMainMenuScene);
+}
+
+// Icons come from file links here; the chain skips cached and unusable names and stops at the
+// first link that cannot be fetched.
+TEST_F(SplashController, IconChainSkipsCachedAndUnsafeNamesAndStopsAtAFailedFetch) {
+  const auto icons = scratch / "icons";
+  std::filesystem::create_directories(icons);
+  std::ofstream(icons / "com.sample.fresh.png") << "fresh icon";
+  std::ofstream(scratch / "data" / "com.sample.cached.png") << "cached icon";
+  const std::string base = "file://" + icons.string() + "/";
+  KestrovaAds::arrpackages = {};
+  KestrovaAds::arrpackages[0] = base + "com.sample.cached.png";
+  KestrovaAds::arrpackages[1] = base + "..hidden.png";
+  KestrovaAds::arrpackages[2] = base + "com.sample.fresh.png";
+  KestrovaAds::arrpackages[3] = base + "com.sample.missing.png";
+  KestrovaAds::arrpackages[4] = base + "com.sample.never.png";
+  std::ofstream(icons / "com.sample.never.png") << "after the failure";
+  splash->loadAddsicon();
+  Frames(20);
+
+  EXPECT_EQ(startuptest::ReadFile(scratch / "data" / "com.sample.cached.png"), "cached icon");
+  EXPECT_EQ(startuptest::ReadFile(scratch / "data" / "com.sample.fresh.png"), "fresh icon");
+  EXPECT_FALSE(std::filesystem::exists(scratch / "data" / "com.sample.never.png"));
+  EXPECT_EQ(splash->iterateicon, 3);
+  EXPECT_TRUE(log->Contains("Internet not connected-- couldnot find icon"));
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+TEST_F(SplashController, AndroidPrefetchesOnlyBackFilledLinks) {
+  engine::Application::SetPlatform(engine::RuntimePlatform::Android);
+  std::ofstream(scratch / "com.sample.one.png") << "one";
+  KestrovaAds::arlist = {"file://" + (scratch / "com.sample.one.png").string()};
+  splash->loadAddsicon();
+  Frames(5);
+  EXPECT_FALSE(std::filesystem::exists(scratch / "data" / "com.sample.one.png"));
+  KestrovaAds::isBackFilledEnabled = true;
+  splash->loadAddsicon();
+  Frames(5);
+  EXPECT_EQ(startuptest::ReadFile(scratch / "data" / "com.sample.one.png"), "one");
+}
+
+}  // namespace
