@@ -343,4 +343,54 @@ INSTANTIATE_TEST_SUITE_P(
         TimedExitCase{"StalledServer", nullptr, {{"stall", {"/account.xml"}}}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Which shipped files each platform reads: Android the prefixed loading text through the URL
+// loader, other platforms the one unprefixed "LoadText.txt" as a file:/// link. A file the
+// platform needs but cannot find prints "filenotfound" with the fetch error, and the splash
+// still reaches the main menu.
+struct ShippedFileCase {
+  const char* name;
+  const char* platform;
+  const char* removed;
+  bool loadingTextShown;
+  bool disclaimerShown;
+};
+
+class ShippedFiles : public SplashScenario,
+                     public ::testing::WithParamInterface<ShippedFileCase> {};
+
+TEST_P(ShippedFiles, EachPlatformReadsItsOwnForms) {
+  const ShippedFileCase& row = GetParam();
+  fs::remove(sample.shipped / row.removed);
+  json steps = Boot();
+  steps.push_back(Server());
+  const char* loading = "Canvas/LoadingText";
+  steps.push_back(
+      {{"at", 2.0},
+       {"expect", row.loadingTextShown ? json{{"text", loading}, {"contains", "..."}}
+                                       : json{{"text", loading}, {"equals", "Loading..."}}}});
+  steps.push_back(
+      {{"at", 2.0},
+       {"expect", {{row.disclaimerShown ? "active" : "inactive", "Canvas/Disclaimer"}}}});
+  GameRun run = Play(steps, row.name, 28.0, std::string("--platform ") + row.platform);
+
+  EXPECT_TRUE(run.LogTime("G")) << run.output;
+  EXPECT_TRUE(run.SceneTime("MainMenu"));
+  const bool complete = row.loadingTextShown && row.disclaimerShown;
+  EXPECT_EQ(run.LogContains("filenotfoundGET "), !complete);
+  if (!complete) {
+    EXPECT_TRUE(run.LogContains(std::string(row.removed) + " failed: file missing")) << run.output;
+  }
+  if (std::string(row.platform) != "android") EXPECT_TRUE(run.LogContains("file:///"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Splash, ShippedFiles,
+    ::testing::Values(
+        ShippedFileCase{"OtherNeedsNoPrefixedText", "other", "RobocityLoadText.txt", true, true},
+        ShippedFileCase{"OtherWithoutLoadText", "other", "LoadText.txt", false, true},
+        ShippedFileCase{"AndroidNeedsNoPlainText", "android", "LoadText.txt", true, true},
+        ShippedFileCase{"AndroidWithoutLoadText", "android", "RobocityLoadText.txt", false, true},
+        ShippedFileCase{"MissingDisclaimer", "other", "RobocityDisclaimer.png", true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
