@@ -163,8 +163,13 @@ void Kestronelocal::EveryFrame() {
     onetimecall = false;
     loadstart_upads();
     engine::Debug::Log("nextscene");
-    SetBarspeed(30.0f);
-    if (NativeAdTest::NativeLoaded) NativeAdTest::native_ins->OnDisable();
+    // A broken bar or native panel must not keep the splash from leaving.
+    try {
+      SetBarspeed(30.0f);
+      if (NativeAdTest::NativeLoaded) NativeAdTest::native_ins->OnDisable();
+    } catch (const std::exception&) {
+      engine::Debug::LogError(kAdsNotInitialized);
+    }
     Invoke("loadnextscene", 1.0f);
   } else {
     time += engine::Time::deltaTime();
@@ -204,7 +209,11 @@ void Kestronelocal::EveryFrame() {
       onetimecall = false;
       secondcheck = false;
       loadstart_upads();
-      SetBarspeed(10.0f);
+      try {
+        SetBarspeed(10.0f);
+      } catch (const std::exception&) {
+        engine::Debug::LogError(kAdsNotInitialized);
+      }
       Invoke("loadnextscene", 3.0f);
     }
   }

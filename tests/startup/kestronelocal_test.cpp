@@ -69,6 +69,7 @@ class SplashController : public startuptest::StartupTest {
     AdsFBInterstitialController::instance.Reset();
     FuLLInster_ImageSaver::instance.Reset();
     NativeAdTest::native_Start = false;
+    NativeAdTest::NativeLoaded = false;
     FullInster_ImageController::isLoadingScene = false;
     Calls().clear();
     engine::Application::SetPersistentDataPath((scratch / "data").string());
@@ -233,6 +234,15 @@ TEST_F(SplashController, TimerStandsStillAtTimeScaleZeroAndGrowsByExtensions) {
   EXPECT_TRUE(log->Contains("nextscene"));
   Frames(61);
   EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex(), Kestronelocal::kMainMenuScene);
+}
+
+// A splash whose loading bar or native panel is broken still leaves on its timer.
+TEST_F(SplashController, TimedExitLeavesEvenWithoutItsLoadingBar) {
+  splash->LoadingBar.Reset();
+  NativeAdTest::NativeLoaded = true;
+  Frames(60 * 27);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex(), Kestronelocal::kMainMenuScene);
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Ads Not Initialized"});
 }
 
 // Icons come from file links here; the chain skips cached and unusable names and stops at the
