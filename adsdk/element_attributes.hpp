@@ -58,6 +58,9 @@ class ElementAttributes {
   // Throws DocumentError naming the attribute at fault. Values are scanned for control
   // characters unless the caller knows the document cannot have put any there.
   explicit ElementAttributes(pugi::xml_node element, bool scanValues = true);
+  ~ElementAttributes();
+  ElementAttributes(const ElementAttributes&) = delete;
+  ElementAttributes& operator=(const ElementAttributes&) = delete;
 
   // The value as written, or nullptr when the attribute is absent.
   [[nodiscard]] const char* Find(const AttributeName& name) const;
@@ -70,6 +73,9 @@ class ElementAttributes {
     const char* value = nullptr;
     std::uint64_t hash = 0;
   };
+
+  // Table storage handed from one element to the next on this thread.
+  static std::vector<Slot>& Spare();
 
   [[nodiscard]] std::size_t SlotOf(const AttributeName& name) const;
   void Grow();
