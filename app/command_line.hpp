@@ -36,6 +36,7 @@ class CommandLine {
  public:
   // The built-in run options plus whatever was added.
   static const std::vector<OptionHandler>& Options();
+  // Adds an option, or replaces the one of the same name.
   static void AddOption(OptionHandler handler);
   static void AddSubcommand(std::string name, std::string help, Subcommand run);
 

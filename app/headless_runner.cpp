@@ -5,16 +5,19 @@
 #include <memory>
 #include <optional>
 
+#include "engine/application.hpp"
 #include "engine/build_list.hpp"
 #include "engine/clock.hpp"
 #include "engine/data_error.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
+#include "engine/player_prefs.hpp"
 #include "engine/scenario.hpp"
 #include "engine/scene_manager.hpp"
 #include "engine/templates.hpp"
 #include "engine/time.hpp"
 #include "engine/trace.hpp"
+#include "services/analytics_setup.hpp"
 
 namespace app {
 namespace {
@@ -59,6 +62,16 @@ int RunHeadless(const RunOptions& options) {
     if (!engine::Trace::Open(options.trace, &error)) return Fail(error);
   }
 
+  if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
+  // Settings and the analytics journal live in the writable data folder; a store that cannot
+  // be opened leaves the run on in-memory settings (with an error line), as a damaged one does.
+  engine::PlayerPrefs::Open(engine::Application::persistentDataPath());
+  services::StartAnalyticsJournal();
+  // Opened links belong in the record of a run.
+  int urlListener = engine::Application::AddOpenURLListener([](const std::string& url) {
+    engine::Trace::Event({{"event", "open_url"}, {"url", url}});
+  });
+
   std::string assets = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
   std::optional<engine::Scenario> scenario;
   try {
@@ -91,7 +104,7 @@ int RunHeadless(const RunOptions& options) {
   auto stepsFailed = [&] { return scenario && !scenario->RunDue(engine::Time::unscaledTime()); };
   while (true) {
     if (stepsFailed()) return Fail(scenario->failure());
-    if (engine::Engine::stopRequested()) break;
+    if (engine::Engine::stopRequested() || engine::Application::quitRequested()) break;
     if (engine::Time::unscaledTime() + kTimeTolerance >= seconds) break;
     engine::Engine::Step();
   }
@@ -100,7 +113,9 @@ int RunHeadless(const RunOptions& options) {
     code = Fail(scenario->failure());
   }
   if (!engine::Engine::isQuitting()) engine::Engine::ApplicationQuit();
+  engine::Application::RemoveOpenURLListener(urlListener);
   engine::Trace::Close();
+  engine::PlayerPrefs::Close();
   return code;
 }
 

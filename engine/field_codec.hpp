@@ -21,6 +21,7 @@ namespace engine {
 
 class Scene;
 class ReferenceResolver;
+struct ComponentType;
 
 // What a field reader may need beyond the value: where the value comes from (for messages) and
 // the scene being built (to resolve references by path).
@@ -291,6 +292,12 @@ class ReferenceResolver {
   // `accepts` picks the component a component reference wants (null: the game object itself).
   virtual FieldError Resolve(const nlohmann::json& value, bool (*accepts)(const Object*),
                              Object*& out, FieldContext& context) = 0;
+  // The component types on the target a value names, so bindings by method name can be checked
+  // as the file is read; nullopt when the target is unknown or this resolver cannot tell.
+  virtual std::optional<std::vector<const ComponentType*>> TargetTypes(
+      const nlohmann::json& value) {
+    return std::nullopt;
+  }
 };
 
 template <class T>

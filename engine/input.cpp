@@ -22,6 +22,7 @@ struct InputState {
   std::map<std::string, float, std::less<>> axes;
   std::map<std::string, Control, std::less<>> controls;
   std::function<std::int64_t()> frameSource;
+  Vector3 mousePosition;
   std::int64_t syncedFrame = -1;
 };
 
@@ -142,6 +143,12 @@ bool Input::GetMouseButtonUp(int button) {
 int Input::touchCount() {
   return GetMouseButton(0) ? 1 : 0;
 }
+Vector3 Input::mousePosition() {
+  return State().mousePosition;
+}
+void Input::SetMousePosition(Vector3 position) {
+  State().mousePosition = position;
+}
 
 void Input::SetAxis(std::string_view name, float value) {
   State().axes[std::string(name)] = std::clamp(value, -1.0f, 1.0f);
@@ -175,6 +182,7 @@ void Input::Reset() {
   InputState& state = State();
   state.axes.clear();
   state.controls.clear();
+  state.mousePosition = Vector3();
   state.syncedFrame = -1;
 }
 

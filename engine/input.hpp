@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/math.hpp"
+
 namespace engine {
 
 class Input {
@@ -27,6 +29,8 @@ class Input {
   [[nodiscard]] static bool GetMouseButtonDown(int button);
   [[nodiscard]] static bool GetMouseButtonUp(int button);
   [[nodiscard]] static int touchCount();
+  // Pointer (mouse or first touch) in screen pixels from the bottom-left corner.
+  [[nodiscard]] static Vector3 mousePosition();
 
   static void SetAxis(std::string_view name, float value);
   static void PressButton(std::string_view name);
@@ -35,6 +39,7 @@ class Input {
   static void ReleaseKey(std::string_view key);
   static void PressMouseButton(int button);
   static void ReleaseMouseButton(int button);
+  static void SetMousePosition(Vector3 position);
 
   // The frame counter that decides when queued presses take effect; the frame loop's frameCount
   // by default. Tests may install their own.

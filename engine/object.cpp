@@ -1,5 +1,7 @@
 #include "engine/object.hpp"
 
+#include "engine/templates.hpp"
+
 #include "engine/world.hpp"
 
 namespace engine {
@@ -44,11 +46,19 @@ void Object::DontDestroyOnLoad(Object* object) {
 }
 
 GameObject* Object::Instantiate(const GameObject* original, Transform* parent) {
+  // A template's prototype is rebuilt from its data, so references between its parts lead to
+  // the new copy's parts.
+  if (GameObject* built = Templates::InstantiatePrototype(original, nullptr, nullptr, parent)) {
+    return built;
+  }
   return detail::TheWorld().Instantiate(original, parent, false, {}, {});
 }
 
 GameObject* Object::Instantiate(const GameObject* original, Vector3 position, Quaternion rotation,
                                 Transform* parent) {
+  if (GameObject* built = Templates::InstantiatePrototype(original, &position, &rotation, parent)) {
+    return built;
+  }
   return detail::TheWorld().Instantiate(original, parent, true, position, rotation);
 }
 

@@ -1,8 +1,19 @@
 // Scenario: a scripted timeline for headless runs. The file is a JSON list of steps, each
-// {"at": SECONDS, ACTION: ARGUMENT} at a moment of unscaled time, run in time order (file order
-// for equal times) before the first frame that starts at or after that moment. Actions are a
-// table: built-in ones (click, call, axis, button, key, expect) and any that other code
-// registers. A step that fails ends the run with a message naming the step.
+// {"at": SECONDS, ACTION: ARGUMENT} at a moment of unscaled time. Steps run between frames, in
+// time order (file order for equal times), once the last frame's unscaled time has reached their
+// moment ("at": 0 runs after the start scene loads, before the first frame). A step that fails
+// ends the run with a message naming the step. Actions are a table that other code extends with
+// RegisterAction; the built-in ones:
+//   "click": "Canvas/Panel/Ok"             press a button (it must be active and interactable)
+//   "call": "Type.Method", "arg": VALUE    on the first live component of Type; or
+//   "call": {"object": PATH, "method": "Type.Method"}, "arg": VALUE   on that object's component
+//   "axis": {"name": "Horizontal", "value": 0.5}
+//   "button" / "key": NAME (a tap) or {"name": NAME, "down": true|false}
+//   "touch": true|false, "pointer": [x, y]  first touch (mouse button 0) and its position
+//   "pause": true|false, "quit": true       application pause, resume and quit
+//   "expect": {"log": TEXT} | {"log_contains": TEXT} | {"scene": NAME|INDEX} | {"active": PATH}
+//             | {"inactive": PATH} | {"text": PATH, "equals": TEXT} | {"text": PATH,
+//             "contains": TEXT}; checks are a table too (RegisterExpectation).
 #pragma once
 
 #include <functional>

@@ -2,6 +2,8 @@
 // method calls and object and scene expectations.
 #include <string>
 
+#include "engine/application.hpp"
+#include "engine/engine.hpp"
 #include "engine/game_object.hpp"
 #include "engine/input.hpp"
 #include "engine/registry.hpp"
@@ -225,8 +227,33 @@ void RegisterBuiltInScenarioActions() {
     if (!a.is_boolean()) throw ScenarioFailure("expected true (touch down) or false (lift)");
     a.get<bool>() ? Input::PressMouseButton(0) : Input::ReleaseMouseButton(0);
   });
+  Scenario::RegisterAction("pointer", [](const ScenarioStep& step, Scenario&) {
+    const nlohmann::json& a = step.argument;
+    if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number()) {
+      throw ScenarioFailure("expected [x, y] in screen pixels");
+    }
+    Input::SetMousePosition(Vector3(a[0].get<float>(), a[1].get<float>(), 0.0f));
+  });
   Scenario::RegisterAction("click", Click);
   Scenario::RegisterAction("call", Call);
+  Scenario::RegisterAction("pause", [](const ScenarioStep& step, Scenario&) {
+    if (!step.argument.is_boolean())
+      throw ScenarioFailure("expected true (pause) or false (resume)");
+    Engine::ApplicationPause(step.argument.get<bool>());
+  });
+  // The platform may change mid-run: a phone loses its connection, a test plays as Android.
+  Scenario::RegisterAction("reachability", [](const ScenarioStep& step, Scenario&) {
+    auto reachability = ParseNetworkReachability(TextOf(step.argument, "reachability"));
+    if (!reachability) throw ScenarioFailure("expected \"none\", \"carrier\" or \"lan\"");
+    Application::SetInternetReachability(*reachability);
+  });
+  Scenario::RegisterAction("platform", [](const ScenarioStep& step, Scenario&) {
+    auto platform = ParseRuntimePlatform(TextOf(step.argument, "platform"));
+    if (!platform) throw ScenarioFailure("expected \"android\", \"ios\" or \"other\"");
+    Application::SetPlatform(*platform);
+  });
+  Scenario::RegisterAction("quit",
+                           [](const ScenarioStep&, Scenario&) { Engine::ApplicationQuit(); });
   Scenario::RegisterExpectation("scene", ExpectScene);
   Scenario::RegisterExpectation("active", ExpectActive);
   Scenario::RegisterExpectation("inactive", ExpectInactive);

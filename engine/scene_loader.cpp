@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 #include "engine/behaviour.hpp"
 #include "engine/construction_scope.hpp"
@@ -67,6 +68,8 @@ class CheckingResolver final : public ReferenceResolver {
       : templates_(templates), samples_(samples) {}
 
   Scope scope;
+  // Templates named by references, checked in turn so a bad one refuses the file too.
+  std::set<std::string> referencedTemplates;
 
   FieldError Resolve(const nlohmann::json& value, bool (*accepts)(const Object*), Object*& out,
                      FieldContext&) override {
@@ -88,6 +91,7 @@ class CheckingResolver final : public ReferenceResolver {
         return "no template \"" + name + "\" (" + templates_.FileOf(name) + ")";
       }
       target = &templates_.Get(name);
+      referencedTemplates.insert(name);
       described = "template \"" + name + "\"";
     } else {
       return "expected an object path, {\"template\": name} or null, got " + JsonKind(value);
@@ -98,6 +102,23 @@ class CheckingResolver final : public ReferenceResolver {
       if (sample != nullptr && accepts(sample)) return std::nullopt;
     }
     return described + " has no component of the wanted type";
+  }
+
+  std::optional<std::vector<const ComponentType*>> TargetTypes(
+      const nlohmann::json& value) override {
+    const ObjectData* target = nullptr;
+    if (value.is_string()) {
+      target = FindInScope(scope, value.get<std::string>());
+    } else if (value.is_object() && value.contains("template") && value["template"].is_string() &&
+               templates_.Exists(value["template"].get<std::string>())) {
+      target = &templates_.Get(value["template"].get<std::string>());
+    }
+    if (target == nullptr) return std::nullopt;
+    std::vector<const ComponentType*> types;
+    for (const ComponentData& component : target->components) {
+      if (const ComponentType* type = Registry::Find(component.type)) types.push_back(type);
+    }
+    return types;
   }
 
   const Component* Sample(const ComponentData& component) {
@@ -119,6 +140,10 @@ class Checker {
   Checker(TemplateLibrary& templates, const std::vector<ObjectData>* sceneRoots,
           const ObjectData* fileRoot)
       : resolver_(templates, samples_), sceneRoots_(sceneRoots), fileRoot_(fileRoot) {}
+
+  [[nodiscard]] const std::set<std::string>& referencedTemplates() const {
+    return resolver_.referencedTemplates;
+  }
 
   void Object(const ObjectData& object, const std::string& file, const std::string& path) {
     ancestors_.push_back(&object);
@@ -161,11 +186,11 @@ class Checker {
     for (const auto& [name, value] : component.fields.items()) {
       const FieldEntry* field = type->FindField(name);
       if (field == nullptr) {
-        throw DataError(where + ": field \"" + name + "\": unknown field of " + component.type);
+        throw DataError(where + ", field \"" + name + "\": unknown field of " + component.type);
       }
       FieldContext context{component.file, component.objectPath, name, nullptr, &resolver_};
       if (auto error = field->read(*scratch, value, context)) {
-        throw DataError(where + ": field \"" + name + "\": " + *error);
+        throw DataError(where + ", field \"" + name + "\": " + *error);
       }
     }
   }
@@ -235,7 +260,7 @@ class Builder final : public ReferenceResolver {
         if (auto error = type->FindField(name)->read(*pending.component, value, context)) {
           // Checked already; a failure here is a fault of the reader, reported all the same.
           Debug::LogError(Where(data.file, data.objectPath) + ", component " + data.type +
-                          ": field \"" + name + "\": " + *error);
+                          ", field \"" + name + "\": " + *error);
         }
       }
     }
@@ -288,15 +313,35 @@ class Builder final : public ReferenceResolver {
 
 }  // namespace
 
+namespace {
+
+// Checks the templates that references name, and those their references name, once each.
+void CheckReferencedTemplates(std::set<std::string> pending, TemplateLibrary& templates) {
+  std::set<std::string> done;
+  while (!pending.empty()) {
+    std::string name = *pending.begin();
+    pending.erase(pending.begin());
+    if (!done.insert(name).second) continue;
+    const ObjectData& root = templates.Get(name);
+    Checker checker(templates, nullptr, &root);
+    checker.Object(root, templates.FileOf(name), root.name);
+    pending.insert(checker.referencedTemplates().begin(), checker.referencedTemplates().end());
+  }
+}
+
+}  // namespace
+
 void SceneLoader::Check(const SceneFile& file, TemplateLibrary& templates) {
   Checker checker(templates, &file.objects, nullptr);
   for (const ObjectData& object : file.objects) checker.Object(object, file.file, object.name);
+  CheckReferencedTemplates(checker.referencedTemplates(), templates);
 }
 
 void SceneLoader::Check(const ObjectData& root, const std::string& file,
                         TemplateLibrary& templates) {
   Checker checker(templates, nullptr, &root);
   checker.Object(root, file, root.name);
+  CheckReferencedTemplates(checker.referencedTemplates(), templates);
 }
 
 }  // namespace engine
@@ -316,11 +361,13 @@ std::vector<GameObject*> SceneLoader::Build(const SceneFile& file, Scene& scene,
 }
 
 GameObject* SceneLoader::Build(const ObjectData& root, const std::string& file, Vector3 position,
-                               Quaternion rotation, Transform* parent, TemplateLibrary& templates) {
+                               Quaternion rotation, Transform* parent, TemplateLibrary& templates,
+                               const std::function<void(GameObject*)>& created) {
   ConstructionScope construction;
   Builder builder(templates, nullptr, &root);
   GameObject* object = builder.Create(root, nullptr, parent);
   object->transform()->SetPositionAndRotation(position, rotation);
+  if (created) created(object);
   builder.FillFields();
   return object;
 }

@@ -5,6 +5,7 @@
 // path and the field.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/math.hpp"
@@ -28,9 +29,11 @@ class SceneLoader {
   static std::vector<GameObject*> Build(const SceneFile& file, Scene& scene,
                                         TemplateLibrary& templates);
   // Creates one object tree (a template placed at run time) in the active scene or under
-  // `parent`.
+  // `parent`. `created` sees the root once the tree exists, before its fields are set (a
+  // template whose fields name the template itself needs it known by then).
   static GameObject* Build(const ObjectData& root, const std::string& file, Vector3 position,
-                           Quaternion rotation, Transform* parent, TemplateLibrary& templates);
+                           Quaternion rotation, Transform* parent, TemplateLibrary& templates,
+                           const std::function<void(GameObject*)>& created = {});
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/scene_file.hpp"
 #include "engine/scene_loader.hpp"
 #include "engine/templates.hpp"
+#include "engine/time.hpp"
 #include "engine/trace.hpp"
 
 namespace engine {
@@ -26,7 +27,15 @@ struct Request {
   std::shared_ptr<SceneFile> file;
   Scene scene;  // the scene to unload
   std::shared_ptr<SceneOperation> operation;
+  std::int64_t readyFrame = 0;  // carried out in the scene-load phase of this frame or later
 };
+
+// LoadScene finishes at the end of this frame; asynchronous operations at the end of the next
+// one at the earliest, so whoever waits for one sees at least one frame go by.
+std::int64_t ReadyFrame(bool asynchronous) {
+  std::int64_t frame = Time::frameCount();
+  return asynchronous || !Engine::inFrame() ? frame + 1 : frame;
+}
 
 struct ManagerState {
   BuildList buildList;
@@ -76,14 +85,22 @@ Request Prepare(const BuildListEntry& entry, LoadSceneMode mode) {
   return request;
 }
 
-void TraceChange(const Scene& from, const Scene& to, const char* mode) {
-  bool hasFrom = from.IsValid();
-  bool hasTo = to.IsValid();
+struct SceneName {
+  int index = -1;
+  std::string name;
+};
+
+SceneName NameOf(const Scene& scene) {
+  if (!scene.IsValid()) return {};
+  return {scene.buildIndex(), scene.name()};
+}
+
+void TraceChange(const SceneName& from, const SceneName& to, const char* mode) {
   Trace::Event({{"event", "scene"},
-                {"from_index", hasFrom ? from.buildIndex() : -1},
-                {"from_name", hasFrom ? from.name() : ""},
-                {"to_index", hasTo ? to.buildIndex() : -1},
-                {"to_name", hasTo ? to.name() : ""},
+                {"from_index", from.index},
+                {"from_name", from.name},
+                {"to_index", to.index},
+                {"to_name", to.name},
                 {"mode", mode}});
 }
 
@@ -111,32 +128,24 @@ Scene Execute(Request& request) {
                       "\" was not unloaded: it is the last loaded scene");
     } else {
       bool wasActive = Scenes::GetActive() == from;
+      SceneName unloaded = NameOf(from);
       Scenes::Unload(from);
       if (wasActive) {
         std::vector<Scene> left = Scenes::Loaded();
         if (!left.empty()) Scenes::SetActive(left.front());
       }
-      TraceChange(from, Scenes::GetActive(), "unload");
-      // Only the handle is left: describe it from the trace line written above.
-      result = Scene();
+      TraceChange(unloaded, NameOf(Scenes::GetActive()), "unload");
     }
   } else {
-    Scene from = Scenes::GetActive();
+    SceneName from = NameOf(Scenes::GetActive());
     bool single = request.mode == LoadSceneMode::Single;
-    int fromIndex = from.IsValid() ? from.buildIndex() : -1;
-    std::string fromName = from.IsValid() ? from.name() : "";
     if (single) {
       for (const Scene& scene : Scenes::Loaded()) Scenes::Unload(scene);
     }
     Scene scene = Scenes::Create(request.entry.name, request.entry.buildIndex, request.entry.file);
     if (single) Scenes::SetActive(scene);
     SceneLoader::Build(*request.file, scene, Templates::Library());
-    Trace::Event({{"event", "scene"},
-                  {"from_index", fromIndex},
-                  {"from_name", fromName},
-                  {"to_index", scene.buildIndex()},
-                  {"to_name", scene.name()},
-                  {"mode", single ? "single" : "additive"}});
+    TraceChange(from, NameOf(scene), single ? "single" : "additive");
     NotifyLoaded(scene, request.mode);
     result = scene;
   }
@@ -150,6 +159,7 @@ std::shared_ptr<AsyncOperation> Queue(const Key& key, LoadSceneMode mode, bool w
   try {
     Request request = Prepare(EntryOf(key), mode);
     if (wantOperation) request.operation = std::make_shared<SceneOperation>();
+    request.readyFrame = ReadyFrame(wantOperation);
     auto operation = request.operation;
     State().pending.push_back(std::move(request));
     return operation;
@@ -169,6 +179,7 @@ std::shared_ptr<AsyncOperation> QueueUnload(const Scene& scene, const std::strin
   request.unload = true;
   request.scene = scene;
   request.operation = std::make_shared<SceneOperation>();
+  request.readyFrame = ReadyFrame(true);
   auto operation = request.operation;
   State().pending.push_back(std::move(request));
   return operation;
@@ -253,7 +264,17 @@ void SceneManager::RunPendingLoads() {
   // Requests made while these run (a sceneLoaded handler loading on) wait for the next frame.
   std::vector<Request> requests = std::move(State().pending);
   State().pending.clear();
-  for (Request& request : requests) Execute(request);
+  std::vector<Request> later;
+  for (Request& request : requests) {
+    if (request.readyFrame > Time::frameCount()) {
+      later.push_back(std::move(request));
+    } else {
+      Execute(request);
+    }
+  }
+  auto& pending = State().pending;
+  pending.insert(pending.begin(), std::make_move_iterator(later.begin()),
+                 std::make_move_iterator(later.end()));
 }
 
 void SceneManager::Reset() {

@@ -18,6 +18,7 @@ struct TemplateState {
   std::set<std::string> checked;
   Ref<GameObject> holder;
   std::map<std::string, Ref<GameObject>> prototypes;
+  std::map<int, std::string> prototypeNames;  // by instance id
 };
 
 TemplateState& State() {
@@ -82,15 +83,30 @@ GameObject* Templates::Prototype(const std::string& name) {
   try {
     const ObjectData& data = Checked(name);
     GameObject* holder = Holder();
-    GameObject* prototype =
-        SceneLoader::Build(data, state.library.FileOf(name), Vector3::zero(),
-                           Quaternion::identity(), holder->transform(), state.library);
-    state.prototypes[name] = prototype;
-    return prototype;
+    // Known before its fields are read, so a template that names itself finds its prototype.
+    auto known = [&](GameObject* prototype) {
+      state.prototypes[name] = prototype;
+      state.prototypeNames[prototype->GetInstanceID()] = name;
+    };
+    return SceneLoader::Build(data, state.library.FileOf(name), Vector3::zero(),
+                              Quaternion::identity(), holder->transform(), state.library, known);
   } catch (const DataError& e) {
     Debug::LogError(std::string("template ") + name + ": " + e.what());
     return nullptr;
   }
+}
+
+GameObject* Templates::InstantiatePrototype(const GameObject* original, const Vector3* position,
+                                            const Quaternion* rotation, Transform* parent) {
+  TemplateState& state = State();
+  if (original == nullptr || state.prototypeNames.empty()) return nullptr;
+  auto it = state.prototypeNames.find(original->GetInstanceID());
+  if (it == state.prototypeNames.end()) return nullptr;
+  const Transform* own = original->transform();
+  GameObject* copy = Instantiate(it->second, position != nullptr ? *position : own->localPosition(),
+                                 rotation != nullptr ? *rotation : own->localRotation(), parent);
+  if (copy != nullptr) copy->Rename(original->name() + "(Clone)");
+  return copy;
 }
 
 void Templates::Clear() {
@@ -98,6 +114,7 @@ void Templates::Clear() {
   state.library.Clear();
   state.checked.clear();
   state.prototypes.clear();
+  state.prototypeNames.clear();
 }
 
 }  // namespace engine

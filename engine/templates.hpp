@@ -30,6 +30,10 @@ class Templates {
 
   // The template's sleeping prototype, built on first use; null with an error line on failure.
   static GameObject* Prototype(const std::string& name);
+  // When `original` is a prototype: a new copy built from the template's data (named like a
+  // copy, "Name(Clone)"), at the given place or the template's own; otherwise null.
+  static GameObject* InstantiatePrototype(const GameObject* original, const Vector3* position,
+                                          const Quaternion* rotation, Transform* parent);
 
   // Forgets read templates and prototypes (tests, a changed folder).
   static void Clear();

@@ -3,11 +3,10 @@
 
 #include <memory>
 
+#include "engine/texture.hpp"
 #include "engine/ui/graphic.hpp"
 
 namespace engine {
-
-class Sprite;
 
 class Image : public Graphic {
  public:

@@ -3,11 +3,10 @@
 
 #include <memory>
 
+#include "engine/texture.hpp"
 #include "engine/ui/graphic.hpp"
 
 namespace engine {
-
-class Texture2D;
 
 class RawImage : public Graphic {
  public:

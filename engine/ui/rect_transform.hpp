@@ -5,15 +5,9 @@
 
 #include "engine/component.hpp"
 #include "engine/math.hpp"
+#include "engine/texture.hpp"
 
 namespace engine {
-
-struct Rect {
-  float x = 0.0f;
-  float y = 0.0f;
-  float width = 0.0f;
-  float height = 0.0f;
-};
 
 class RectTransform : public Component {
  public:

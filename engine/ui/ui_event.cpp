@@ -62,6 +62,38 @@ void detail::InvokePersistentCall(const PersistentCall& call, const MethodArg& e
   }
 }
 
+namespace {
+
+// Whether a method taking `takes` can be called with `given`, as InvokePersistentCall does.
+bool Accepts(ArgKind takes, ArgKind given, ArgKind eventKind) {
+  if (given == ArgKind::None) given = takes == ArgKind::None ? ArgKind::None : eventKind;
+  return takes == given || (takes == ArgKind::Float && given == ArgKind::Int);
+}
+
+}  // namespace
+
+FieldError detail::CheckPersistentCall(const nlohmann::json& target, const PersistentCall& call,
+                                       ArgKind eventKind, FieldContext& context) {
+  if (context.references == nullptr) return std::nullopt;
+  auto types = context.references->TargetTypes(target);
+  if (!types) return std::nullopt;
+  std::string_view typeName;
+  std::string_view methodName = call.method;
+  if (auto dot = call.method.rfind('.'); dot != std::string::npos) {
+    typeName = std::string_view(call.method).substr(0, dot);
+    methodName = std::string_view(call.method).substr(dot + 1);
+  }
+  for (const ComponentType* type : *types) {
+    if (!typeName.empty() && !HasTypeName(type, typeName)) continue;
+    const MethodEntry* method = type->FindMethod(methodName);
+    if (method == nullptr) continue;
+    if (Accepts(method->arg, KindOf(call.argument), eventKind)) return std::nullopt;
+    return call.method + " takes " + ArgKindName(method->arg) + ", the binding gives " +
+           ArgKindName(KindOf(call.argument) == ArgKind::None ? eventKind : KindOf(call.argument));
+  }
+  return "no method " + call.method + " on " + target.dump();
+}
+
 FieldError FieldCodec<PersistentCall>::Read(const nlohmann::json& value, PersistentCall& out,
                                             FieldContext& context) {
   if (!value.is_object())

@@ -31,6 +31,10 @@ namespace detail {
 // `owner` (e.g. "Button Canvas/Ok"), and a throwing method is an error line too.
 void InvokePersistentCall(const PersistentCall& call, const MethodArg& eventValue,
                           const std::string& owner);
+// Checks, while a file is read, that the call's target has the method and that the method takes
+// the call's argument (or, with none, the event's value of kind `eventKind`).
+FieldError CheckPersistentCall(const nlohmann::json& target, const PersistentCall& call,
+                               ArgKind eventKind, FieldContext& context);
 }  // namespace detail
 
 template <class... Args>
@@ -74,12 +78,24 @@ struct FieldCodec<PersistentCall> {
   static FieldError Read(const nlohmann::json& value, PersistentCall& out, FieldContext& context);
 };
 
-// A JSON array of persistent calls.
+// A JSON array of persistent calls (events carry no value or a float one).
 template <class... Args>
 struct FieldCodec<UiEvent<Args...>> {
   static FieldError Read(const nlohmann::json& value, UiEvent<Args...>& out,
                          FieldContext& context) {
-    return FieldCodec<std::vector<PersistentCall>>::Read(value, out.persistentCalls, context);
+    std::vector<PersistentCall> calls;
+    if (auto error = FieldCodec<std::vector<PersistentCall>>::Read(value, calls, context)) {
+      return error;
+    }
+    constexpr ArgKind kEventKind = sizeof...(Args) == 0 ? ArgKind::None : ArgKind::Float;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      if (auto error =
+              detail::CheckPersistentCall(value[i]["target"], calls[i], kEventKind, context)) {
+        return "item " + std::to_string(i) + ": " + *error;
+      }
+    }
+    out.persistentCalls = std::move(calls);
+    return std::nullopt;
   }
 };
 

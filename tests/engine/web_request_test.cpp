@@ -81,6 +81,8 @@ class LoopbackServer {
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() before the server runs would leave it listening for ever.
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~LoopbackServer() {
     released_ = true;
@@ -465,6 +467,7 @@ TEST(WebRequestTls, CertificatesAreVerified) {
     server.Get("/text", [](const auto&, auto& res) { res.set_content("secure", "text/plain"); });
     int port = server.bind_to_any_port("127.0.0.1");
     std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     engine::HttpSettings settings;
     if (row.trusted) settings.caFile = certificate.cert();

@@ -1,0 +1,11 @@
+// FullInster_ImageController: shows a full-screen house picture. Declared here with only the
+// class-wide flag the splash sets; the controller is built with the house ads.
+#pragma once
+
+#include "engine/behaviour.hpp"
+
+class FullInster_ImageController : public engine::Behaviour {
+ public:
+  // The next showing comes from the start-up context (drawn at 0.8 of full size).
+  inline static bool isLoadingScene = false;
+};

@@ -1,0 +1,15 @@
+// FuLLInster_ImageSaver: downloads the full-screen house pictures for the whole run. Declared
+// here with only what the splash reads; the saver is built with the house ads, and until then
+// `instance` stays empty.
+#pragma once
+
+#include "engine/behaviour.hpp"
+#include "engine/ref.hpp"
+
+class FuLLInster_ImageSaver : public engine::Behaviour {
+ public:
+  inline static engine::Ref<FuLLInster_ImageSaver> instance;
+
+  // The list's first picture is in the cache.
+  bool is_firstAvailable = false;
+};

@@ -1,0 +1,16 @@
+// PopupView: the native promotion popup and the home ads it opens. Declared here with only what
+// the splash's home-ad steps call; the view is built with the house ads, and until then
+// `PopupView_ins` stays empty so those steps end in their failure handling.
+#pragma once
+
+#include "engine/behaviour.hpp"
+#include "engine/ref.hpp"
+
+class PopupView : public engine::Behaviour {
+ public:
+  inline static engine::Ref<PopupView> PopupView_ins;
+
+  virtual void OnDialogPopUp() = 0;
+  virtual void FullScreenAd() = 0;
+  virtual void HomeAd() = 0;
+};

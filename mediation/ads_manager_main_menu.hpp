@@ -1,0 +1,15 @@
+// AdsManagerMainMenu: the AdMob adapter on the ad-manager object. Declared here with only what
+// the splash's ad caching calls; the adapter is built with the mediation layer, and until then
+// `instance` stays empty so the call ends in the caller's failure handling.
+#pragma once
+
+#include "engine/behaviour.hpp"
+#include "engine/ref.hpp"
+
+class AdsManagerMainMenu : public engine::Behaviour {
+ public:
+  inline static engine::Ref<AdsManagerMainMenu> instance;
+
+  // Starts loading an interstitial.
+  virtual void request_interestitial() = 0;
+};

@@ -1,0 +1,14 @@
+#include "startup/connectivity_probe.hpp"
+
+#include "engine/player_prefs.hpp"
+#include "engine/web_request.hpp"
+
+std::string ConnectivityProbe::Url() {
+  return engine::PlayerPrefs::GetString(kUrlKey, kDefaultUrl);
+}
+
+engine::Routine ConnectivityProbe::Check(std::function<void(bool)> done) {
+  auto request = engine::WebRequest::Get(Url())->Send();
+  co_await request;
+  if (done) done(request->error().empty());
+}

@@ -1,0 +1,37 @@
+// Privacy_PolicyUIText: fills text labels with the decrypted privacy text, read at most once per
+// process and shared by every instance; also the controls that show and hide the screen banner
+// around the privacy screen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/behaviour.hpp"
+#include "engine/ref.hpp"
+#include "engine/routine.hpp"
+#include "engine/ui/text.hpp"
+
+class Privacy_PolicyUIText : public engine::Behaviour {
+ public:
+  static constexpr int kConsentScene = 0;
+
+  inline static std::string result = "";
+  inline static bool check = false;
+
+  std::vector<engine::Ref<engine::Text>> privacyUI;
+  std::string filePath = "";
+
+  void Start() override;
+  void onloadprivacycontent();
+  // Other platforms: a direct read, whose failure ends the start step with its error.
+  void privacytext_Path();
+  engine::Routine privacytext_Path1();
+  void loadtext_to_ui();
+  void PrivacyEnd();
+  void OnPrivacyClick();
+
+  static void ResetForTests() {
+    result = "";
+    check = false;
+  }
+};

@@ -1,0 +1,33 @@
+// PrivacyTextGetter: on the splash controller's object, loads the privacy text for later screens
+// and the splash picture into its panel once the account stage begins.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/behaviour.hpp"
+#include "engine/game_object.hpp"
+#include "engine/ref.hpp"
+#include "engine/routine.hpp"
+#include "engine/texture.hpp"
+
+class PrivacyTextGetter : public engine::Behaviour {
+ public:
+  inline static std::string privacy_Content = "";
+
+  std::string filePath = "";
+  std::string imagePath = "";
+  engine::Ref<engine::GameObject> G_loadingsplash;
+  std::shared_ptr<engine::Sprite> tempaddsprite;
+
+  void onloadprivacycontent();
+  // Other platforms: reads the privacy text straight from the file system (errors go to the
+  // caller).
+  void privacytext_Path();
+  // Android: the same through the URL loader.
+  engine::Routine privacytext_Path1();
+  engine::Routine loadsplash_Image();
+
+  // Class-wide state back to its start value, for tests.
+  static void ResetForTests() { privacy_Content = ""; }
+};

@@ -1,0 +1,130 @@
+// Scenario steps of the start-up work:
+//   {"config_server": {"root": DIR, "port": N, "stall": [PATH...], "status": {PATH: CODE}}}
+//       starts the loopback configuration server (root: the sample build's served folder,
+//       port: 18480 unless given); {"config_server": "stop"} stops it. While it runs, its
+//       request lines join the game's log ("orv-config-server: GET /account.xml 200").
+//   {"setting": {"key": K, "string"|"int"|"float": V}} or {"setting": {"key": K, "delete": true}}
+//       changes a persistent setting, e.g. points the connectivity probe elsewhere.
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/frame_hooks.hpp"
+#include "engine/log.hpp"
+#include "engine/player_prefs.hpp"
+#include "engine/scenario.hpp"
+#include "startup/loopback_config_server.hpp"
+
+namespace {
+
+using engine::ScenarioFailure;
+using engine::ScenarioStep;
+
+constexpr int kSampleServerPort = 18480;
+
+LoopbackConfigServer& Server() {
+  static LoopbackConfigServer server;
+  return server;
+}
+
+int& ServerLogHook() {
+  static int id = 0;
+  return id;
+}
+
+// On the main thread, at frame start, like every other log line of the run.
+void CopyServerLines() {
+  for (std::string line = Server().NextOutputLine(std::chrono::milliseconds(0)); !line.empty();
+       line = Server().NextOutputLine(std::chrono::milliseconds(0))) {
+    engine::Debug::Log(line.rfind("orv-config-server", 0) == 0 ? line
+                                                               : "orv-config-server: " + line);
+  }
+}
+
+void StopServer() {
+  if (!Server().Running()) return;
+  Server().Stop();
+  CopyServerLines();
+  if (ServerLogHook() != 0) engine::FrameHooks::Remove(ServerLogHook());
+  ServerLogHook() = 0;
+}
+
+std::string TextField(const nlohmann::json& object, const char* key) {
+  if (!object.contains(key) || !object[key].is_string()) {
+    throw ScenarioFailure(std::string("\"") + key + "\" must be a string");
+  }
+  return object[key].get<std::string>();
+}
+
+void StartServer(const nlohmann::json& options) {
+  std::filesystem::path root = LoopbackConfigServer::FindServedFolder();
+  int port = kSampleServerPort;
+  std::vector<std::string> extra;
+  if (options.contains("root")) root = TextField(options, "root");
+  if (options.contains("port")) {
+    if (!options["port"].is_number_integer()) throw ScenarioFailure("\"port\" must be a number");
+    port = options["port"].get<int>();
+  }
+  if (options.contains("stall")) {
+    if (!options["stall"].is_array()) throw ScenarioFailure("\"stall\" must be a list of paths");
+    for (const auto& path : options["stall"]) {
+      if (!path.is_string()) throw ScenarioFailure("\"stall\" must be a list of paths");
+      extra.insert(extra.end(), {"--stall", path.get<std::string>()});
+    }
+  }
+  if (options.contains("status")) {
+    if (!options["status"].is_object()) throw ScenarioFailure("\"status\" must map paths to codes");
+    for (const auto& [path, code] : options["status"].items()) {
+      if (!code.is_number_integer()) throw ScenarioFailure("\"status\" codes must be numbers");
+      extra.insert(extra.end(), {"--status", path + "=" + std::to_string(code.get<int>())});
+    }
+  }
+  if (root.empty()) throw ScenarioFailure("no served folder found: give \"root\"");
+  try {
+    Server().Start(LoopbackConfigServer::FindProgram(), root, port, extra);
+    engine::Debug::Log("config server listening on " + Server().BaseUrl());
+    ServerLogHook() = engine::FrameHooks::Add([](bool) { CopyServerLines(); });
+  } catch (const ConfigServerError& error) {
+    throw ScenarioFailure(error.what());
+  }
+}
+
+void ConfigServerStep(const ScenarioStep& step, engine::Scenario&) {
+  const nlohmann::json& argument = step.argument;
+  if (argument.is_string() && argument.get<std::string>() == "stop") {
+    StopServer();
+    return;
+  }
+  if (argument.is_string() && argument.get<std::string>() == "start") {
+    StartServer(nlohmann::json::object());
+    return;
+  }
+  if (!argument.is_object()) throw ScenarioFailure("expected \"start\", \"stop\" or an object");
+  StartServer(argument);
+}
+
+void SettingStep(const ScenarioStep& step, engine::Scenario&) {
+  const nlohmann::json& argument = step.argument;
+  if (!argument.is_object()) throw ScenarioFailure("expected {\"key\": ..., \"string\": ...}");
+  const std::string key = TextField(argument, "key");
+  if (argument.value("delete", false)) {
+    engine::PlayerPrefs::DeleteKey(key);
+  } else if (argument.contains("string")) {
+    engine::PlayerPrefs::SetString(key, TextField(argument, "string"));
+  } else if (argument.contains("int") && argument["int"].is_number_integer()) {
+    engine::PlayerPrefs::SetInt(key, argument["int"].get<int>());
+  } else if (argument.contains("float") && argument["float"].is_number()) {
+    engine::PlayerPrefs::SetFloat(key, argument["float"].get<float>());
+  } else {
+    throw ScenarioFailure("a setting needs \"string\", \"int\", \"float\" or \"delete\"");
+  }
+}
+
+const bool kRegistered = [] {
+  engine::Scenario::RegisterAction("config_server", ConfigServerStep);
+  engine::Scenario::RegisterAction("setting", SettingStep);
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include "startup/connectivity_probe.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "engine/behaviour.hpp"
+#include "engine/game_object.hpp"
+#include "engine/player_prefs.hpp"
+#include "engine/scenario.hpp"
+#include "engine/web_request.hpp"
+#include "startup/loopback_config_server.hpp"
+#include "startup_fixture.hpp"
+
+namespace {
+
+using engine::GameObject;
+
+const std::filesystem::path kServerProgram = std::filesystem::path(ROBOCITY_BINARY_DIR) / "tools" /
+                                             "orv-config-server" / "orv-config-server";
+
+class Host : public engine::Behaviour {};
+
+class ConnectivityProbeTest : public startuptest::StartupTest {
+ protected:
+  std::optional<bool> Probe() {
+    std::optional<bool> answer;
+    auto* host = GameObject::Create("Host")->AddComponent<Host>();
+    host->StartCoroutine(ConnectivityProbe::Check([&](bool online) { answer = online; }));
+    for (int i = 0; i < 200 && !answer; ++i) Frames(1);
+    return answer;
+  }
+};
+
+TEST_F(ConnectivityProbeTest, AnswersByWhatTheProbePageReturns) {
+  EXPECT_EQ(ConnectivityProbe::Url(), "http://127.0.0.1:18480/connectivity-check.html");
+
+  LoopbackConfigServer server;
+  server.Start(kServerProgram, scratch, 0);
+  LoopbackConfigServer failing;
+  failing.Start(kServerProgram, scratch, 0, {"--status", "/connectivity-check.html=503"});
+  struct Row {
+    std::string url;
+    bool online;
+  };
+  const Row rows[] = {
+      {server.BaseUrl() + "/connectivity-check.html", true},
+      {failing.BaseUrl() + "/connectivity-check.html", false},
+      {server.BaseUrl() + "/no-such-page.html", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.url);
+    engine::PlayerPrefs::SetString(ConnectivityProbe::kUrlKey, row.url);
+    EXPECT_EQ(Probe(), row.online);
+  }
+  // Nobody listens any more.
+  const std::string gone = server.BaseUrl() + "/connectivity-check.html";
+  server.Stop();
+  engine::PlayerPrefs::SetString(ConnectivityProbe::kUrlKey, gone);
+  EXPECT_EQ(Probe(), false);
+}
+
+TEST_F(ConnectivityProbeTest, ScenarioStepsStartTheServerAndChangeSettings) {
+  auto scenario = engine::Scenario::Parse(nlohmann::json::parse(R"([
+        {"at": 0, "config_server": {"root": ")" + scratch.string() +
+                                                                R"(", "port": 0,
+                                    "status": {"/connectivity-check.html": 404}}},
+        {"at": 0, "setting": {"key": "ConnectivityProbeURL", "string": "http://127.0.0.1:9/x"}},
+        {"at": 0, "setting": {"key": "ConsentAd", "int": 1}},
+        {"at": 1, "setting": {"key": "ConsentAd", "delete": true}},
+        {"at": 1, "config_server": "stop"}
+      ])"),
+                                          "inline");
+  scenario.Begin();
+  ASSERT_TRUE(scenario.RunDue(0.0)) << scenario.failure();
+  std::string baseUrl;
+  for (const auto& text : scenario.log().Texts()) {
+    if (text.rfind("config server listening on ", 0) == 0) baseUrl = text.substr(27);
+  }
+  ASSERT_EQ(baseUrl.rfind("http://127.0.0.1:", 0), 0u);
+  // The server's request lines join the run's log.
+  auto request = engine::WebRequest::Get(baseUrl + "/connectivity-check.html")->Send();
+  for (int i = 0;
+       i < 200 && !scenario.log().Contains("orv-config-server: GET /connectivity-check.html 404");
+       ++i) {
+    Frames(1);
+  }
+  EXPECT_TRUE(scenario.log().Contains("orv-config-server: GET /connectivity-check.html 404"));
+  EXPECT_EQ(engine::PlayerPrefs::GetString(ConnectivityProbe::kUrlKey), "http://127.0.0.1:9/x");
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("ConsentAd"), 1);
+  ASSERT_TRUE(scenario.RunDue(1.0)) << scenario.failure();
+  EXPECT_FALSE(engine::PlayerPrefs::HasKey("ConsentAd"));
+
+  for (const char* bad : {R"([{"at": 0, "setting": {"key": "K"}}])",
+                          R"([{"at": 0, "config_server": {"root": "/no/such/folder", "port": 0}}])",
+                          R"([{"at": 0, "config_server": 5}])"}) {
+    SCOPED_TRACE(bad);
+    auto failing = engine::Scenario::Parse(nlohmann::json::parse(bad), "inline");
+    failing.Begin();
+    EXPECT_FALSE(failing.RunDue(0.0));
+  }
+}
+
+}  // namespace

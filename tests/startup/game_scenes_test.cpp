@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/build_list.hpp"
+#include "engine/game_object.hpp"
+#include "engine/scene_manager.hpp"
+#include "engine/templates.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
+#include "startup/ads_consent_first_controller.hpp"
+#include "startup/privacy_policy_ui_text.hpp"
+#include "startup/privacy_text_getter.hpp"
+#include "startup_fixture.hpp"
+
+namespace {
+
+using engine::GameObject;
+using engine::SceneManager;
+using startuptest::kSources;
+
+class GameScenes : public startuptest::StartupTest {
+ protected:
+  void SetUp() override {
+    StartupTest::SetUp();
+    AdsConsentFirstController::ResetForTests();
+    Privacy_PolicyUIText::ResetForTests();
+    PrivacyTextGetter::ResetForTests();
+    SceneManager::SetBuildList(
+        engine::BuildList::Load((kSources / "game_build_list.json").string()));
+    engine::Templates::SetFolder((kSources / "templates").string());
+  }
+};
+
+// The game's build list keeps the order the rest of the game loads scenes by.
+TEST_F(GameScenes, EveryBuildSceneLoadsCleanly) {
+  const char* names[] = {"Consent", "Splash", "GifAd", "PictureAd", "MainMenu"};
+  ASSERT_EQ(SceneManager::sceneCountInBuildSettings(), 5);
+  for (int index = 0; index < 5; ++index) {
+    SCOPED_TRACE(names[index]);
+    SceneManager::LoadNow(index);
+    Frames(3);
+    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), index);
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), names[index]);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+  }
+  EXPECT_NO_THROW((void)engine::Templates::Checked("AdManager"));
+}
+
+TEST_F(GameScenes, SplashHoldsThePiecesItsControllerDrives) {
+  SceneManager::LoadNow(1);
+  Frames(1);
+  auto* camera = GameObject::FindWithTag("MainCamera");
+  ASSERT_NE(camera, nullptr);
+  auto* getter = camera->GetComponent<PrivacyTextGetter>();
+  ASSERT_NE(getter, nullptr);
+  getter->onloadprivacycontent();
+  Frames(3);
+  EXPECT_TRUE(GameObject::Find("Canvas/LoadingSplash")->GetComponent<engine::Image>()->sprite);
+  EXPECT_FALSE(PrivacyTextGetter::privacy_Content.empty());
+  for (const char* path : {"Canvas/LoadingBar", "Canvas/LoadingText", "Canvas/HomeAdPanel"}) {
+    EXPECT_NE(GameObject::Find(path), nullptr) << path;
+  }
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(GameScenes, MainMenuShowsThePrivacyPanelWithItsConsentControls) {
+  engine::PlayerPrefs::SetInt("ConsentAd", 1);
+  AdsConsentFirstController::firstcount = 1;  // the consent scene ran earlier in this process
+  SceneManager::LoadNow(4);
+  Frames(3);
+  auto* privacy = GameObject::Find("Canvas/PrivacyPanel");
+  ASSERT_NE(privacy, nullptr);
+  EXPECT_TRUE(privacy->GetComponent<engine::Image>()->sprite);
+  EXPECT_FALSE(GameObject::Find("Canvas/PrivacyPanel/PrivacyText")
+                   ->GetComponent<engine::Text>()
+                   ->text.empty());
+  EXPECT_EQ(GameObject::Find("Canvas/WithdrawPanel"), nullptr);
+  EXPECT_EQ(GameObject::Find("Canvas/ConsentUntick"), nullptr);
+
+  ASSERT_TRUE(GameObject::Find("Canvas/PrivacyPanel/WithdrawButton")
+                  ->GetComponent<engine::Button>()
+                  ->Click());
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("ConsentAd", -1), 0);
+  ASSERT_TRUE(
+      GameObject::Find("Canvas/PrivacyPanel/AgreeButton")->GetComponent<engine::Button>()->Click());
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("ConsentAd"), 1);
+  EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 4);
+}
+
+}  // namespace

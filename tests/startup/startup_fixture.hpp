@@ -1,0 +1,74 @@
+// Shared fixture of the start-up tests: a fresh engine on the virtual clock with the log
+// captured, settings in memory, and the streaming-assets folder pointed at the sample build's
+// shipped files (or at a scratch folder for missing and damaged ones).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/application.hpp"
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "engine/player_prefs.hpp"
+
+namespace startuptest {
+
+namespace fs = std::filesystem;
+
+inline const fs::path kShipped = fs::path(ROBOCITY_BINARY_DIR) / "assets" / "StreamingAssets";
+inline const fs::path kSources = fs::path(ROBOCITY_SOURCE_DIR) / "assets";
+
+inline std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Engine::Reset();
+    engine::Application::ResetForTests();
+    engine::PlayerPrefs::Close();
+    engine::Debug::SetConsole(false);
+    engine::Debug::ClearSinks();
+    log = std::make_shared<engine::CaptureLogSink>();
+    engine::Debug::AddSink(log);
+    scratch = fs::temp_directory_path() /
+              ("startup-test-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(scratch);
+    UseShippedFolder(kShipped, "Robocity");
+  }
+  void TearDown() override {
+    engine::Engine::Reset();
+    engine::Debug::ClearSinks();
+    engine::Application::ResetForTests();
+    fs::remove_all(scratch);
+  }
+
+  static void UseShippedFolder(const fs::path& folder, const std::string& gameId) {
+    engine::Application::SetStreamingAssetsPath(folder.string());
+    engine::PlayerPrefs::SetString("GameId", gameId);
+  }
+  static void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine::Engine::Step();
+  }
+  [[nodiscard]] std::vector<std::string> Errors() const {
+    std::vector<std::string> errors;
+    for (const auto& line : log->Lines()) {
+      if (line.level == engine::LogLevel::Error) errors.push_back(line.text);
+    }
+    return errors;
+  }
+
+  std::shared_ptr<engine::CaptureLogSink> log;
+  fs::path scratch;
+};
+
+}  // namespace startuptest
