@@ -112,6 +112,8 @@ void NotifyLoaded(const Scene& scene, LoadSceneMode mode) {
       handler(scene, mode);
     } catch (const std::exception& e) {
       Debug::LogError(std::string("Exception in sceneLoaded: ") + e.what());
+    } catch (...) {
+      Debug::LogError("Exception in sceneLoaded: unknown exception");
     }
   }
 }

@@ -181,6 +181,15 @@ TEST_F(SceneManagerTest, OfTwoSceneChangesInOneFrameTheFirstWins) {
   }
 }
 
+TEST_F(SceneManagerTest, AThrowingSceneLoadedHandlerIsOneErrorLineAndTheLoadStillEnds) {
+  SceneManager::LoadNow("First");
+  SceneManager::AddSceneLoaded([](engine::Scene, LoadSceneMode) { throw 42; });
+  auto operation = SceneManager::LoadSceneAsync("Second", LoadSceneMode::Additive);
+  Frames(2);
+  EXPECT_TRUE(operation->isDone());
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Exception in sceneLoaded: unknown exception"});
+}
+
 TEST_F(SceneManagerTest, RefusedLoadsAreAnErrorLineAndChangeNothing) {
   SceneManager::LoadNow("First");
   Frames(1);
