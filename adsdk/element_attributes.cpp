@@ -11,7 +11,8 @@ namespace OrvAdSdk {
 
 ElementAttributes::ElementAttributes(pugi::xml_node element, bool scanValues) {
   // Sized for a full document; an element with more attributes than that grows the table.
-  slots_.resize(256);
+  slots_.swap(Spare());
+  slots_.assign(256, Slot{});
   std::size_t count = 0;
   for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
        attribute = attribute.next_attribute()) {
@@ -31,6 +32,15 @@ ElementAttributes::ElementAttributes(pugi::xml_node element, bool scanValues) {
     slot = {name, value, key.hash};
     ++count;
   }
+}
+
+ElementAttributes::~ElementAttributes() {
+  if (Spare().capacity() < slots_.capacity()) Spare().swap(slots_);
+}
+
+std::vector<ElementAttributes::Slot>& ElementAttributes::Spare() {
+  thread_local std::vector<Slot> spare;
+  return spare;
 }
 
 void ElementAttributes::Grow() {

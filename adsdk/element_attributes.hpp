@@ -23,10 +23,11 @@ constexpr std::uint64_t HashAttributeName(std::string_view name) {
   const std::size_t n = name.size() < 8 ? name.size() : 8;
   std::uint64_t head = 0;
   std::uint64_t tail = 0;
-  if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
-    // The same little-endian words as the loop below, in two loads.
-    std::memcpy(&head, name.data(), n);
-    std::memcpy(&tail, name.data() + name.size() - n, n);
+  if (n == 8 && !std::is_constant_evaluated() && std::endian::native == std::endian::little) {
+    // The same little-endian words as the loop below, in two fixed-size loads (a copy of
+    // variable length into the words would stall the loads that follow it).
+    std::memcpy(&head, name.data(), 8);
+    std::memcpy(&tail, name.data() + name.size() - 8, 8);
   } else {
     for (std::size_t i = 0; i < n; ++i) {
       head |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
@@ -57,6 +58,9 @@ class ElementAttributes {
   // Throws DocumentError naming the attribute at fault. Values are scanned for control
   // characters unless the caller knows the document cannot have put any there.
   explicit ElementAttributes(pugi::xml_node element, bool scanValues = true);
+  ~ElementAttributes();
+  ElementAttributes(const ElementAttributes&) = delete;
+  ElementAttributes& operator=(const ElementAttributes&) = delete;
 
   // The value as written, or nullptr when the attribute is absent.
   [[nodiscard]] const char* Find(const AttributeName& name) const;
@@ -69,6 +73,9 @@ class ElementAttributes {
     const char* value = nullptr;
     std::uint64_t hash = 0;
   };
+
+  // Table storage handed from one element to the next on this thread.
+  static std::vector<Slot>& Spare();
 
   [[nodiscard]] std::size_t SlotOf(const AttributeName& name) const;
   void Grow();

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "adsdk/ad_ids.hpp"
-#include "adsdk/cache_file_name.hpp"
 #include "adsdk/control_characters.hpp"
 #include "adsdk/document_error.hpp"
+#include "adsdk/product_name.hpp"
 #include "adsdk/reader_random.hpp"
 #include "adsdk/string_cipher.hpp"
 #include "adsdk/utils_orv_sdk.hpp"
@@ -189,27 +189,12 @@ void KestrovaAds::setdata_orderstring(int mp_id, std::string_view settempadorder
 }
 
 std::optional<std::string> KestrovaAds::GetProductName(std::string_view getstringname) {
-  if (getstringname.find('/') == std::string_view::npos ||
-      getstringname.find('.') == std::string_view::npos) {
-    return std::nullopt;
-  }
-  const std::string_view tail = getstringname.substr(getstringname.rfind('/') + 1);
-  const std::size_t dot = tail.rfind('.');
-  if (dot == std::string_view::npos) {
-    throw DocumentError("", "promotion link \"" + std::string(getstringname) +
-                                "\" has no \".\" in its last segment");
-  }
-  const std::string_view name = tail.substr(0, dot);
-  // The name becomes a cache file name, so anything that could leave the data folder is no name.
-  if (!IsSafePackageName(name)) {
-    UtilsOrvSdk::Log("Promotion link skipped, unusable package name: " +
-                     std::string(getstringname));
-    return std::nullopt;
-  }
-  return std::string(name);
+  const std::optional<std::string_view> name = ProductNameOf(getstringname);
+  if (!name) return std::nullopt;
+  return std::string(*name);
 }
 
-bool KestrovaAds::isapppresent(const std::string& appname) {
+bool KestrovaAds::isapppresent(std::string_view appname) {
   if (engine::Application::platform() != engine::RuntimePlatform::Android) return false;
   try {
     (void)sdk::android::PackageManager::GetPackageInfo(appname, 0);

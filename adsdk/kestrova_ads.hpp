@@ -163,7 +163,7 @@ class KestrovaAds {
   // none when the link has no "/" or no ".", or when the name is not a safe cache file name.
   // Throws DocumentError when the last segment has no ".".
   [[nodiscard]] static std::optional<std::string> GetProductName(std::string_view getstringname);
-  [[nodiscard]] static bool isapppresent(const std::string& appname);
+  [[nodiscard]] static bool isapppresent(std::string_view appname);
   // A random one of the first nine package links (none on Android, where they stay unset).
   [[nodiscard]] static Text getaddsurlpackage();
 

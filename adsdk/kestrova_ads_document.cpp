@@ -7,6 +7,7 @@
 #include "adsdk/document_error.hpp"
 #include "adsdk/element_attributes.hpp"
 #include "adsdk/kestrova_ads.hpp"
+#include "adsdk/product_name.hpp"
 #include "adsdk/reader_random.hpp"
 #include "adsdk/utils_orv_sdk.hpp"
 #include "engine/application.hpp"
@@ -236,17 +237,21 @@ void ApplyPopupList(const PopupList& kind, const ElementAttributes& attributes) 
   const int count = PopupCount(attributes);
   *kind.count = count;
   engine::Debug::Log(kind.countLog + std::to_string(count));
-  *kind.names = std::vector<Text>(static_cast<std::size_t>(count));
-  *kind.links = std::vector<Text>(static_cast<std::size_t>(count));
+  // New arrays of empty entries, in the storage of the old ones.
+  kind.names->assign(static_cast<std::size_t>(count), std::nullopt);
+  kind.links->assign(static_cast<std::size_t>(count), std::nullopt);
+  std::string line;  // one buffer for every entry's log line
   for (int i = 0; i < count; ++i) {
     const std::string index = std::to_string(i);
     if (const char* name = attributes.Find("NativeGameName" + index)) {
       (*kind.names)[i] = name;
-      engine::Debug::Log("NativeGameNamePopupList[" + index + "] = " + name);
+      line.assign("NativeGameNamePopupList[").append(index).append("] = ").append(name);
+      engine::Debug::Log(line);
     }
     if (const char* link = attributes.Find("NativeURL" + index)) {
       (*kind.links)[i] = link;
-      engine::Debug::Log("NativeGameLinkPopupList[" + index + "] = " + link);
+      line.assign("NativeGameLinkPopupList[").append(index).append("] = ").append(link);
+      engine::Debug::Log(line);
     }
   }
   if (count > 0) {
@@ -452,22 +457,33 @@ const LinkList kIconLinks{&K::arlist,
                           {"PackageA", "PackageB", "PackageC", "PackageD", "PackageE", "PackageF",
                            "PackageG", "PackageH", "PackageI", "PackageJ"}};
 
-// Keeps the links of promoted games that are not installed (every link off Android).
+// Keeps the links of promoted games that are not installed (every link off Android). The list
+// is cleared and refilled in place, so the strings of the last document are reused.
 void ApplyLinkList(const LinkList& links, const ElementAttributes& attributes) {
-  links.list->clear();
+  std::vector<std::string>& list = *links.list;
+  std::size_t kept = 0;
   for (const AttributeName& attribute : links.attributes) {
-    const char* value = attributes.Find(attribute);
-    if (value == nullptr) continue;
-    K::GUR = value;
-    std::optional<std::string> name;
+    const char* found = attributes.Find(attribute);
+    if (found == nullptr) continue;
+    const std::string_view value(found);
+    K::GUR.assign(value);
+    std::optional<std::string_view> name;
     try {
-      name = KestrovaAds::GetProductName(value);
+      name = ProductNameOf(value);
     } catch (const DocumentError& error) {
+      list.resize(kept);
       const std::string attributeName(attribute.text);
       throw DocumentError(attributeName, "attribute \"" + attributeName + "\": " + error.what());
     }
-    if (name && !KestrovaAds::isapppresent(*name)) links.list->push_back(value);
+    if (!name || KestrovaAds::isapppresent(*name)) continue;
+    if (kept < list.size()) {
+      list[kept].assign(value);
+    } else {
+      list.emplace_back(value);
+    }
+    ++kept;
   }
+  list.resize(kept);
 }
 
 void ApplyPromotions(const ElementAttributes& attributes) {

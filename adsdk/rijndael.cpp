@@ -214,7 +214,8 @@ std::vector<std::uint8_t> Rijndael256::EncryptCbc(std::span<const std::uint8_t, 
                                                   std::span<const std::uint8_t> plain) const {
   const std::size_t padding = kBlockSize - plain.size() % kBlockSize;
   std::vector<std::uint8_t> out(plain.size() + padding, static_cast<std::uint8_t>(padding));
-  std::memcpy(out.data(), plain.data(), plain.size());
+  // An empty text may come without any buffer behind it.
+  if (!plain.empty()) std::memcpy(out.data(), plain.data(), plain.size());
 
   const std::uint8_t* chain = iv.data();
   for (std::size_t offset = 0; offset < out.size(); offset += kBlockSize) {

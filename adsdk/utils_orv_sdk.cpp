@@ -10,6 +10,7 @@ void UtilsOrvSdk::Log(std::string_view msg) {
 
 void UtilsOrvSdk::Reset() {
   isDebugOn = false;
+  appRateKey = "ORVAppRatedOrNot";
 }
 
 }  // namespace OrvAdSdk

@@ -10,7 +10,8 @@ namespace OrvAdSdk {
 class UtilsOrvSdk {
  public:
   static inline bool isDebugOn = false;
-  static constexpr std::string_view appRateKey = "ORVAppRatedOrNot";
+  // Settings key of the rating flag.
+  static inline std::string appRateKey = "ORVAppRatedOrNot";
 
   // SDK diagnostic line: written as a plain log line only while isDebugOn.
   static void Log(std::string_view msg);

@@ -112,6 +112,8 @@ void NotifyLoaded(const Scene& scene, LoadSceneMode mode) {
       handler(scene, mode);
     } catch (const std::exception& e) {
       Debug::LogError(std::string("Exception in sceneLoaded: ") + e.what());
+    } catch (...) {
+      Debug::LogError("Exception in sceneLoaded: unknown exception");
     }
   }
 }
@@ -265,12 +267,22 @@ void SceneManager::RunPendingLoads() {
   std::vector<Request> requests = std::move(State().pending);
   State().pending.clear();
   std::vector<Request> later;
+  std::string replacedBy;
   for (Request& request : requests) {
     if (request.readyFrame > Time::frameCount()) {
       later.push_back(std::move(request));
-    } else {
-      Execute(request);
+      continue;
     }
+    bool single = !request.unload && request.mode == LoadSceneMode::Single;
+    // Of two scene changes asked for in one frame the first wins: the second was asked for by
+    // a scene that is already gone.
+    if (single && !request.operation && !replacedBy.empty()) {
+      Debug::Log("LoadScene \"" + request.entry.name + "\" dropped: \"" + replacedBy +
+                 "\" was loaded first in this frame");
+      continue;
+    }
+    Execute(request);
+    if (single) replacedBy = request.entry.name;
   }
   auto& pending = State().pending;
   pending.insert(pending.begin(), std::make_move_iterator(later.begin()),

@@ -1,7 +1,8 @@
 // SceneManager: scenes of the build list loaded by build index or name. LoadScene replaces every
 // scene but the surviving one at the end of the frame (their objects go with their delayed calls
 // and routines); LoadSceneAsync (single or additive) and UnloadSceneAsync finish at the end of
-// the next frame and hand back an operation a routine can wait for. A scene that is
+// the next frame and hand back an operation a routine can wait for. Of two LoadScene calls in one
+// frame the first changes the scene and the second is dropped. A scene that is
 // not in the build list, or whose file does not pass its checks, is an error line and nothing
 // changes. Every change is written to the trace as a "scene" event.
 #pragma once

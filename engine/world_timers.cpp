@@ -93,6 +93,12 @@ void World::StopRoutine(std::uint32_t index, std::uint32_t generation) {
   if (!entry.alive || entry.generation != generation) return;
   if (entry.running) {
     entry.stopRequested = true;  // it ends at its next wait
+    // Its owner may be deleted before that wait comes: the entry lets go of it now.
+    if (Behaviour* owner = entry.owner) {
+      auto& list = owner->routines_;
+      list.erase(std::remove(list.begin(), list.end(), index), list.end());
+      entry.owner = nullptr;
+    }
   } else {
     FinishRoutine(index);
   }

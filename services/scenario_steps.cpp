@@ -1,5 +1,6 @@
 // Scenario steps of the app services: "pause" and "resume" send the application's pause
-// notification (an optional "H:M:S" argument fixes the wall clock AppPaused reads), and
+// notification (an "H:M:S" argument fixes the wall clock AppPaused reads; "pause": false
+// resumes, as the engine's own step of that name does), and
 // {"expect": {"analytics": NAME, "service": "events"|"level"|"appevents"}} checks the journal.
 #include <cstdio>
 #include <string>
@@ -23,12 +24,20 @@ AppPaused::WallTime ParseWallTime(const std::string& text) {
   return time;
 }
 
+// This replaces the engine's "pause" step, so its boolean form keeps the engine's meaning.
 void SendPause(const engine::ScenarioStep& step, bool pausing) {
   if (step.argument.is_string()) {
     AppPaused::WallTime at = ParseWallTime(step.argument.get<std::string>());
     AppPaused::SetWallClock([at] { return at; });
-  } else if (!step.argument.is_boolean() && !step.argument.is_null()) {
-    throw engine::ScenarioFailure(step.action + " takes true or a wall-clock time \"H:M:S\"");
+  } else if (step.argument.is_boolean()) {
+    if (pausing) {
+      pausing = step.argument.get<bool>();
+    } else if (!step.argument.get<bool>()) {
+      throw engine::ScenarioFailure("resume takes true or a wall-clock time \"H:M:S\"");
+    }
+  } else if (!step.argument.is_null()) {
+    throw engine::ScenarioFailure(step.action +
+                                  " takes true, false or a wall-clock time \"H:M:S\"");
   }
   engine::Engine::ApplicationPause(pausing);
 }

@@ -206,14 +206,18 @@ TEST_F(ConfigTest, ProductNameOfPromotionLinks) {
 
 TEST_F(ConfigTest, PromotionLinkWithoutExtensionStopsTheDocument) {
   K::arlistfullinster = {"old"};
+  K::arlistgif = {"old-1", "old-2", "old-3"};
   try {
     ApplyAt(XML::AGlobal,
-            Document({With(AccountElement(), {{"GICONUR_B", "http://cdn.test/gif/game"}})}));
+            Document({With(AccountElement(), {{"GICONUR", "http://cdn.test/gif/com.maker.a.gif"},
+                                              {"GICONUR_B", "http://cdn.test/gif/game"}})}));
     FAIL() << "expected an error";
   } catch (const DocumentError& error) {
     EXPECT_EQ(error.attribute(), "GICONUR_B");
   }
   EXPECT_EQ(K::GUR, "http://cdn.test/gif/game");
+  EXPECT_EQ(K::arlistgif, (std::vector<std::string>{"http://cdn.test/gif/com.maker.a.gif"}))
+      << "cleared, then filled up to the link at fault";
   EXPECT_EQ(K::arlistfullinster, (std::vector<std::string>{"old"})) << "later lists not rebuilt";
   EXPECT_EQ(Kestronelocal::xmltype, XML::AGlobal);
 }

@@ -105,6 +105,10 @@ TEST(StringCipher, EmptyTextIsSaltIvAndOnePaddingBlock) {
   EXPECT_EQ(encoded.size(), 128u);
   EXPECT_EQ(encoded.find_first_of("\r\n"), std::string::npos);
   EXPECT_EQ(StringCipher::Decrypt(encoded, kPassphrase), "");
+  // A text view with no buffer at all (checked by the sanitizer build).
+  EXPECT_EQ(
+      StringCipher::Decrypt(StringCipher::Encrypt(std::string_view(), kPassphrase), kPassphrase),
+      "");
 }
 
 TEST(StringCipher, EveryEncryptionUsesFreshSaltAndIv) {

@@ -23,6 +23,13 @@ TEST(UtilsOrvSdkSettings, BooleansAreOneAndRatingUsesItsKey) {
   UtilsOrvSdk::setRating();
   EXPECT_EQ(engine::PlayerPrefs::GetInt("ORVAppRatedOrNot"), 1);
   EXPECT_TRUE(UtilsOrvSdk::isRated());
+  // The key is a class-wide text field that an app may point elsewhere.
+  UtilsOrvSdk::appRateKey = "OtherRatingKey";
+  EXPECT_FALSE(UtilsOrvSdk::isRated());
+  UtilsOrvSdk::setRating();
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("OtherRatingKey"), 1);
+  UtilsOrvSdk::Reset();
+  EXPECT_EQ(UtilsOrvSdk::appRateKey, "ORVAppRatedOrNot");
 
   UtilsOrvSdk::setAdID("admob", "ca-1");
   EXPECT_EQ(UtilsOrvSdk::getAdID("admob"), "ca-1");

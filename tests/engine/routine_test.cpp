@@ -89,6 +89,15 @@ class Runner : public Behaviour {
     co_await other;
     Note("other ended@" + Frame());
   }
+  // Touches nothing of its own behaviour once the object is gone.
+  Routine DestroysItsOwnObject() {
+    GameObject* self = gameObject();
+    co_await engine::NextFrame{};
+    engine::Object::DestroyImmediate(self);
+    Note("destroyed@" + Frame());
+    co_await engine::NextFrame{};
+    Note("resumed after destroy");
+  }
   Routine Fails() {
     co_await engine::NextFrame{};
     throw std::runtime_error("routine broke");
@@ -242,6 +251,17 @@ TEST_F(Routines, DestroyingTheObjectStopsItsRoutines) {
   EXPECT_EQ(Entries("ticker gone").size(), 1u);
   Engine::Run(1.0);
   EXPECT_TRUE(Entries("tick@").empty());
+}
+
+TEST_F(Routines, ARoutineThatDestroysItsOwnObjectAtOnceEndsAtItsNextWait) {
+  Runner* r = MakeRunner();
+  engine::Coroutine c = r->StartCoroutine(r->DestroysItsOwnObject());
+  Frames(3);
+  EXPECT_EQ(Entries("destroyed@"), std::vector<std::string>{"destroyed@1"});
+  EXPECT_FALSE(c.IsRunning());
+  EXPECT_TRUE(Entries("resumed after destroy").empty());
+  EXPECT_EQ(GameObject::Find("R"), nullptr);
+  EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(Routines, AThrowingRoutineEndsWithOneErrorLineAndOthersGoOn) {

@@ -43,6 +43,7 @@ TEST_P(BadSceneFile, IsRefusedNamingFilePathAndFieldAndCreatesNothing) {
     FAIL() << "loaded";
   } catch (const engine::DataError& e) {
     std::string message = e.what();
+    EXPECT_NE(message.find(".json"), std::string::npos) << "no file named in " << message;
     for (const std::string& part : row.message) {
       EXPECT_NE(message.find(part), std::string::npos) << "missing " << part << " in " << message;
     }

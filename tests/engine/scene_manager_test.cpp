@@ -129,6 +129,7 @@ TEST_F(SceneManagerTest, AdditiveLoadKeepsTheActiveSceneAndUnloadRemovesOnlyItsO
 class Loader : public engine::Behaviour {
  public:
   bool asynchronous = false;
+  std::string alsoLoad;  // a second scene change asked for in the same frame
   std::shared_ptr<engine::AsyncOperation> operation;
   void Update() override {
     if (engine::Time::frameCount() != 2) return;
@@ -137,6 +138,7 @@ class Loader : public engine::Behaviour {
     } else {
       SceneManager::LoadScene("Second");
     }
+    if (!alsoLoad.empty()) SceneManager::LoadScene(alsoLoad);
   }
 };
 
@@ -156,6 +158,36 @@ TEST_F(SceneManagerTest, LoadSceneEndsTheFrameItIsAskedInAndAsyncLoadsTheNextOne
       EXPECT_TRUE(loader->operation->isDone());
     }
   }
+}
+
+TEST_F(SceneManagerTest, OfTwoSceneChangesInOneFrameTheFirstWins) {
+  for (const char* second : {"Second", "First"}) {
+    SCOPED_TRACE(second);
+    engine::Engine::Reset();
+    Journal().clear();
+    SceneManager::LoadNow("First");
+    int loads = 0;
+    int subscription = SceneManager::AddSceneLoaded([&](engine::Scene, LoadSceneMode) { ++loads; });
+    auto* loader =
+        GameObject::Create("Loader", engine::Scenes::Persistent())->AddComponent<Loader>();
+    loader->alsoLoad = second;
+    Frames(3);
+    SceneManager::RemoveSceneLoaded(subscription);
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "Second");
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(Count("destroy other"), 0u) << "the scene that won is not loaded and dropped again";
+    EXPECT_EQ(SceneManager::sceneCount(), 1);
+    EXPECT_TRUE(Errors().empty());
+  }
+}
+
+TEST_F(SceneManagerTest, AThrowingSceneLoadedHandlerIsOneErrorLineAndTheLoadStillEnds) {
+  SceneManager::LoadNow("First");
+  SceneManager::AddSceneLoaded([](engine::Scene, LoadSceneMode) { throw 42; });
+  auto operation = SceneManager::LoadSceneAsync("Second", LoadSceneMode::Additive);
+  Frames(2);
+  EXPECT_TRUE(operation->isDone());
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Exception in sceneLoaded: unknown exception"});
 }
 
 TEST_F(SceneManagerTest, RefusedLoadsAreAnErrorLineAndChangeNothing) {

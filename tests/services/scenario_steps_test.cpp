@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "engine/scenario.hpp"
 #include "engine/time.hpp"
 #include "engine/trace.hpp"
+#include "sdk/analytics/analytics_journal.hpp"
 #include "services/app_paused.hpp"
 
 namespace {
@@ -64,6 +66,20 @@ TEST_F(ScenarioStepsTest, PauseAndResumeAtWallTimesReportTheDurationToJournalAnd
   std::filesystem::remove(trace);
 }
 
+TEST_F(ScenarioStepsTest, BooleanPauseStepResumesOnFalseAsTheEngineStepDoes) {
+  EXPECT_EQ(RunScenario(R"([
+    {"at": 0.1, "resume": "08:00:00"},
+    {"at": 0.2, "pause": "08:00:10"},
+    {"at": 0.3, "pause": false},
+    {"at": 0.4, "expect": {"analytics": "Paused For: 0:0:0", "service": "events"}},
+    {"at": 0.5, "pause": true},
+    {"at": 0.6, "resume": true}
+  ])"),
+            "");
+  EXPECT_EQ(sdk::analytics::AnalyticsJournal::EventNames(sdk::analytics::kEventsService),
+            (std::vector<std::string>{"Paused For: 0:0:0", "Paused For: 0:0:0"}));
+}
+
 TEST_F(ScenarioStepsTest, MissingEventsAndBadTimesFailTheirStep) {
   std::string missing = RunScenario(R"([
     {"at": 0.1, "expect": {"analytics": "Paused For: 0:0:1", "service": "appevents"}}
@@ -72,8 +88,11 @@ TEST_F(ScenarioStepsTest, MissingEventsAndBadTimesFailTheirStep) {
             std::string::npos)
       << missing;
 
-  std::string badTime = RunScenario(R"([{"at": 0.1, "pause": "25:00:00"}])");
-  EXPECT_NE(badTime.find("H:M:S"), std::string::npos) << badTime;
+  for (const char* steps : {R"([{"at": 0.1, "pause": "25:00:00"}])",
+                            R"([{"at": 0.1, "resume": false}])", R"([{"at": 0.1, "pause": 3}])"}) {
+    std::string bad = RunScenario(steps);
+    EXPECT_NE(bad.find("H:M:S"), std::string::npos) << steps << ": " << bad;
+  }
 }
 
 }  // namespace
