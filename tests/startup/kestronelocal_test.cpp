@@ -23,6 +23,8 @@
 #include "houseads/popup_view.hpp"
 #include "mediation/ads_fb_interstitial_controller.hpp"
 #include "mediation/ads_manager_main_menu.hpp"
+#include "sdk/analytics/analytics_journal.hpp"
+#include "sdk/analytics/app_events.hpp"
 #include "startup/ads_consent_first_controller.hpp"
 #include "startup/keep_across_scenes.hpp"
 #include "startup/kestronelocal.hpp"
@@ -60,6 +62,8 @@ class SplashController : public startuptest::StartupTest {
   void SetUp() override {
     StartupTest::SetUp();
     KestrovaAds::Reset();
+    sdk::analytics::AnalyticsJournal::Reset();
+    sdk::analytics::AppEvents::Reset();
     OrvAdSdk::AdIDs::Reset();
     Kestronelocal::ResetForTests();
     PrivacyTextGetter::ResetForTests();
@@ -137,6 +141,12 @@ TEST_P(HomeAdChoice, FollowsTheConfigurationFlags) {
   EXPECT_EQ(NativeAdTest::native_Start, row.nativePanelShown);
   EXPECT_TRUE(splash->GifHandlerObj->activeSelf());
   EXPECT_TRUE(Errors().empty()) << Errors().front();
+  using sdk::analytics::AnalyticsJournal;
+  EXPECT_EQ(AnalyticsJournal::EventNames(sdk::analytics::kEventsService),
+            std::vector<std::string>{"Consent Check"});
+  // The app-events SDK was started here, so only its completion reports the level event.
+  EXPECT_EQ(AnalyticsJournal::EventNames(sdk::analytics::kAppEventsService),
+            std::vector<std::string>{"fb_mobile_level_achieved"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
