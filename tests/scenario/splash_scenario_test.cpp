@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -97,9 +98,10 @@ struct GameRun {
 class SplashScenario : public ::testing::Test {
  protected:
   void SetUp() override {
-    scratch = fs::temp_directory_path() /
-              ("scenario-test-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    scratch =
+        fs::temp_directory_path() / ("scenario-test-" + std::to_string(getpid()) + "-" + name);
     fs::remove_all(scratch);
     fs::create_directories(scratch / "data");
     port = FreePort();
@@ -145,6 +147,7 @@ class SplashScenario : public ::testing::Test {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.output;
     std::ifstream in(trace);
     for (std::string line; std::getline(in, line);) run.trace.push_back(json::parse(line));
+    if (run.output.empty()) run.output = ReadFile(trace);  // something to show when a check fails
     return run;
   }
 
