@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -26,16 +28,23 @@ using nlohmann::json;
 using startuptest::ReadFile;
 using startuptest::SampleConfiguration;
 
+// A port that binds now, drawn below the kernel's ephemeral range so that the outgoing
+// connections of parallel runs are not handed the same port before the server takes it.
 int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
+  std::mt19937 draw(std::random_device{}() ^ static_cast<unsigned>(getpid()));
+  std::uniform_int_distribution<int> ports(20000, 32000);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int port = ports(draw);
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    if (bound) return port;
+  }
+  return 0;
 }
 
 struct GameRun {
@@ -105,6 +114,7 @@ class SplashScenario : public ::testing::Test {
     fs::remove_all(scratch);
     fs::create_directories(scratch / "data");
     port = FreePort();
+    ASSERT_NE(port, 0);
     // Every shipped file first; the sample then writes its documents for this port.
     fs::copy(startuptest::kShipped, scratch / "StreamingAssets", fs::copy_options::recursive);
     sample = SampleConfiguration::Make(scratch, port);
