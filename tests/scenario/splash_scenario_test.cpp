@@ -232,6 +232,11 @@ TEST_F(SplashScenario, BothDownloadsGiveOutcomeGAndTheMenuFollowsTheTimer) {
   EXPECT_TRUE(second.SceneTime("MainMenu"));
 
   EXPECT_EQ(Settings().value("ConsentAd", json()), json(1));
+  // The app services come with the first scene and outlive it: the analytics dependency check
+  // answers once per launch, and quitting leaves "FirstTime" at 0.
+  EXPECT_EQ(first.LogCount("FirebaseApp is Ready", true), 1) << first.output;
+  EXPECT_EQ(second.LogCount("FirebaseApp is Ready", true), 1);
+  EXPECT_EQ(Settings().value("FirstTime", json()), json(0));
 }
 
 // Every way the account document can fail to arrive ends the splash with outcome "L" at once:

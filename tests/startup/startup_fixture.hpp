@@ -59,10 +59,14 @@ class StartupTest : public ::testing::Test {
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) engine::Engine::Step();
   }
+  // Error lines other than the analytics dependency check's answer, which the consent scene's
+  // app services always write at error level ("FirebaseApp is Ready").
   [[nodiscard]] std::vector<std::string> Errors() const {
     std::vector<std::string> errors;
     for (const auto& line : log->Lines()) {
-      if (line.level == engine::LogLevel::Error) errors.push_back(line.text);
+      if (line.level == engine::LogLevel::Error && !line.text.starts_with("FirebaseApp is")) {
+        errors.push_back(line.text);
+      }
     }
     return errors;
   }
