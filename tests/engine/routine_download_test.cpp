@@ -11,6 +11,7 @@
 #include "engine/http_loader.hpp"
 #include "engine/web_request.hpp"
 #include "engine_fixture.hpp"
+#include "loopback_http_server.hpp"
 
 namespace {
 
@@ -19,38 +20,14 @@ using engine::Time;
 using enginetest::Entries;
 using enginetest::Note;
 
-class DocumentServer {
+class DocumentServer : public enginetest::LoopbackHttpServer {
  public:
-  DocumentServer() {
-    // One request per connection, so stopping never waits for an idle keep-alive.
-    server_.set_keep_alive_max_count(1);
-    server_.Get("/doc", [](const auto&, auto& res) { res.set_content("hello", "text/plain"); });
-    server_.Get("/slow", [this](const auto&, auto& res) {
-      auto until = std::chrono::steady_clock::now() + 5s;
-      while (!released_ && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(5ms);
-      }
-      res.set_content("late", "text/plain");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    // stop() before the server runs would leave it listening for ever.
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~DocumentServer() {
-    released_ = true;
-    server_.stop();
-    thread_.join();
-  }
-  [[nodiscard]] std::string Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
-
- private:
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
-  std::atomic<bool> released_ = false;
+  DocumentServer()
+      : LoopbackHttpServer([](httplib::Server& server, const std::atomic<bool>& released) {
+          server.Get("/doc",
+                     [](const auto&, auto& res) { res.set_content("hello", "text/plain"); });
+          server.Get("/slow", [&released](const auto&, auto& res) { Stall(released, res); });
+        }) {}
 };
 
 class Fetcher : public engine::Behaviour {

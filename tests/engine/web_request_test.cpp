@@ -20,6 +20,7 @@
 #include "engine/frame_hooks.hpp"
 #include "engine/http_loader.hpp"
 #include "engine/log.hpp"
+#include "loopback_http_server.hpp"
 
 namespace {
 
@@ -30,22 +31,23 @@ using engine::WebRequest;
 constexpr std::size_t kLimit = 1024;
 
 // A real HTTP server on a free loopback port, with the routes the cases below ask for.
-class LoopbackServer {
+class LoopbackServer : public enginetest::LoopbackHttpServer {
  public:
-  LoopbackServer() {
-    // One request per connection, so stopping never waits for an idle kept-alive one.
-    server_.set_keep_alive_max_count(1);
-    server_.Get("/text",
-                [](const auto&, auto& res) { res.set_content("hello robocity", "text/plain"); });
-    server_.Get("/bytes", [](const auto&, auto& res) {
+  LoopbackServer() : LoopbackHttpServer(Routes) {}
+
+ private:
+  static void Routes(httplib::Server& server, const std::atomic<bool>& released) {
+    server.Get("/text",
+               [](const auto&, auto& res) { res.set_content("hello robocity", "text/plain"); });
+    server.Get("/bytes", [](const auto&, auto& res) {
       res.set_content(std::string("\x89PNG\0\xff\x01", 7), "image/png");
     });
-    server_.Get("/missing", [](const auto&, auto& res) {
+    server.Get("/missing", [](const auto&, auto& res) {
       res.status = 404;
       res.set_content("not here", "text/plain");
     });
-    server_.Get("/broken", [](const auto&, auto& res) { res.status = 500; });
-    server_.Get(R"(/hop/(\d+))", [](const auto& req, auto& res) {
+    server.Get("/broken", [](const auto&, auto& res) { res.status = 500; });
+    server.Get(R"(/hop/(\d+))", [](const auto& req, auto& res) {
       int left = std::stoi(req.matches[1]);
       if (left == 0) {
         res.set_content("arrived", "text/plain");
@@ -53,16 +55,16 @@ class LoopbackServer {
         res.set_redirect("/hop/" + std::to_string(left - 1));
       }
     });
-    server_.Get("/to-file",
-                [](const auto&, auto& res) { res.set_redirect("file:///etc/hostname"); });
-    server_.Get("/exact", [](const auto&, auto& res) {
+    server.Get("/to-file",
+               [](const auto&, auto& res) { res.set_redirect("file:///etc/hostname"); });
+    server.Get("/exact", [](const auto&, auto& res) {
       res.set_content(std::string(kLimit, 'x'), "text/plain");
     });
-    server_.Get("/big", [](const auto&, auto& res) {
+    server.Get("/big", [](const auto&, auto& res) {
       // Not a compressible type, so the announced Content-Length is over the limit.
       res.set_content(std::string(kLimit + 1, 'x'), "application/octet-stream");
     });
-    server_.Get("/big-chunked", [](const auto&, auto& res) {
+    server.Get("/big-chunked", [](const auto&, auto& res) {
       res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
         if (offset >= 3 * kLimit) {
           sink.done();
@@ -73,31 +75,10 @@ class LoopbackServer {
         return true;
       });
     });
-    server_.Get("/stall", [this](const auto&, auto& res) {
-      auto until = std::chrono::steady_clock::now() + 5s;
-      while (!released_ && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(5ms);
-      res.set_content("late", "text/plain");
+    server.Get("/stall", [&released](const auto&, auto& res) {
+      enginetest::LoopbackHttpServer::Stall(released, res);
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    // stop() before the server runs would leave it listening for ever.
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  ~LoopbackServer() {
-    released_ = true;
-    server_.stop();
-    thread_.join();
-  }
-  [[nodiscard]] std::string Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
-
- private:
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
-  std::atomic<bool> released_ = false;
 };
 
 // A loopback port that is bound but not listening, so connecting to it is refused.
