@@ -3,6 +3,7 @@
 // against recording stand-ins of the later ad components, the scene timer, and the icon chain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "adsdk/ad_ids.hpp"
 #include "adsdk/kestrova_ads.hpp"
+#include "adsdk/string_cipher.hpp"
 #include "engine/build_list.hpp"
 #include "engine/game_object.hpp"
 #include "engine/object.hpp"
@@ -25,6 +27,7 @@
 #include "mediation/ads_manager_main_menu.hpp"
 #include "sdk/analytics/analytics_journal.hpp"
 #include "sdk/analytics/app_events.hpp"
+#include "services/a_game_utils.hpp"
 #include "startup/ads_consent_first_controller.hpp"
 #include "startup/keep_across_scenes.hpp"
 #include "startup/kestronelocal.hpp"
@@ -279,6 +282,37 @@ TEST_F(SplashController, IconChainSkipsCachedAndUnsafeNamesAndStopsAtAFailedFetc
   EXPECT_EQ(splash->iterateicon, 3);
   EXPECT_TRUE(log->Contains("Internet not connected-- couldnot find icon"));
   EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// The loading label rotates through every line of the text, carriage returns and empty lines
+// included, first 1 s after the text arrives and then every 2 s.
+TEST_F(SplashController, LoadingTextKeepsEveryLineAndRotatesOnItsSchedule) {
+  splash->scenetime = 1e6f;
+  splash->CancelInvoke("loadstrings");
+  UseShippedFolder(scratch, "Robocity");
+  std::ofstream(scratch / "LoadText.txt")
+      << EncryptStringSample::StringCipher::Encrypt("one\r\n\ntwo", AGameUtils::Cipher_Passwords);
+  splash->load_Text->SetText("scene text");
+  splash->onload_textdata();
+  Frames(3);
+  EXPECT_EQ(splash->loading_Words, (std::vector<std::string>{"one\r", "", "two"}));
+  Frames(50);
+  EXPECT_EQ(splash->load_Text->text, "scene text") << "the first line waits 1 s";
+  Frames(12);
+  std::vector<std::string> seen = {splash->load_Text->text};
+  for (int change = 0; change < 60; ++change) {
+    splash->load_Text->SetText("between");
+    Frames(108);
+    EXPECT_EQ(splash->load_Text->text, "between") << "the next line waits 2 s";
+    Frames(12);
+    seen.push_back(splash->load_Text->text);
+  }
+  for (const char* word : {"one\r...", "...", "two..."}) {
+    EXPECT_NE(std::find(seen.begin(), seen.end(), word), seen.end()) << word;
+  }
+  for (const std::string& text : seen) {
+    EXPECT_TRUE(text == "one\r..." || text == "..." || text == "two...") << text;
+  }
 }
 
 TEST_F(SplashController, AndroidPrefetchesOnlyBackFilledLinks) {
