@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -129,6 +130,23 @@ size_t ReceiveBody(char* data, size_t size, size_t count, void* user) {
   return length;
 }
 
+// Loopback never goes through a proxy (the sample configuration server and tests live there);
+// hosts the environment already exempts stay exempt.
+const char* NoProxyHosts() {
+  static const std::string hosts = [] {
+    std::string list = "localhost,127.0.0.1,::1";
+    for (const char* name : {"no_proxy", "NO_PROXY"}) {
+      if (const char* extra = std::getenv(name); extra != nullptr && *extra != '\0') {
+        list += ',';
+        list += extra;
+        break;
+      }
+    }
+    return list;
+  }();
+  return hosts.c_str();
+}
+
 CURL* OpenEasy(Transfer& transfer) {
   CURL* easy = curl_easy_init();
   if (easy == nullptr) return nullptr;
@@ -148,6 +166,7 @@ CURL* OpenEasy(Transfer& transfer) {
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!settings.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, settings.caFile.c_str());
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_NOPROXY, NoProxyHosts());
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(easy, CURLOPT_USERAGENT, "Robocity");
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &ReceiveBody);
