@@ -43,24 +43,23 @@ ApplyArgs ParseArgs(std::span<const std::string> args) {
 // Where and from which link the splash downloads the second and third document.
 struct Download {
   XML stage;
-  const char* stageName;
   const char* link;
   const std::string* url;
 };
 const Download kDownloads[] = {
-    {XML::AGlobal, "AGlobal", "AUR", &KestrovaAds::AUR},
-    {XML::Global, "Global", "UR", &KestrovaAds::UR},
+    {XML::AGlobal, "AUR", &KestrovaAds::AUR},
+    {XML::Global, "UR", &KestrovaAds::UR},
 };
 
 // Why the splash would not download this document now, if it would not.
 std::optional<std::string> NotDownloaded(const Download& download) {
   if (Kestronelocal::xmltype != download.stage) {
     return std::string("not applied: the splash downloads this document in stage ") +
-           download.stageName + ", but the stage is " + StageName();
+           StageName(download.stage) + ", but the stage is " + StageName();
   }
   if (download.url->empty()) {
     return std::string("not applied: \"") + download.link + "\" is empty, so the splash " +
-           "downloads no document in stage " + download.stageName;
+           "downloads no document in stage " + StageName(download.stage);
   }
   return std::nullopt;
 }

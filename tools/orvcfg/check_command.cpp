@@ -5,6 +5,7 @@
 
 #include "startup/kestronelocal.hpp"
 #include "tools/orvcfg/config_session.hpp"
+#include "tools/orvcfg/config_state_json.hpp"
 #include "tools/orvcfg/text_file.hpp"
 #include "tools/orvcfg/tool_error.hpp"
 
@@ -18,9 +19,7 @@ struct CheckArgs {
 };
 
 XML ParseStage(const std::string& value) {
-  if (value == "Local") return XML::Local;
-  if (value == "AGlobal") return XML::AGlobal;
-  if (value == "Global") return XML::Global;
+  if (std::optional<XML> stage = StageFromName(value)) return *stage;
   throw UsageError("--stage takes Local, AGlobal or Global, not " + value);
 }
 

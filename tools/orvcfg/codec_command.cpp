@@ -1,13 +1,12 @@
 #include "tools/orvcfg/codec_command.hpp"
 
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
 #include "adsdk/codec_error.hpp"
-#include "services/cipher_passphrase.hpp"
 #include "tools/orvcfg/text_file.hpp"
 #include "tools/orvcfg/tool_error.hpp"
+#include "tools/orvcfg/tool_passphrase.hpp"
 
 namespace orvcfg {
 namespace {
@@ -40,22 +39,11 @@ CodecArgs ParseArgs(std::span<const std::string> args) {
   return {positional[0], positional[1], passphraseFile};
 }
 
-std::string Passphrase(const CodecArgs& args) {
-  try {
-    return args.passphraseFile ? services::ReadPassphraseFile(*args.passphraseFile)
-                               : services::ResolveCipherPassphrase();
-  } catch (const services::PassphraseError& error) {
-    const char* file = std::getenv("ORV_PASSPHRASE_FILE");
-    throw ToolError(args.passphraseFile ? *args.passphraseFile : (file ? file : ""),
-                    "passphrase error", error.what());
-  }
-}
-
 }  // namespace
 
 int RunCodecCommand(std::span<const std::string> args, const CodecStep& step) {
   const auto parsed = ParseArgs(args);
-  const auto passphrase = Passphrase(parsed);
+  const auto passphrase = ToolPassphrase(parsed.passphraseFile);
   const auto text = ReadTextFile(parsed.input);
   std::string result;
   try {

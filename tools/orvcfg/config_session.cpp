@@ -1,7 +1,5 @@
 #include "tools/orvcfg/config_session.hpp"
 
-#include <cstdlib>
-
 #include "adsdk/ad_ids.hpp"
 #include "adsdk/codec_error.hpp"
 #include "adsdk/kestrova_ads.hpp"
@@ -10,26 +8,15 @@
 #include "engine/player_prefs.hpp"
 #include "sdk/android/package_manager.hpp"
 #include "services/a_game_utils.hpp"
-#include "services/cipher_passphrase.hpp"
 #include "startup/kestronelocal.hpp"
 #include "tools/orvcfg/tool_error.hpp"
+#include "tools/orvcfg/tool_passphrase.hpp"
 
 namespace orvcfg {
 namespace {
 
 using EncryptStringSample::StringCipher;
 using OrvAdSdk::KestrovaAds;
-
-std::string ResolvePassphrase(const SessionOptions& options) {
-  try {
-    return options.passphraseFile ? services::ReadPassphraseFile(*options.passphraseFile)
-                                  : services::ResolveCipherPassphrase();
-  } catch (const services::PassphraseError& error) {
-    const char* file = std::getenv("ORV_PASSPHRASE_FILE");
-    throw ToolError(options.passphraseFile ? *options.passphraseFile : (file ? file : ""),
-                    "passphrase error", error.what());
-  }
-}
 
 // Any failure out of the reader or the codec stops the document; its text is the report.
 template <typename Step>
@@ -82,7 +69,7 @@ bool ParseSessionOption(std::span<const std::string> args, std::size_t& i,
 }
 
 ConfigSession::ConfigSession(const SessionOptions& options)
-    : plain_(options.plain), passphrase_(ResolvePassphrase(options)) {
+    : plain_(options.plain), passphrase_(ToolPassphrase(options.passphraseFile)) {
   OrvAdSdk::KestrovaAds::Reset();
   OrvAdSdk::AdIDs::Reset();
   OrvAdSdk::UtilsOrvSdk::Reset();

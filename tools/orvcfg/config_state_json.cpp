@@ -196,16 +196,29 @@ Json AGameUtilsJson() {
   return out;
 }
 
-const char* StageName() {
-  switch (Kestronelocal::xmltype) {
-    case XML::Local:
-      return "Local";
-    case XML::Global:
-      return "Global";
-    case XML::AGlobal:
-      return "AGlobal";
+namespace {
+
+struct StageRow {
+  XML stage;
+  const char* name;
+};
+constexpr StageRow kStages[] = {
+    {XML::Local, "Local"}, {XML::AGlobal, "AGlobal"}, {XML::Global, "Global"}};
+
+}  // namespace
+
+const char* StageName(XML stage) {
+  for (const StageRow& row : kStages) {
+    if (row.stage == stage) return row.name;
   }
   return "";
+}
+
+std::optional<XML> StageFromName(std::string_view name) {
+  for (const StageRow& row : kStages) {
+    if (name == row.name) return row.stage;
+  }
+  return std::nullopt;
 }
 
 }  // namespace orvcfg

@@ -3,7 +3,12 @@
 // {mp_id, network_adname, netowrk_adorder} in list order) and the current stage.
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
+
+#include "startup/kestronelocal.hpp"
 
 namespace orvcfg {
 
@@ -11,6 +16,12 @@ namespace orvcfg {
 [[nodiscard]] nlohmann::ordered_json AdIDsJson();
 // The passphrase is a secret: it is never shown, only said to be set.
 [[nodiscard]] nlohmann::ordered_json AGameUtilsJson();
-[[nodiscard]] const char* StageName();
+// Stage names as operators write them (--stage) and as the JSON shows them.
+[[nodiscard]] const char* StageName(XML stage);
+[[nodiscard]] std::optional<XML> StageFromName(std::string_view name);
+// The current stage, Kestronelocal.xmltype.
+[[nodiscard]] inline const char* StageName() {
+  return StageName(Kestronelocal::xmltype);
+}
 
 }  // namespace orvcfg
