@@ -3,8 +3,8 @@
 #include "adsdk/kestrova_ads.hpp"
 #include "adsdk/network_handler.hpp"
 #include "adsdk/utils_orv_sdk.hpp"
-#include "engine/game_object.hpp"
-#include "engine/log.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/platform/log.hpp"
 #include "startup/kestronelocal.hpp"
 
 namespace OrvAdSdk {

@@ -2,7 +2,7 @@
 
 #include "adsdk/kestrova_ads.hpp"
 #include "adsdk/utils_orv_sdk.hpp"
-#include "engine/log.hpp"
+#include "engine/platform/log.hpp"
 #include "startup/kestronelocal.hpp"
 
 namespace OrvAdSdk {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "adsdk/orv_network_handler_delegate.hpp"
-#include "engine/ref.hpp"
-#include "engine/routine.hpp"
-#include "engine/web_request.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/routine.hpp"
+#include "engine/io/web_request.hpp"
 
 namespace OrvAdSdk {
 

@@ -1,6 +1,6 @@
 #include "adsdk/utils_orv_sdk.hpp"
 
-#include "engine/log.hpp"
+#include "engine/platform/log.hpp"
 
 namespace OrvAdSdk {
 

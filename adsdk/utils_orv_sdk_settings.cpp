@@ -1,7 +1,7 @@
 // UtilsOrvSdk's settings helpers and connectivity test.
 #include "adsdk/utils_orv_sdk.hpp"
-#include "engine/application.hpp"
-#include "engine/player_prefs.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/io/player_prefs.hpp"
 
 namespace OrvAdSdk {
 

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "app/headless_runner.hpp"
-#include "engine/log.hpp"
+#include "engine/platform/log.hpp"
 
 namespace app {
 namespace {

@@ -2,14 +2,14 @@
 // scene change in the log of a headless run.
 #include <string>
 
-#include "engine/behaviour.hpp"
-#include "engine/game_object.hpp"
-#include "engine/log.hpp"
-#include "engine/ref.hpp"
-#include "engine/registry.hpp"
-#include "engine/routine.hpp"
-#include "engine/scene_manager.hpp"
-#include "engine/time.hpp"
+#include "engine/core/behaviour.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/core/routine.hpp"
+#include "engine/data/scene_manager.hpp"
+#include "engine/core/time.hpp"
 #include "engine/ui/text.hpp"
 
 namespace app {

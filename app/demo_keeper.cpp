@@ -1,9 +1,9 @@
 // Demo object that survives scene changes: its repeating delayed call goes on in the next scene.
 #include <string>
 
-#include "engine/behaviour.hpp"
-#include "engine/log.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/behaviour.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/core/registry.hpp"
 
 namespace app {
 

@@ -2,10 +2,10 @@
 // status label.
 #include <string>
 
-#include "engine/behaviour.hpp"
-#include "engine/log.hpp"
-#include "engine/ref.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/behaviour.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/ui/text.hpp"
 
 namespace app {

@@ -5,18 +5,18 @@
 #include <memory>
 #include <optional>
 
-#include "engine/application.hpp"
-#include "engine/build_list.hpp"
-#include "engine/clock.hpp"
-#include "engine/data_error.hpp"
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
-#include "engine/player_prefs.hpp"
-#include "engine/scenario.hpp"
-#include "engine/scene_manager.hpp"
-#include "engine/templates.hpp"
-#include "engine/time.hpp"
-#include "engine/trace.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/data/build_list.hpp"
+#include "engine/core/clock.hpp"
+#include "engine/data/data_error.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/io/player_prefs.hpp"
+#include "engine/scenario/scenario.hpp"
+#include "engine/data/scene_manager.hpp"
+#include "engine/data/templates.hpp"
+#include "engine/core/time.hpp"
+#include "engine/platform/trace.hpp"
 #include "services/analytics_setup.hpp"
 
 namespace app {

@@ -1,7 +1,7 @@
 #include "app/platform_options.hpp"
 
-#include "engine/application.hpp"
-#include "engine/file.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/io/file.hpp"
 #include "sdk/android/package_manager.hpp"
 
 namespace app {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "engine/application.hpp"
-#include "engine/player_prefs.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/io/player_prefs.hpp"
 
 namespace app {
 namespace {

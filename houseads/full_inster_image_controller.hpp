@@ -2,7 +2,7 @@
 // class-wide flag the splash sets; the controller is built with the house ads.
 #pragma once
 
-#include "engine/behaviour.hpp"
+#include "engine/core/behaviour.hpp"
 
 class FullInster_ImageController : public engine::Behaviour {
  public:

@@ -3,8 +3,8 @@
 // `instance` stays empty.
 #pragma once
 
-#include "engine/behaviour.hpp"
-#include "engine/ref.hpp"
+#include "engine/core/behaviour.hpp"
+#include "engine/core/ref.hpp"
 
 class FuLLInster_ImageSaver : public engine::Behaviour {
  public:

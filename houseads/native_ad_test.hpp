@@ -3,8 +3,8 @@
 // ads, and until then `native_ins` stays empty.
 #pragma once
 
-#include "engine/behaviour.hpp"
-#include "engine/ref.hpp"
+#include "engine/core/behaviour.hpp"
+#include "engine/core/ref.hpp"
 
 class NativeAdTest : public engine::Behaviour {
  public:

@@ -3,8 +3,8 @@
 // `PopupView_ins` stays empty so those steps end in their failure handling.
 #pragma once
 
-#include "engine/behaviour.hpp"
-#include "engine/ref.hpp"
+#include "engine/core/behaviour.hpp"
+#include "engine/core/ref.hpp"
 
 class PopupView : public engine::Behaviour {
  public:

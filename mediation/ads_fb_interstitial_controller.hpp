@@ -3,8 +3,8 @@
 // the mediation layer, and until then `instance` stays empty.
 #pragma once
 
-#include "engine/behaviour.hpp"
-#include "engine/ref.hpp"
+#include "engine/core/behaviour.hpp"
+#include "engine/core/ref.hpp"
 
 class AdsFBInterstitialController : public engine::Behaviour {
  public:

@@ -4,8 +4,8 @@
 // exists `instance` stays empty, so every call through it fails the caller's way.
 #pragma once
 
-#include "engine/behaviour.hpp"
-#include "engine/ref.hpp"
+#include "engine/core/behaviour.hpp"
+#include "engine/core/ref.hpp"
 
 class AdsMainManagerController : public engine::Behaviour {
  public:

@@ -3,8 +3,8 @@
 // `instance` stays empty so the call ends in the caller's failure handling.
 #pragma once
 
-#include "engine/behaviour.hpp"
-#include "engine/ref.hpp"
+#include "engine/core/behaviour.hpp"
+#include "engine/core/ref.hpp"
 
 class AdsManagerMainMenu : public engine::Behaviour {
  public:

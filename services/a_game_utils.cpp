@@ -1,6 +1,6 @@
 #include "services/a_game_utils.hpp"
 
-#include "engine/application.hpp"
+#include "engine/platform/application.hpp"
 #include "sdk/analytics/event_analytics.hpp"
 #include "sdk/android/email_plugin.hpp"
 #include "services/cipher_passphrase.hpp"

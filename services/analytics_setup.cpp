@@ -1,6 +1,6 @@
 #include "services/analytics_setup.hpp"
 
-#include "engine/application.hpp"
+#include "engine/platform/application.hpp"
 #include "sdk/analytics/analytics_journal.hpp"
 #include "sdk/analytics/level_analytics.hpp"
 

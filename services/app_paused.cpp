@@ -4,9 +4,9 @@
 #include <string>
 #include <utility>
 
-#include "engine/log.hpp"
-#include "engine/player_prefs.hpp"
-#include "engine/registry.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/io/player_prefs.hpp"
+#include "engine/core/registry.hpp"
 #include "sdk/analytics/app_events.hpp"
 #include "sdk/analytics/event_analytics.hpp"
 

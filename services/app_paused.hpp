@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "engine/behaviour.hpp"
+#include "engine/core/behaviour.hpp"
 
 class AppPaused : public engine::Behaviour {
  public:

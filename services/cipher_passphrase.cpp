@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "cipher_passphrase_value.inc"
-#include "engine/log.hpp"
+#include "engine/platform/log.hpp"
 
 namespace services {
 

@@ -3,8 +3,8 @@
 #include <exception>
 #include <functional>
 
-#include "engine/log.hpp"
-#include "engine/player_prefs.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/io/player_prefs.hpp"
 #include "sdk/analytics/level_analytics.hpp"
 
 int CustomAnalytics::ConsentValue = -1;

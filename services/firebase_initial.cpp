@@ -1,7 +1,7 @@
 #include "services/firebase_initial.hpp"
 
-#include "engine/log.hpp"
-#include "engine/registry.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/core/registry.hpp"
 #include "sdk/analytics/level_analytics.hpp"
 
 void FirebaseInitial::Start() {

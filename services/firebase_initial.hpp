@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/behaviour.hpp"
+#include "engine/core/behaviour.hpp"
 
 class FirebaseInitial : public engine::Behaviour {
  public:

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/engine.hpp"
-#include "engine/scenario.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/scenario/scenario.hpp"
 #include "sdk/analytics/analytics_journal.hpp"
 #include "services/app_paused.hpp"
 

@@ -1,8 +1,8 @@
 #include "startup/ads_consent_first_controller.hpp"
 
-#include "engine/player_prefs.hpp"
-#include "engine/registry.hpp"
-#include "engine/scene_manager.hpp"
+#include "engine/io/player_prefs.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/data/scene_manager.hpp"
 #include "services/report_event.hpp"
 #include "startup/local_content.hpp"
 

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "engine/behaviour.hpp"
-#include "engine/game_object.hpp"
-#include "engine/ref.hpp"
-#include "engine/routine.hpp"
+#include "engine/core/behaviour.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/routine.hpp"
 
 class AdsConsentFirstController : public engine::Behaviour {
  public:

@@ -1,7 +1,7 @@
 #include "startup/connectivity_probe.hpp"
 
-#include "engine/player_prefs.hpp"
-#include "engine/web_request.hpp"
+#include "engine/io/player_prefs.hpp"
+#include "engine/io/web_request.hpp"
 
 std::string ConnectivityProbe::Url() {
   return engine::PlayerPrefs::GetString(kUrlKey, kDefaultUrl);

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/routine.hpp"
+#include "engine/core/routine.hpp"
 
 class ConnectivityProbe {
  public:

@@ -1,8 +1,8 @@
 #include "startup/game_id.hpp"
 
-#include "engine/log.hpp"
-#include "engine/player_prefs.hpp"
-#include "engine/registry.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/io/player_prefs.hpp"
+#include "engine/core/registry.hpp"
 #include "startup/local_content.hpp"
 
 ROBOCITY_REGISTER(GameId, t) {

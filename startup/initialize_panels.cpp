@@ -1,7 +1,7 @@
 #include "startup/initialize_panels.hpp"
 
-#include "engine/log.hpp"
-#include "engine/registry.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/core/registry.hpp"
 #include "startup/local_content.hpp"
 
 ROBOCITY_REGISTER(InitializePanels, t) {

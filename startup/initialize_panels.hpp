@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "engine/behaviour.hpp"
-#include "engine/game_object.hpp"
-#include "engine/ref.hpp"
+#include "engine/core/behaviour.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/ref.hpp"
 
 class InitializePanels : public engine::Behaviour {
  public:

@@ -1,7 +1,7 @@
 #include "startup/keep_across_scenes.hpp"
 
-#include "engine/game_object.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/registry.hpp"
 
 ROBOCITY_REGISTER(KeepAcrossScenes, t) {}
 

@@ -2,7 +2,7 @@
 // created by the splash must until the mediation manager on it does so itself.
 #pragma once
 
-#include "engine/behaviour.hpp"
+#include "engine/core/behaviour.hpp"
 
 class KeepAcrossScenes : public engine::Behaviour {
  public:

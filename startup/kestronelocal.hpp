@@ -14,10 +14,10 @@
 
 #include "adsdk/kestrova_ads.hpp"
 #include "adsdk/orv_network_handler_delegate.hpp"
-#include "engine/game_object.hpp"
-#include "engine/log.hpp"
-#include "engine/ref.hpp"
-#include "engine/routine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/routine.hpp"
 #include "engine/ui/text.hpp"
 
 // Configuration stage: the shipped, global and account documents.

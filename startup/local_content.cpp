@@ -4,14 +4,14 @@
 #include <utility>
 
 #include "adsdk/string_cipher.hpp"
-#include "engine/application.hpp"
-#include "engine/file.hpp"
-#include "engine/image_conversion.hpp"
-#include "engine/log.hpp"
-#include "engine/player_prefs.hpp"
-#include "engine/texture.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/io/file.hpp"
+#include "engine/images/image_conversion.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/io/player_prefs.hpp"
+#include "engine/images/texture.hpp"
 #include "engine/ui/image.hpp"
-#include "engine/web_request.hpp"
+#include "engine/io/web_request.hpp"
 #include "services/a_game_utils.hpp"
 
 namespace {

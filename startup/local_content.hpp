@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/game_object.hpp"
-#include "engine/ref.hpp"
-#include "engine/routine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/routine.hpp"
 
 class LocalContent {
  public:

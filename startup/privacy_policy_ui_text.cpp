@@ -3,11 +3,11 @@
 #include <exception>
 #include <utility>
 
-#include "engine/game_object.hpp"
-#include "engine/log.hpp"
-#include "engine/player_prefs.hpp"
-#include "engine/registry.hpp"
-#include "engine/scene.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/io/player_prefs.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/data/scene.hpp"
 #include "mediation/ads_main_manager_controller.hpp"
 #include "startup/ads_consent_first_controller.hpp"
 #include "startup/local_content.hpp"

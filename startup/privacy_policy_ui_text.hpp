@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/behaviour.hpp"
-#include "engine/ref.hpp"
-#include "engine/routine.hpp"
+#include "engine/core/behaviour.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/routine.hpp"
 #include "engine/ui/text.hpp"
 
 class Privacy_PolicyUIText : public engine::Behaviour {

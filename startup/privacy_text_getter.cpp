@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "engine/application.hpp"
-#include "engine/registry.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/core/registry.hpp"
 #include "startup/local_content.hpp"
 
 ROBOCITY_REGISTER(PrivacyTextGetter, t) {

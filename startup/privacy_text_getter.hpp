@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/behaviour.hpp"
-#include "engine/game_object.hpp"
-#include "engine/ref.hpp"
-#include "engine/routine.hpp"
-#include "engine/texture.hpp"
+#include "engine/core/behaviour.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/routine.hpp"
+#include "engine/images/texture.hpp"
 
 class PrivacyTextGetter : public engine::Behaviour {
  public:

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/frame_hooks.hpp"
-#include "engine/log.hpp"
-#include "engine/player_prefs.hpp"
-#include "engine/scenario.hpp"
+#include "engine/core/frame_hooks.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/io/player_prefs.hpp"
+#include "engine/scenario/scenario.hpp"
 #include "startup/loopback_config_server.hpp"
 
 namespace {

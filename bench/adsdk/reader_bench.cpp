@@ -11,7 +11,7 @@
 #include <pugixml.hpp>
 
 #include "adsdk/kestrova_ads.hpp"
-#include "engine/log.hpp"
+#include "engine/platform/log.hpp"
 #include "startup/kestronelocal.hpp"
 
 namespace {

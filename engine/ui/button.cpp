@@ -1,7 +1,7 @@
 #include "engine/ui/button.hpp"
 
-#include "engine/game_object.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/registry.hpp"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // enabled and on an object active in the hierarchy.
 #pragma once
 
-#include "engine/behaviour.hpp"
+#include "engine/core/behaviour.hpp"
 #include "engine/ui/ui_event.hpp"
 
 namespace engine {

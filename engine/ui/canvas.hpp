@@ -1,7 +1,7 @@
 // Canvas: the root of a UI tree; its children with RectTransforms are laid out on it.
 #pragma once
 
-#include "engine/behaviour.hpp"
+#include "engine/core/behaviour.hpp"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 // values; the window build draws from them.
 #pragma once
 
-#include "engine/behaviour.hpp"
-#include "engine/math.hpp"
+#include "engine/core/behaviour.hpp"
+#include "engine/math/math.hpp"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/ui/image.hpp"
 
-#include "engine/registry.hpp"
+#include "engine/core/registry.hpp"
 
 namespace engine {
 

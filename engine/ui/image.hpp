@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "engine/texture.hpp"
+#include "engine/images/texture.hpp"
 #include "engine/ui/graphic.hpp"
 
 namespace engine {

@@ -3,9 +3,9 @@
 // the anchors, in canvas units.
 #pragma once
 
-#include "engine/component.hpp"
-#include "engine/math.hpp"
-#include "engine/texture.hpp"
+#include "engine/core/component.hpp"
+#include "engine/math/math.hpp"
+#include "engine/images/texture.hpp"
 
 namespace engine {
 

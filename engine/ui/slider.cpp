@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/game_object.hpp"
-#include "engine/registry.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/registry.hpp"
 
 namespace engine {
 

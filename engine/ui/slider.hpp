@@ -2,7 +2,7 @@
 // when SetValue changes it.
 #pragma once
 
-#include "engine/behaviour.hpp"
+#include "engine/core/behaviour.hpp"
 #include "engine/ui/ui_event.hpp"
 
 namespace engine {

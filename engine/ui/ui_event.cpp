@@ -1,8 +1,8 @@
 #include "engine/ui/ui_event.hpp"
 
-#include "engine/data_error.hpp"
-#include "engine/game_object.hpp"
-#include "engine/log.hpp"
+#include "engine/data/data_error.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/platform/log.hpp"
 
 namespace engine {
 namespace {

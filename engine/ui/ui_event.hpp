@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/component_type.hpp"
-#include "engine/field_codec.hpp"
-#include "engine/ref.hpp"
+#include "engine/core/component_type.hpp"
+#include "engine/core/field_codec.hpp"
+#include "engine/core/ref.hpp"
 
 namespace engine {
 

@@ -8,9 +8,9 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/log.hpp"
-#include "engine/time.hpp"
-#include "engine/trace.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/core/time.hpp"
+#include "engine/platform/trace.hpp"
 
 namespace sdk::analytics {
 namespace {

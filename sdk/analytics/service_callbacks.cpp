@@ -4,7 +4,7 @@
 #include <set>
 #include <utility>
 
-#include "engine/frame_hooks.hpp"
+#include "engine/core/frame_hooks.hpp"
 
 namespace sdk::analytics {
 namespace {

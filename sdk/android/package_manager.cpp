@@ -1,6 +1,6 @@
 #include "sdk/android/package_manager.hpp"
 
-#include "engine/file.hpp"
+#include "engine/io/file.hpp"
 
 namespace sdk::android {
 namespace {

@@ -7,7 +7,7 @@
 #include "adsdk/codec_error.hpp"
 #include "adsdk/document_error.hpp"
 #include "adsdk/string_cipher.hpp"
-#include "engine/frame_hooks.hpp"
+#include "engine/core/frame_hooks.hpp"
 #include "tests/adsdk/config_fixture.hpp"
 
 namespace adsdk_test {

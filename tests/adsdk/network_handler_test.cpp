@@ -10,8 +10,8 @@
 
 #include "adsdk/network_handler.hpp"
 #include "adsdk/string_cipher.hpp"
-#include "engine/engine.hpp"
-#include "engine/http_loader.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/io/http_loader.hpp"
 #include "tests/adsdk/config_fixture.hpp"
 
 namespace adsdk_test {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "adsdk/utils_orv_sdk.hpp"
-#include "engine/application.hpp"
-#include "engine/player_prefs.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/io/player_prefs.hpp"
 
 namespace {
 

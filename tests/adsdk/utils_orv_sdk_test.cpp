@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/log.hpp"
+#include "engine/platform/log.hpp"
 
 namespace {
 

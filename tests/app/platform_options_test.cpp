@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "engine/application.hpp"
-#include "engine/file.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/io/file.hpp"
 #include "sdk/android/package_manager.hpp"
 
 namespace {

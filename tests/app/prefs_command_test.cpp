@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "../engine/temp_folder.hpp"
-#include "engine/log.hpp"
-#include "engine/player_prefs.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/io/player_prefs.hpp"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/behaviour.hpp"
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
-#include "engine/time.hpp"
+#include "engine/core/behaviour.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/core/time.hpp"
 
 namespace enginetest {
 

@@ -9,9 +9,9 @@
 
 #include <unistd.h>
 
-#include "engine/build_list.hpp"
-#include "engine/scene_manager.hpp"
-#include "engine/templates.hpp"
+#include "engine/data/build_list.hpp"
+#include "engine/data/scene_manager.hpp"
+#include "engine/data/templates.hpp"
 #include "engine_fixture.hpp"
 
 namespace enginetest {

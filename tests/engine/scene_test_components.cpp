@@ -1,6 +1,6 @@
 #include "scene_test_components.hpp"
 
-#include "engine/registry.hpp"
+#include "engine/core/registry.hpp"
 #include "engine_fixture.hpp"
 
 namespace enginetest {

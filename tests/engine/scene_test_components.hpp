@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/behaviour.hpp"
-#include "engine/field_codec.hpp"
-#include "engine/ref.hpp"
-#include "engine/routine.hpp"
+#include "engine/core/behaviour.hpp"
+#include "engine/core/field_codec.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/routine.hpp"
 
 namespace enginetest {
 

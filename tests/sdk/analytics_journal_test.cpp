@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.hpp"
-#include "engine/frame_hooks.hpp"
-#include "engine/time.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/frame_hooks.hpp"
+#include "engine/core/time.hpp"
 #include "sdk/analytics/app_events.hpp"
 #include "sdk/analytics/event_analytics.hpp"
 #include "sdk/analytics/level_analytics.hpp"

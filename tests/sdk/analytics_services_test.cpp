@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/frame_hooks.hpp"
+#include "engine/core/frame_hooks.hpp"
 #include "sdk/analytics/analytics_journal.hpp"
 #include "sdk/analytics/app_events.hpp"
 #include "sdk/analytics/level_analytics.hpp"

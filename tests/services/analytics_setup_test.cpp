@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "engine/application.hpp"
+#include "engine/platform/application.hpp"
 #include "sdk/analytics/analytics_journal.hpp"
 #include "sdk/analytics/level_analytics.hpp"
 #include "services/report_event.hpp"

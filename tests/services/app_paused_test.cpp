@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.hpp"
-#include "engine/frame_hooks.hpp"
-#include "engine/game_object.hpp"
-#include "engine/log.hpp"
-#include "engine/player_prefs.hpp"
-#include "engine/scene.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/frame_hooks.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/io/player_prefs.hpp"
+#include "engine/data/scene.hpp"
 #include "sdk/analytics/analytics_journal.hpp"
 #include "sdk/analytics/app_events.hpp"
 

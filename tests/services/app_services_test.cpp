@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/application.hpp"
-#include "engine/frame_hooks.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/core/frame_hooks.hpp"
 #include "sdk/analytics/analytics_journal.hpp"
 #include "sdk/analytics/app_events.hpp"
 #include "sdk/analytics/event_analytics.hpp"

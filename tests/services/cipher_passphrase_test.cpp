@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "engine/log.hpp"
+#include "engine/platform/log.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.hpp"
-#include "engine/player_prefs.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/io/player_prefs.hpp"
 #include "sdk/analytics/analytics_journal.hpp"
 #include "sdk/analytics/level_analytics.hpp"
 

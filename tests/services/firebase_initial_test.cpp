@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.hpp"
-#include "engine/game_object.hpp"
-#include "engine/log.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/platform/log.hpp"
 #include "sdk/analytics/level_analytics.hpp"
 
 namespace {

@@ -7,12 +7,12 @@
 
 #include <unistd.h>
 
-#include "engine/engine.hpp"
-#include "engine/game_object.hpp"
-#include "engine/log.hpp"
-#include "engine/scenario.hpp"
-#include "engine/time.hpp"
-#include "engine/trace.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/scenario/scenario.hpp"
+#include "engine/core/time.hpp"
+#include "engine/platform/trace.hpp"
 #include "sdk/analytics/analytics_journal.hpp"
 #include "services/app_paused.hpp"
 

@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "engine/behaviour.hpp"
-#include "engine/game_object.hpp"
-#include "engine/player_prefs.hpp"
-#include "engine/scenario.hpp"
-#include "engine/web_request.hpp"
+#include "engine/core/behaviour.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/io/player_prefs.hpp"
+#include "engine/scenario/scenario.hpp"
+#include "engine/io/web_request.hpp"
 #include "startup/loopback_config_server.hpp"
 #include "startup_fixture.hpp"
 

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <string>
 
-#include "engine/build_list.hpp"
-#include "engine/game_object.hpp"
-#include "engine/player_prefs.hpp"
-#include "engine/scene_manager.hpp"
+#include "engine/data/build_list.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/io/player_prefs.hpp"
+#include "engine/data/scene_manager.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"

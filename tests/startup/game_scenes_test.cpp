@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "engine/animator.hpp"
-#include "engine/build_list.hpp"
-#include "engine/game_object.hpp"
-#include "engine/scene_manager.hpp"
-#include "engine/templates.hpp"
+#include "engine/animation/animator.hpp"
+#include "engine/data/build_list.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/data/scene_manager.hpp"
+#include "engine/data/templates.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"

@@ -9,9 +9,9 @@
 
 #include "adsdk/codec_error.hpp"
 #include "adsdk/string_cipher.hpp"
-#include "engine/application.hpp"
-#include "engine/file.hpp"
-#include "engine/player_prefs.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/io/file.hpp"
+#include "engine/io/player_prefs.hpp"
 #include "services/a_game_utils.hpp"
 
 namespace {

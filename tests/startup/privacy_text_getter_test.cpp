@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/application.hpp"
-#include "engine/file.hpp"
-#include "engine/game_object.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/io/file.hpp"
+#include "engine/core/game_object.hpp"
 #include "engine/ui/image.hpp"
 #include "startup_fixture.hpp"
 

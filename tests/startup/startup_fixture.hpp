@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/application.hpp"
-#include "engine/engine.hpp"
-#include "engine/log.hpp"
-#include "engine/player_prefs.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/io/player_prefs.hpp"
 
 namespace startuptest {
 

@@ -5,7 +5,7 @@
 #include "adsdk/kestrova_ads.hpp"
 #include "adsdk/string_cipher.hpp"
 #include "adsdk/utils_orv_sdk.hpp"
-#include "engine/player_prefs.hpp"
+#include "engine/io/player_prefs.hpp"
 #include "sdk/android/package_manager.hpp"
 #include "services/a_game_utils.hpp"
 #include "startup/kestronelocal.hpp"

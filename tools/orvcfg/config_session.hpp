@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/application.hpp"
-#include "engine/log.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/platform/log.hpp"
 
 namespace orvcfg {
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "engine/file.hpp"
+#include "engine/io/file.hpp"
 
 namespace {
 

@@ -1,0 +1,107 @@
+// Per-frame cost of many active behaviours with an empty Update, against a plain loop of virtual
+// calls over the same objects, and the heap allocations a steady frame makes (allocs_per_frame).
+// Counters: ns_per_behaviour (one frame / behaviours) and ratio_to_plain_loop (frame time / plain
+// loop time), both the best of their runs.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "engine/core/behaviour.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/platform/log.hpp"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+// Counts every heap allocation of the program, to show that a steady frame makes none.
+// The compiler cannot see that these replace the global pair, hence the pragma.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+class Idle : public engine::Behaviour {
+ public:
+  void Update() override {}
+};
+
+std::vector<engine::Behaviour*> Populate(int count) {
+  engine::Debug::SetConsole(false);
+  engine::Engine::Reset();
+  std::vector<engine::Behaviour*> all;
+  all.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    all.push_back(engine::GameObject::Create("Idle")->AddComponent<Idle>());
+  }
+  engine::Engine::Step();  // every Start is behind us
+  return all;
+}
+
+// Seconds per pass of the plain loop, best of a few runs.
+double PlainLoopSeconds(const std::vector<engine::Behaviour*>& all) {
+  double best = 1e9;
+  for (int run = 0; run < 7; ++run) {
+    auto start = std::chrono::steady_clock::now();
+    constexpr int kPasses = 20;
+    for (int pass = 0; pass < kPasses; ++pass) {
+      for (engine::Behaviour* b : all) b->Update();
+      benchmark::ClobberMemory();
+    }
+    double s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kPasses;
+    best = std::min(best, s);
+  }
+  return best;
+}
+
+void BM_FrameWithIdleBehaviours(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  std::vector<engine::Behaviour*> all = Populate(count);
+  double frameBest = 1e9;
+  long allocationsBefore = gAllocations.load();
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    engine::Engine::Step();
+    frameBest = std::min(
+        frameBest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  long allocations = gAllocations.load() - allocationsBefore;
+  double plain = PlainLoopSeconds(all);
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  state.counters["ns_per_behaviour"] = frameBest * 1e9 / count;
+  state.counters["plain_ns_per_behaviour"] = plain * 1e9 / count;
+  state.counters["ratio_to_plain_loop"] = frameBest / plain;
+  engine::Engine::Reset();
+}
+
+void BM_PlainVirtualLoop(benchmark::State& state) {
+  std::vector<engine::Behaviour*> all = Populate(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    for (engine::Behaviour* b : all) b->Update();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  engine::Engine::Reset();
+}
+
+BENCHMARK(BM_FrameWithIdleBehaviours)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainVirtualLoop)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

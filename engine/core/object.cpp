@@ -1,0 +1,80 @@
+#include "engine/core/object.hpp"
+
+#include "engine/data/templates.hpp"
+
+#include "engine/core/world.hpp"
+
+namespace engine {
+
+Object::Object() {
+  TakeSlot();
+}
+
+Object::Object(std::string name) : name_(std::move(name)) {
+  TakeSlot();
+}
+
+Object::Object(const Object& other) : name_(other.name_) {
+  TakeSlot();
+}
+
+Object& Object::operator=(const Object& other) {
+  name_ = other.name_;
+  return *this;
+}
+
+Object::~Object() {
+  detail::TheWorld().ReleaseSlot(slotIndex_);
+}
+
+void Object::TakeSlot() {
+  detail::World& world = detail::TheWorld();
+  world.TakeSlot(this, slotIndex_, slotGeneration_);
+  instanceId_ = world.NextInstanceId();
+}
+
+void Object::Destroy(Object* object, float delay) {
+  if (object != nullptr) detail::TheWorld().Destroy(object, delay);
+}
+
+void Object::DestroyImmediate(Object* object) {
+  if (object != nullptr) detail::TheWorld().DestroyNow(object);
+}
+
+void Object::DontDestroyOnLoad(Object* object) {
+  if (object != nullptr) detail::TheWorld().DontDestroyOnLoad(object);
+}
+
+GameObject* Object::Instantiate(const GameObject* original, Transform* parent) {
+  // A template's prototype is rebuilt from its data, so references between its parts lead to
+  // the new copy's parts.
+  if (GameObject* built = Templates::InstantiatePrototype(original, nullptr, nullptr, parent)) {
+    return built;
+  }
+  return detail::TheWorld().Instantiate(original, parent, false, {}, {});
+}
+
+GameObject* Object::Instantiate(const GameObject* original, Vector3 position, Quaternion rotation,
+                                Transform* parent) {
+  if (GameObject* built = Templates::InstantiatePrototype(original, &position, &rotation, parent)) {
+    return built;
+  }
+  return detail::TheWorld().Instantiate(original, parent, true, position, rotation);
+}
+
+void Object::ForEachComponent(bool includeInactive, const std::function<bool(Component*)>& visit) {
+  detail::TheWorld().ForEachObject(includeInactive, [&](GameObject* go) {
+    for (Component* c : go->GetAllComponents()) {
+      if (!visit(c)) return false;
+    }
+    return true;
+  });
+}
+
+namespace detail {
+Object* ResolveObject(std::uint32_t index, std::uint32_t generation) {
+  return TheWorld().Resolve(index, generation);
+}
+}  // namespace detail
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+// Transform: an object's place in the hierarchy (parent and ordered children) and in the world
+// (position, rotation, scale, local to the parent or in world space). Every game object has
+// exactly one; it goes with its object.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/math/math.hpp"
+
+namespace engine {
+
+class Transform final : public Component {
+ public:
+  Transform() = default;
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  [[nodiscard]] Vector3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vector3 value) { localPosition_ = value; }
+  [[nodiscard]] Quaternion localRotation() const { return localRotation_; }
+  void SetLocalRotation(Quaternion value) { localRotation_ = Quaternion::Normalize(value); }
+  [[nodiscard]] Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  void SetLocalEulerAngles(Vector3 degrees) { localRotation_ = Quaternion::Euler(degrees); }
+  [[nodiscard]] Vector3 localScale() const { return localScale_; }
+  void SetLocalScale(Vector3 value) { localScale_ = value; }
+
+  [[nodiscard]] Vector3 position() const;
+  void SetPosition(Vector3 value);
+  [[nodiscard]] Quaternion rotation() const;
+  void SetRotation(Quaternion value);
+  [[nodiscard]] Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+  void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
+  void SetPositionAndRotation(Vector3 position, Quaternion rotation);
+  // World scale, exact while no parent is both rotated and scaled unevenly.
+  [[nodiscard]] Vector3 lossyScale() const;
+
+  [[nodiscard]] Vector3 forward() const { return rotation() * Vector3::forward(); }
+  [[nodiscard]] Vector3 right() const { return rotation() * Vector3::right(); }
+  [[nodiscard]] Vector3 up() const { return rotation() * Vector3::up(); }
+
+  [[nodiscard]] Vector3 TransformPoint(Vector3 local) const;
+  [[nodiscard]] Vector3 InverseTransformPoint(Vector3 world) const;
+  [[nodiscard]] Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
+  [[nodiscard]] Vector3 InverseTransformDirection(Vector3 world) const {
+    return Quaternion::Inverse(rotation()) * world;
+  }
+  // Moves by `offset`, given in the object's own axes unless `inWorldSpace`.
+  void Translate(Vector3 offset, bool inWorldSpace = false);
+  // Turns by Euler angles in degrees about the object's own axes unless `inWorldSpace`.
+  void Rotate(Vector3 degrees, bool inWorldSpace = false);
+  void LookAt(Vector3 target, Vector3 worldUp = Vector3::up());
+
+  [[nodiscard]] Transform* parent() const { return parent_; }
+  // Re-parents (null: to the root of the object's scene). With `worldPositionStays` the object
+  // keeps its world position, rotation and scale; otherwise its local values. A parent inside the
+  // object's own hierarchy is refused (error line). Activity follows the new parent.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  [[nodiscard]] Transform* root() const;
+  [[nodiscard]] int childCount() const { return static_cast<int>(children_.size()); }
+  // Null when out of range.
+  [[nodiscard]] Transform* GetChild(int index) const;
+  // A child by name or by path below this one ("Panel/Ok"); inactive children are found too.
+  [[nodiscard]] Transform* Find(std::string_view path) const;
+  [[nodiscard]] bool IsChildOf(const Transform* ancestor) const;
+  [[nodiscard]] int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  void DetachChildren();
+
+ private:
+  friend class GameObject;
+  friend class detail::World;
+
+  Vector3 localPosition_;
+  Quaternion localRotation_;
+  Vector3 localScale_ = Vector3::one();
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+}  // namespace engine

@@ -1,0 +1,225 @@
+// The frame-loop half of the world: one frame's phases in their fixed order, phase hooks,
+// broadcasts, deferred destroys and the reset that tests start from.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/frame_hooks.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/world.hpp"
+
+namespace engine::detail {
+namespace {
+// Game and unscaled times are compared with this much slack, so n steps of 1/60 s reach n/60 s.
+constexpr double kTimeSlack = 1e-9;
+}  // namespace
+
+double DelaySeconds(double seconds) {
+  if (!(seconds > 0.0)) return 0.0;
+  return std::round(seconds * 1e6) / 1e6;
+}
+
+template <class F>
+void World::Walk(int phase, const char* callName, F&& call) {
+  PhaseList& list = phases_[phase];
+  // Behaviours that join during the walk wait for the next frame; those that leave are nulled.
+  const std::size_t count = list.items.size();
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t i = 0; i < count; ++i) {
+    // Behaviours live all over the heap: ask for the one a few calls ahead early.
+    if (i + kAhead < count) __builtin_prefetch(list.items[i + kAhead]);
+    Behaviour* b = list.items[i];
+    if (b == nullptr) continue;
+    try {
+      call(b);
+    } catch (const std::exception& e) {
+      LogException(b, callName, e.what());
+    } catch (...) {
+      LogException(b, callName, "unknown exception");
+    }
+  }
+}
+
+void World::RunPhaseHooks(FramePhase phase) {
+  ++phaseHookDepth;
+  // Hooks added during the walk wait for the next one.
+  const std::size_t count = phaseHooks.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    PhaseHook& h = phaseHooks[i];
+    if (h.phase != phase || h.removed) continue;
+    try {
+      h.hook();
+    } catch (const std::exception& e) {
+      Debug::LogError(std::string("Exception in frame step: ") + e.what());
+    } catch (...) {
+      Debug::LogError("Exception in frame step: unknown exception");
+    }
+  }
+  if (--phaseHookDepth == 0) {
+    std::erase_if(phaseHooks, [](const PhaseHook& h) { return h.removed; });
+  }
+}
+
+void World::RemovePhaseHook(int id) {
+  for (auto it = phaseHooks.begin(); it != phaseHooks.end(); ++it) {
+    if (it->id != id) continue;
+    if (phaseHookDepth > 0) {
+      it->removed = true;
+    } else {
+      phaseHooks.erase(it);
+    }
+    return;
+  }
+}
+
+void World::Step() {
+  if (inFrame) {
+    Debug::LogError("Engine::Step called from inside a frame; ignored");
+    return;
+  }
+  inFrame = true;
+  ++frameCount;
+  clock->BeginFrame();
+  double now = RealNow();
+  // Game time adds up in double from the clock's own steps: no drift against unscaled time.
+  double step = std::max(0.0, now - unscaledTime);
+  double scaledStep = step * static_cast<double>(timeScale);
+  unscaledTime = now;
+  time += scaledStep;
+  unscaledDeltaTime = static_cast<float>(step);
+  deltaTime = static_cast<float>(scaledStep);
+
+  try {
+    FrameHooks::RunAll(headless);
+  } catch (const std::exception& e) {
+    Debug::LogError(std::string("Exception in frame hook: ") + e.what());
+  } catch (...) {
+    Debug::LogError("Exception in frame hook: unknown exception");
+  }
+  DrainStarts();
+
+  while (fixedTime + fixedDeltaTime <= time + kTimeSlack) {
+    fixedTime += fixedDeltaTime;
+    inFixedStep = true;
+    Walk(0, "FixedUpdate", [](Behaviour* b) { b->FixedUpdate(); });
+    RunPhaseHooks(FramePhase::PhysicsStep);
+    inFixedStep = false;
+    DrainStarts();
+  }
+
+  Walk(1, "Update", [](Behaviour* b) { b->Update(); });
+  DrainStarts();
+  RunDelayedCalls();
+  DrainStarts();
+  RunRoutines();
+  DrainStarts();
+  RunPhaseHooks(FramePhase::AnimatorStep);
+  DrainStarts();
+  Walk(2, "LateUpdate", [](Behaviour* b) { b->LateUpdate(); });
+  DrainStarts();
+  Walk(3, "OnGUI", [](Behaviour* b) { b->OnGUI(); });
+  DrainStarts();
+  RunEndOfFrame();
+  DrainStarts();
+  RunDestroys();
+  RunPhaseHooks(FramePhase::SceneLoads);
+  DrainStarts();
+  CompactPhases();
+  inFrame = false;
+}
+
+void World::PopDue(TimerQueue& queue, double now,
+                   const std::function<void(const TimerItem&)>& fire) {
+  // Entries queued in this frame are never due in it, even with no delay: set them aside.
+  std::vector<TimerItem> later;
+  while (!queue.empty() && queue.top().due <= now + kTimeSlack) {
+    TimerItem item = queue.top();
+    queue.pop();
+    if (item.frame >= frameCount) {
+      later.push_back(item);
+      continue;
+    }
+    fire(item);
+  }
+  for (const TimerItem& item : later) queue.push(item);
+}
+
+void World::RunDestroys() {
+  PopDue(destroyQueue_, time, [this](const TimerItem& item) {
+    if (Object* o = Resolve(item.index, item.generation)) Destroy(o, 0.0f);
+  });
+  // Destroy calls made by OnDestroy join this same pass.
+  for (std::size_t i = 0; i < pendingDestroys_.size(); ++i) {
+    if (Object* o = pendingDestroys_[i].Get()) DestroyNow(o);
+  }
+  pendingDestroys_.clear();
+}
+
+void World::Broadcast(const std::function<void(Behaviour*)>& call, const char* callName) {
+  std::vector<Ref<Behaviour>> targets;
+  ForEachObject(false, [&](GameObject* go) {
+    for (Component* c : go->GetAllComponents()) {
+      if (!c->type().isBehaviour) continue;
+      auto* b = static_cast<Behaviour*>(c);
+      if (b->awoken_) targets.emplace_back(b);
+    }
+    return true;
+  });
+  for (auto& ref : targets) {
+    Behaviour* b = ref.Get();
+    if (b == nullptr || !b->gameObject()->activeInHierarchy()) continue;
+    Call(b, callName, [&] { call(b); });
+  }
+}
+
+void World::Reset() {
+  // Routine frames first: their locals may point at objects.
+  for (auto& entry : routines_) {
+    entry.alive = false;
+    Routine frame = std::move(entry.root);
+  }
+  routines_.clear();
+  freeRoutines_.clear();
+  gameWaits_ = {};
+  realWaits_ = {};
+  nextFrameWaits_.clear();
+  predicateWaits_.clear();
+  endOfFrameWaits_.clear();
+  operationDone_.clear();
+  invokes_.clear();
+  freeInvokes_.clear();
+  invokeQueue_ = {};
+  pendingDestroys_.clear();
+  destroyQueue_ = {};
+  startQueue_.clear();
+  activationQueue_.clear();
+  constructionDepth_ = 0;
+  for (auto& list : phases_) list = {};
+  // Silent teardown: no calls run, objects simply go.
+  std::vector<std::unique_ptr<GameObject>> objects = std::move(objects_);
+  objects_.clear();
+  objects.clear();
+  scenes_.clear();
+  sceneOrder_.clear();
+  activeScene_ = 0;
+  persistentScene_ = ++lastSceneHandle_;
+  scenes_[persistentScene_] = SceneData{persistentScene_, Scenes::kPersistentName, -1, {}, 0.0, {}};
+
+  time = unscaledTime = fixedTime = 0.0;
+  deltaTime = unscaledDeltaTime = 0.0f;
+  fixedDeltaTime = 0.02f;
+  timeScale = 1.0f;
+  frameCount = 0;
+  inFixedStep = inFrame = false;
+  headless = true;
+  stopRequested = quitting = false;
+  clock = std::make_unique<VirtualClock>();
+  clockOffset = 0.0;
+  Debug::SetContextProvider([] {
+    World& w = TheWorld();
+    const SceneData* active = w.FindScene(w.activeScene());
+    return LogContext{w.unscaledTime, w.frameCount, active ? active->name : std::string()};
+  });
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,120 @@
+#include "engine/data/templates.hpp"
+
+#include <map>
+#include <set>
+
+#include "engine/data/data_error.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/data/scene.hpp"
+#include "engine/data/scene_loader.hpp"
+
+namespace engine {
+namespace {
+
+struct TemplateState {
+  TemplateLibrary library;
+  std::set<std::string> checked;
+  Ref<GameObject> holder;
+  std::map<std::string, Ref<GameObject>> prototypes;
+  std::map<int, std::string> prototypeNames;  // by instance id
+};
+
+TemplateState& State() {
+  static TemplateState state;
+  return state;
+}
+
+// The inactive parent of every prototype: prototypes keep their own active flag (copies come
+// out active) yet get no lifecycle calls.
+GameObject* Holder() {
+  TemplateState& state = State();
+  if (GameObject* holder = state.holder.Get()) return holder;
+  GameObject* holder = GameObject::Create("Templates", Scenes::Persistent());
+  holder->SetActive(false);
+  state.holder = holder;
+  return holder;
+}
+
+}  // namespace
+
+void Templates::SetFolder(const std::string& folder) {
+  Clear();
+  State().library.SetFolder(folder);
+}
+
+TemplateLibrary& Templates::Library() {
+  return State().library;
+}
+
+const ObjectData& Templates::Checked(const std::string& name) {
+  TemplateState& state = State();
+  if (!state.library.Exists(name)) {
+    throw DataError("no template \"" + name + "\" (" + state.library.FileOf(name) + ")");
+  }
+  const ObjectData& data = state.library.Get(name);
+  if (state.checked.count(name) == 0) {
+    SceneLoader::Check(data, state.library.FileOf(name), state.library);
+    state.checked.insert(name);
+  }
+  return data;
+}
+
+GameObject* Templates::Instantiate(const std::string& name, Vector3 position, Quaternion rotation,
+                                   Transform* parent) {
+  try {
+    const ObjectData& data = Checked(name);
+    return SceneLoader::Build(data, State().library.FileOf(name), position, rotation, parent,
+                              State().library);
+  } catch (const DataError& e) {
+    Debug::LogError(std::string("Instantiate ") + name + ": " + e.what());
+    return nullptr;
+  }
+}
+
+GameObject* Templates::Instantiate(const std::string& name) {
+  return Instantiate(name, Vector3::zero(), Quaternion::identity());
+}
+
+GameObject* Templates::Prototype(const std::string& name) {
+  TemplateState& state = State();
+  if (GameObject* prototype = state.prototypes[name].Get()) return prototype;
+  try {
+    const ObjectData& data = Checked(name);
+    GameObject* holder = Holder();
+    // Known before its fields are read, so a template that names itself finds its prototype.
+    auto known = [&](GameObject* prototype) {
+      state.prototypes[name] = prototype;
+      state.prototypeNames[prototype->GetInstanceID()] = name;
+    };
+    return SceneLoader::Build(data, state.library.FileOf(name), Vector3::zero(),
+                              Quaternion::identity(), holder->transform(), state.library, known);
+  } catch (const DataError& e) {
+    Debug::LogError(std::string("template ") + name + ": " + e.what());
+    return nullptr;
+  }
+}
+
+GameObject* Templates::InstantiatePrototype(const GameObject* original, const Vector3* position,
+                                            const Quaternion* rotation, Transform* parent) {
+  TemplateState& state = State();
+  if (original == nullptr || state.prototypeNames.empty()) return nullptr;
+  auto it = state.prototypeNames.find(original->GetInstanceID());
+  if (it == state.prototypeNames.end()) return nullptr;
+  const Transform* own = original->transform();
+  GameObject* copy = Instantiate(it->second, position != nullptr ? *position : own->localPosition(),
+                                 rotation != nullptr ? *rotation : own->localRotation(), parent);
+  if (copy != nullptr) copy->Rename(original->name() + "(Clone)");
+  return copy;
+}
+
+void Templates::Clear() {
+  TemplateState& state = State();
+  state.library.Clear();
+  state.checked.clear();
+  state.prototypes.clear();
+  state.prototypeNames.clear();
+}
+
+}  // namespace engine

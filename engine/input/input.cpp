@@ -1,0 +1,189 @@
+#include "engine/input/input.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <deque>
+#include <map>
+
+#include "engine/core/time.hpp"
+
+namespace engine {
+namespace {
+
+struct Control {
+  bool held = false;
+  bool down = false;
+  bool up = false;
+  // Press (true) or release (false), with the frame in which it was fed.
+  std::deque<std::pair<bool, std::int64_t>> pending;
+};
+
+struct InputState {
+  std::map<std::string, float, std::less<>> axes;
+  std::map<std::string, Control, std::less<>> controls;
+  std::function<std::int64_t()> frameSource;
+  Vector3 mousePosition;
+  std::int64_t syncedFrame = -1;
+};
+
+InputState& State() {
+  static InputState state;
+  return state;
+}
+
+std::int64_t CurrentFrame() {
+  InputState& state = State();
+  return state.frameSource ? state.frameSource() : Time::frameCount();
+}
+
+// Brings every control up to the current frame: Down/Up of the previous frame end, and each
+// control takes at most one queued transition fed before this frame, so a press and release fed
+// together show as Down in one frame and Up in the next.
+void Sync() {
+  InputState& state = State();
+  std::int64_t frame = CurrentFrame();
+  if (frame == state.syncedFrame) return;
+  state.syncedFrame = frame;
+  for (auto& [name, control] : state.controls) {
+    control.down = false;
+    control.up = false;
+    if (control.pending.empty() || control.pending.front().second >= frame) continue;
+    bool press = control.pending.front().first;
+    control.pending.pop_front();
+    if (press == control.held) continue;
+    control.held = press;
+    (press ? control.down : control.up) = true;
+  }
+}
+
+std::string Key(char kind, std::string_view name) {
+  std::string key(1, kind);
+  key += ':';
+  key += name;
+  return key;
+}
+
+std::string KeyName(std::string_view key) {
+  std::string name = Key('k', key);
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return name;
+}
+
+std::string MouseName(int button) {
+  return Key('m', std::to_string(button));
+}
+
+const Control* Find(const std::string& name) {
+  Sync();
+  auto& controls = State().controls;
+  auto it = controls.find(name);
+  return it == controls.end() ? nullptr : &it->second;
+}
+
+void Feed(const std::string& name, bool press) {
+  Sync();
+  State().controls[name].pending.emplace_back(press, CurrentFrame());
+}
+
+bool Held(const std::string& name) {
+  const Control* control = Find(name);
+  return control != nullptr && control->held;
+}
+
+bool Down(const std::string& name) {
+  const Control* control = Find(name);
+  return control != nullptr && control->down;
+}
+
+bool Up(const std::string& name) {
+  const Control* control = Find(name);
+  return control != nullptr && control->up;
+}
+
+}  // namespace
+
+float Input::GetAxis(std::string_view name) {
+  return GetAxisRaw(name);
+}
+
+float Input::GetAxisRaw(std::string_view name) {
+  auto& axes = State().axes;
+  auto it = axes.find(name);
+  return it == axes.end() ? 0.0f : it->second;
+}
+
+bool Input::GetButton(std::string_view name) {
+  return Held(Key('b', name));
+}
+bool Input::GetButtonDown(std::string_view name) {
+  return Down(Key('b', name));
+}
+bool Input::GetButtonUp(std::string_view name) {
+  return Up(Key('b', name));
+}
+bool Input::GetKey(std::string_view key) {
+  return Held(KeyName(key));
+}
+bool Input::GetKeyDown(std::string_view key) {
+  return Down(KeyName(key));
+}
+bool Input::GetKeyUp(std::string_view key) {
+  return Up(KeyName(key));
+}
+bool Input::GetMouseButton(int button) {
+  return Held(MouseName(button));
+}
+bool Input::GetMouseButtonDown(int button) {
+  return Down(MouseName(button));
+}
+bool Input::GetMouseButtonUp(int button) {
+  return Up(MouseName(button));
+}
+int Input::touchCount() {
+  return GetMouseButton(0) ? 1 : 0;
+}
+Vector3 Input::mousePosition() {
+  return State().mousePosition;
+}
+void Input::SetMousePosition(Vector3 position) {
+  State().mousePosition = position;
+}
+
+void Input::SetAxis(std::string_view name, float value) {
+  State().axes[std::string(name)] = std::clamp(value, -1.0f, 1.0f);
+}
+
+void Input::PressButton(std::string_view name) {
+  Feed(Key('b', name), true);
+}
+void Input::ReleaseButton(std::string_view name) {
+  Feed(Key('b', name), false);
+}
+void Input::PressKey(std::string_view key) {
+  Feed(KeyName(key), true);
+}
+void Input::ReleaseKey(std::string_view key) {
+  Feed(KeyName(key), false);
+}
+void Input::PressMouseButton(int button) {
+  Feed(MouseName(button), true);
+}
+void Input::ReleaseMouseButton(int button) {
+  Feed(MouseName(button), false);
+}
+
+void Input::SetFrameSource(std::function<std::int64_t()> source) {
+  State().frameSource = std::move(source);
+  State().syncedFrame = -1;
+}
+
+void Input::Reset() {
+  InputState& state = State();
+  state.axes.clear();
+  state.controls.clear();
+  state.mousePosition = Vector3();
+  state.syncedFrame = -1;
+}
+
+}  // namespace engine

@@ -1,0 +1,132 @@
+#include "engine/io/file.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+std::string ErrnoText(int error) {
+  return std::strerror(error);
+}
+
+// Closes a descriptor on every path out of a function.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() { Close(); }
+  [[nodiscard]] int get() const { return fd_; }
+  int Close() {
+    if (fd_ < 0) return 0;
+    int rc = ::close(fd_);
+    fd_ = -1;
+    return rc;
+  }
+
+ private:
+  int fd_;
+};
+
+std::vector<std::uint8_t> ReadWhole(const std::filesystem::path& path) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) throw IoError(path, "cannot open for reading: " + ErrnoText(errno));
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t chunk[64 * 1024];
+  for (;;) {
+    ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw IoError(path, "read failed: " + ErrnoText(errno));
+    }
+    if (n == 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+  return bytes;
+}
+
+void WriteAll(int fd, const std::filesystem::path& path, const std::uint8_t* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw IoError(path, "write failed: " + ErrnoText(errno));
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+// Flushes the folder entry so the rename itself survives a power cut.
+void SyncFolder(const std::filesystem::path& folder) {
+  FileDescriptor fd(
+      ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() >= 0) ::fsync(fd.get());
+}
+
+void WriteAtomically(const std::filesystem::path& path, const std::uint8_t* data, size_t size) {
+  static std::atomic<unsigned> counter{0};
+  const std::filesystem::path folder = path.parent_path();
+  std::filesystem::path temp = path;
+  temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+
+  FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  if (fd.get() < 0) throw IoError(path, "cannot create temporary file: " + ErrnoText(errno));
+  try {
+    WriteAll(fd.get(), path, data, size);
+    if (::fsync(fd.get()) != 0) throw IoError(path, "fsync failed: " + ErrnoText(errno));
+    if (fd.Close() != 0) throw IoError(path, "close failed: " + ErrnoText(errno));
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+      throw IoError(path, "rename failed: " + ErrnoText(errno));
+    }
+  } catch (...) {
+    ::unlink(temp.c_str());
+    throw;
+  }
+  SyncFolder(folder);
+}
+
+}  // namespace
+
+IoError::IoError(const std::filesystem::path& path, const std::string& cause)
+    : std::runtime_error(path.string() + ": " + cause), path_(path) {}
+
+bool File::Exists(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+std::vector<std::uint8_t> File::ReadAllBytes(const std::filesystem::path& path) {
+  return ReadWhole(path);
+}
+
+std::string File::ReadAllText(const std::filesystem::path& path) {
+  std::vector<std::uint8_t> bytes = ReadWhole(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+void File::WriteAllBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  WriteAtomically(path, bytes.data(), bytes.size());
+}
+
+void File::WriteAllText(const std::filesystem::path& path, std::string_view text) {
+  WriteAtomically(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+bool Directory::Exists(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(path, ec);
+}
+
+void Directory::CreateDirectory(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  if (ec) throw IoError(path, "cannot create folder: " + ec.message());
+}
+
+}  // namespace engine

@@ -1,0 +1,228 @@
+#include "engine/platform/application.hpp"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "engine/platform/log.hpp"
+
+extern char** environ;
+
+#ifndef ROBOCITY_APP_IDENTIFIER
+#define ROBOCITY_APP_IDENTIFIER "com.robocity.game"
+#endif
+
+namespace engine {
+namespace {
+
+struct ApplicationState {
+  RuntimePlatform platform = RuntimePlatform::Other;
+  NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+  bool quitRequested = false;
+  bool desktopOpener = false;
+  std::vector<std::string> openedURLs;
+  std::map<int, Application::OpenURLListener> listeners;
+  int nextListenerId = 1;
+  std::optional<std::string> persistentDataPath;
+  std::optional<std::string> streamingAssetsPath;
+  bool persistentDataPathMade = false;
+};
+
+ApplicationState& State() {
+  static ApplicationState state;
+  return state;
+}
+
+std::string DefaultPersistentDataPath() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  std::filesystem::path base;
+  if (xdg != nullptr && xdg[0] == '/') {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
+    base = std::filesystem::path(home) / ".local" / "share";
+  } else {
+    base = std::filesystem::temp_directory_path();
+  }
+  return (base / "robocity").string();
+}
+
+std::filesystem::path ExecutableFolder() {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::current_path(ec) : exe.parent_path();
+}
+
+// An installed game keeps StreamingAssets beside the executable; a build tree keeps
+// assets/StreamingAssets at its top, one or two folders above the program.
+std::string DefaultStreamingAssetsPath() {
+  std::filesystem::path folder = ExecutableFolder();
+  std::error_code ec;
+  for (int up = 0; up < 3 && !folder.empty(); ++up) {
+    for (const char* candidate : {"StreamingAssets", "assets/StreamingAssets"}) {
+      std::filesystem::path path = folder / candidate;
+      if (std::filesystem::is_directory(path, ec)) return path.string();
+    }
+    folder = folder.parent_path();
+  }
+  return (ExecutableFolder() / "assets" / "StreamingAssets").string();
+}
+
+std::string LowerScheme(const std::string& url) {
+  auto colon = url.find(':');
+  if (colon == std::string::npos || colon == 0) return "";
+  std::string scheme = url.substr(0, colon);
+  for (char& c : scheme) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') {
+      return "";
+    }
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return std::isalpha(static_cast<unsigned char>(scheme[0])) ? scheme : "";
+}
+
+// Only links the game means to open go to the desktop; a local file or program never does.
+bool IsOpenableLink(const std::string& url) {
+  static constexpr std::array kSchemes = {"http", "https", "market", "mailto"};
+  std::string scheme = LowerScheme(url);
+  return std::any_of(kSchemes.begin(), kSchemes.end(),
+                     [&](const char* allowed) { return scheme == allowed; });
+}
+
+// Starts xdg-open with the URL as its single argument (no shell) and reaps it in the background.
+void HandToDesktop(const std::string& url) {
+  std::string program = "xdg-open";
+  std::string argument = url;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+  if (rc != 0) {
+    Debug::LogError("OpenURL: cannot start xdg-open for " + url);
+    return;
+  }
+  std::thread([pid] {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }).detach();
+}
+
+}  // namespace
+
+RuntimePlatform Application::platform() {
+  return State().platform;
+}
+void Application::SetPlatform(RuntimePlatform platform) {
+  State().platform = platform;
+}
+
+NetworkReachability Application::internetReachability() {
+  return State().reachability;
+}
+void Application::SetInternetReachability(NetworkReachability reachability) {
+  State().reachability = reachability;
+}
+
+void Application::OpenURL(const std::string& url) {
+  ApplicationState& state = State();
+  state.openedURLs.push_back(url);
+  // Copied so a listener may add or remove listeners.
+  auto listeners = state.listeners;
+  for (auto& [id, listener] : listeners) listener(url);
+  if (!state.desktopOpener) return;
+  if (!IsOpenableLink(url)) {
+    Debug::LogError("OpenURL: not handing \"" + url +
+                    "\" to the desktop (not a web or store link)");
+    return;
+  }
+  HandToDesktop(url);
+}
+
+int Application::AddOpenURLListener(OpenURLListener listener) {
+  ApplicationState& state = State();
+  int id = state.nextListenerId++;
+  state.listeners.emplace(id, std::move(listener));
+  return id;
+}
+
+void Application::RemoveOpenURLListener(int id) {
+  State().listeners.erase(id);
+}
+
+const std::vector<std::string>& Application::openedURLs() {
+  return State().openedURLs;
+}
+
+void Application::SetDesktopOpener(bool on) {
+  State().desktopOpener = on;
+}
+
+void Application::Quit() {
+  State().quitRequested = true;
+}
+bool Application::quitRequested() {
+  return State().quitRequested;
+}
+
+std::string Application::identifier() {
+  return ROBOCITY_APP_IDENTIFIER;
+}
+
+std::string Application::persistentDataPath() {
+  ApplicationState& state = State();
+  if (!state.persistentDataPath) state.persistentDataPath = DefaultPersistentDataPath();
+  if (!state.persistentDataPathMade) {
+    std::error_code ec;
+    std::filesystem::create_directories(*state.persistentDataPath, ec);
+    if (ec) {
+      Debug::LogError("cannot create the data folder " + *state.persistentDataPath + ": " +
+                      ec.message());
+    }
+    state.persistentDataPathMade = true;
+  }
+  return *state.persistentDataPath;
+}
+
+void Application::SetPersistentDataPath(std::string path) {
+  ApplicationState& state = State();
+  state.persistentDataPath = std::move(path);
+  state.persistentDataPathMade = false;
+}
+
+std::string Application::streamingAssetsPath() {
+  ApplicationState& state = State();
+  if (!state.streamingAssetsPath) state.streamingAssetsPath = DefaultStreamingAssetsPath();
+  return *state.streamingAssetsPath;
+}
+
+void Application::SetStreamingAssetsPath(std::string path) {
+  State().streamingAssetsPath = std::move(path);
+}
+
+void Application::ResetForTests() {
+  State() = ApplicationState{};
+  Screen::sleepTimeout = SleepTimeout::SystemSetting;
+}
+
+std::optional<RuntimePlatform> ParseRuntimePlatform(std::string_view text) {
+  if (text == "android") return RuntimePlatform::Android;
+  if (text == "ios") return RuntimePlatform::IPhonePlayer;
+  if (text == "other") return RuntimePlatform::Other;
+  return std::nullopt;
+}
+
+std::optional<NetworkReachability> ParseNetworkReachability(std::string_view text) {
+  if (text == "none") return NetworkReachability::NotReachable;
+  if (text == "carrier") return NetworkReachability::ReachableViaCarrierDataNetwork;
+  if (text == "lan") return NetworkReachability::ReachableViaLocalAreaNetwork;
+  return std::nullopt;
+}
+
+}  // namespace engine

@@ -1,0 +1,145 @@
+#include "engine/platform/log.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace engine {
+namespace {
+
+struct LogState {
+  std::mutex mutex;
+  std::vector<std::shared_ptr<LogSink>> sinks;
+  std::function<LogContext()> context;
+  bool console = true;
+  ConsoleLogSink consoleSink;
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+std::string Format(const LogLine& line) {
+  char head[64];
+  std::snprintf(head, sizeof head, "[%9.3f %6lld] ", line.t, static_cast<long long>(line.frame));
+  std::string out = head;
+  if (line.level == LogLevel::Error) out += "ERROR ";
+  out += line.text;
+  out += '\n';
+  return out;
+}
+
+}  // namespace
+
+void ConsoleLogSink::Write(const LogLine& line) {
+  std::string text = Format(line);
+  std::FILE* out = line.level == LogLevel::Error ? stderr : stdout;
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fflush(out);
+}
+
+FileLogSink::FileLogSink(const std::string& path) : file_(std::fopen(path.c_str(), "ab")) {}
+
+FileLogSink::~FileLogSink() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+void FileLogSink::Write(const LogLine& line) {
+  if (file_ == nullptr) return;
+  std::string text = Format(line);
+  std::fwrite(text.data(), 1, text.size(), file_);
+  std::fflush(file_);
+}
+
+void CaptureLogSink::Write(const LogLine& line) {
+  std::lock_guard lock(mutex_);
+  lines_.push_back(line);
+}
+
+std::vector<LogLine> CaptureLogSink::Lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+std::vector<std::string> CaptureLogSink::Texts() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> texts;
+  texts.reserve(lines_.size());
+  for (const LogLine& line : lines_) texts.push_back(line.text);
+  return texts;
+}
+
+bool CaptureLogSink::Contains(std::string_view text) const { return Count(text) > 0; }
+
+bool CaptureLogSink::ContainsPart(std::string_view part) const {
+  std::lock_guard lock(mutex_);
+  return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& line) {
+    return line.text.find(part) != std::string::npos;
+  });
+}
+
+int CaptureLogSink::Count(std::string_view text) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
+                                        [&](const LogLine& line) { return line.text == text; }));
+}
+
+void CaptureLogSink::Clear() {
+  std::lock_guard lock(mutex_);
+  lines_.clear();
+}
+
+void Debug::Log(std::string_view text) { Write(LogLevel::Log, text); }
+void Debug::LogError(std::string_view text) { Write(LogLevel::Error, text); }
+
+void Debug::Write(LogLevel level, std::string_view text) {
+  LogState& state = State();
+  std::function<LogContext()> context;
+  std::vector<std::shared_ptr<LogSink>> sinks;
+  bool console = false;
+  {
+    std::lock_guard lock(state.mutex);
+    context = state.context;
+    sinks = state.sinks;
+    console = state.console;
+  }
+  LogLine line;
+  if (context) {
+    LogContext now = context();
+    line.t = now.t;
+    line.frame = now.frame;
+    line.scene = std::move(now.scene);
+  }
+  line.level = level;
+  line.text = std::string(text);
+  if (console) state.consoleSink.Write(line);
+  for (const auto& sink : sinks) sink->Write(line);
+}
+
+void Debug::AddSink(std::shared_ptr<LogSink> sink) {
+  std::lock_guard lock(State().mutex);
+  State().sinks.push_back(std::move(sink));
+}
+
+void Debug::RemoveSink(const std::shared_ptr<LogSink>& sink) {
+  std::lock_guard lock(State().mutex);
+  auto& sinks = State().sinks;
+  sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+}
+
+void Debug::ClearSinks() {
+  std::lock_guard lock(State().mutex);
+  State().sinks.clear();
+}
+
+void Debug::SetConsole(bool on) {
+  std::lock_guard lock(State().mutex);
+  State().console = on;
+}
+
+void Debug::SetContextProvider(std::function<LogContext()> provider) {
+  std::lock_guard lock(State().mutex);
+  State().context = std::move(provider);
+}
+
+}  // namespace engine

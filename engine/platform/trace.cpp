@@ -1,0 +1,90 @@
+#include "engine/platform/trace.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "engine/core/time.hpp"
+
+namespace engine {
+namespace {
+
+class TraceLogSink final : public LogSink {
+ public:
+  void Write(const LogLine& line) override;
+};
+
+struct TraceState {
+  std::FILE* file = nullptr;
+  std::shared_ptr<TraceLogSink> sink;
+  std::function<LogContext()> context;
+};
+
+TraceState& State() {
+  static TraceState state;
+  return state;
+}
+
+void WriteLine(const nlohmann::json& line) {
+  std::FILE* file = State().file;
+  if (file == nullptr) return;
+  // Invalid UTF-8 in a log text must not throw out of the log.
+  std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  text += '\n';
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::fflush(file);
+}
+
+void TraceLogSink::Write(const LogLine& line) {
+  WriteLine({{"t", line.t},
+             {"frame", line.frame},
+             {"scene", line.scene},
+             {"level", line.level == LogLevel::Error ? "error" : "log"},
+             {"text", line.text}});
+}
+
+}  // namespace
+
+bool Trace::Open(const std::string& path, std::string* error) {
+  Close();
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    if (error != nullptr) *error = "cannot write trace file " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  TraceState& state = State();
+  state.file = file;
+  state.sink = std::make_shared<TraceLogSink>();
+  Debug::AddSink(state.sink);
+  return true;
+}
+
+void Trace::Close() {
+  TraceState& state = State();
+  if (state.sink) Debug::RemoveSink(state.sink);
+  state.sink.reset();
+  if (state.file != nullptr) std::fclose(state.file);
+  state.file = nullptr;
+}
+
+bool Trace::IsOpen() {
+  return State().file != nullptr;
+}
+
+void Trace::Event(nlohmann::json event) {
+  TraceState& state = State();
+  if (state.file == nullptr) return;
+  if (!event.is_object()) event = {{"event", std::move(event)}};
+  LogContext context =
+      state.context ? state.context() : LogContext{Time::unscaledTime(), Time::frameCount(), ""};
+  if (!event.contains("t")) event["t"] = context.t;
+  if (!event.contains("frame")) event["frame"] = context.frame;
+  WriteLine(event);
+}
+
+void Trace::SetContextProvider(std::function<LogContext()> provider) {
+  State().context = std::move(provider);
+}
+
+}  // namespace engine

@@ -1,0 +1,158 @@
+#include "engine/scenario/scenario.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "engine/data/data_error.hpp"
+
+namespace engine {
+
+void RegisterBuiltInScenarioActions();
+
+namespace {
+
+struct Tables {
+  std::map<std::string, Scenario::Action> actions;
+  std::map<std::string, Scenario::Expectation> expectations;
+};
+
+Tables& RawTables() {
+  static Tables tables;
+  return tables;
+}
+
+// Built-in actions register on first use, so later registrations can replace them.
+Tables& GetTables() {
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    RegisterBuiltInScenarioActions();
+  }
+  return RawTables();
+}
+
+std::string Seconds(double t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", t);
+  return text;
+}
+
+}  // namespace
+
+void Scenario::RunExpect(const ScenarioStep& step, Scenario& scenario) {
+  const nlohmann::json& expect = step.argument;
+  if (!expect.is_object() || expect.empty()) {
+    throw ScenarioFailure("expect needs an object such as {\"log\": \"text\"}");
+  }
+  bool ran = false;
+  for (const auto& [kind, value] : expect.items()) {
+    auto& expectations = GetTables().expectations;
+    auto it = expectations.find(kind);
+    if (it == expectations.end()) continue;
+    it->second(expect, scenario);
+    ran = true;
+  }
+  if (!ran) throw ScenarioFailure("expect names no known check: " + expect.dump());
+}
+
+void Scenario::RegisterAction(const std::string& name, Action action) {
+  GetTables().actions[name] = std::move(action);
+}
+
+bool Scenario::HasAction(const std::string& name) {
+  return GetTables().actions.count(name) != 0;
+}
+
+void Scenario::RegisterExpectation(const std::string& kind, Expectation check) {
+  GetTables().expectations[kind] = std::move(check);
+}
+
+Scenario::Scenario() : log_(std::make_shared<CaptureLogSink>()) {}
+Scenario::~Scenario() {
+  if (log_) Debug::RemoveSink(log_);
+}
+Scenario::Scenario(Scenario&&) noexcept = default;
+Scenario& Scenario::operator=(Scenario&&) noexcept = default;
+
+Scenario Scenario::Load(const std::string& path) {
+  return Parse(ReadJsonFile(path), path);
+}
+
+Scenario Scenario::Parse(const nlohmann::json& steps, const std::string& origin) {
+  if (!steps.is_array()) {
+    throw DataError(origin + ": expected a list of steps, got " + JsonKind(steps));
+  }
+  Scenario scenario;
+  scenario.origin_ = origin;
+  int number = 0;
+  for (const nlohmann::json& item : steps) {
+    ++number;
+    std::string where = origin + ": step " + std::to_string(number);
+    if (!item.is_object()) throw DataError(where + ": expected an object, got " + JsonKind(item));
+    if (!item.contains("at") || !item["at"].is_number() || !(item["at"].get<double>() >= 0)) {
+      throw DataError(where + ": \"at\": expected a number of seconds >= 0");
+    }
+    ScenarioStep step;
+    step.number = number;
+    step.at = item["at"].get<double>();
+    step.source = item;
+    for (const auto& [key, value] : item.items()) {
+      if (!HasAction(key)) continue;
+      if (!step.action.empty()) {
+        throw DataError(where + ": more than one action (\"" + step.action + "\", \"" + key +
+                        "\")");
+      }
+      step.action = key;
+      step.argument = value;
+    }
+    if (step.action.empty()) throw DataError(where + ": no known action in " + item.dump());
+    scenario.steps_.push_back(std::move(step));
+  }
+  std::stable_sort(scenario.steps_.begin(), scenario.steps_.end(),
+                   [](const ScenarioStep& a, const ScenarioStep& b) { return a.at < b.at; });
+  return scenario;
+}
+
+void Scenario::Begin() {
+  Debug::RemoveSink(log_);
+  log_->Clear();
+  Debug::AddSink(log_);
+}
+
+bool Scenario::RunDue(double now) {
+  // A small tolerance so a step at 1.5 s runs in the frame that starts at 1.5 s, despite the
+  // rounding of summed frame times.
+  constexpr double kTolerance = 1e-9;
+  while (!failure_ && next_ < steps_.size() && steps_[next_].at <= now + kTolerance) {
+    const ScenarioStep& step = steps_[next_++];
+    // A copy: the action may replace table entries while it runs.
+    Action action = GetTables().actions.at(step.action);
+    try {
+      action(step, *this);
+    } catch (const std::exception& e) {
+      failure_ = origin_ + ": " + Describe(step) + " failed: " + e.what();
+    }
+  }
+  return !failure_;
+}
+
+bool Scenario::Finish(double endTime) {
+  if (!failure_ && next_ < steps_.size()) {
+    failure_ = origin_ + ": " + Describe(steps_[next_]) + " never ran: the run ended at " +
+               Seconds(endTime) + " s";
+  }
+  return !failure_;
+}
+
+const std::string& Scenario::failure() const {
+  static const std::string kNone;
+  return failure_ ? *failure_ : kNone;
+}
+
+std::string Scenario::Describe(const ScenarioStep& step) {
+  return "step " + std::to_string(step.number) + " (at " + Seconds(step.at) + " s, " + step.action +
+         " " + step.argument.dump() + ")";
+}
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+// Scenario: a scripted timeline for headless runs. The file is a JSON list of steps, each
+// {"at": SECONDS, ACTION: ARGUMENT} at a moment of unscaled time. Steps run between frames, in
+// time order (file order for equal times), once the last frame's unscaled time has reached their
+// moment ("at": 0 runs after the start scene loads, before the first frame). A step that fails
+// ends the run with a message naming the step. Actions are a table that other code extends with
+// RegisterAction; the built-in ones:
+//   "click": "Canvas/Panel/Ok"             press a button (it must be active and interactable)
+//   "call": "Type.Method", "arg": VALUE    on the first live component of Type; or
+//   "call": {"object": PATH, "method": "Type.Method"}, "arg": VALUE   on that object's component
+//   "axis": {"name": "Horizontal", "value": 0.5}
+//   "button" / "key": NAME (a tap) or {"name": NAME, "down": true|false}
+//   "touch": true|false, "pointer": [x, y]  first touch (mouse button 0) and its position
+//   "pause": true|false, "quit": true       application pause, resume and quit
+//   "expect": {"log": TEXT} | {"log_contains": TEXT} | {"scene": NAME|INDEX} | {"active": PATH}
+//             | {"inactive": PATH} | {"text": PATH, "equals": TEXT} | {"text": PATH,
+//             "contains": TEXT}; checks are a table too (RegisterExpectation).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/log.hpp"
+
+namespace engine {
+
+struct ScenarioStep {
+  int number = 0;  // 1-based position in the file
+  double at = 0.0;
+  std::string action;
+  nlohmann::json argument;
+  nlohmann::json source;  // the whole step, for options beside the action ("arg")
+};
+
+// Thrown by an action whose step fails; the scenario adds the step to the message.
+class ScenarioFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Scenario {
+ public:
+  // An action runs its step or throws ScenarioFailure (any other exception fails it too).
+  using Action = std::function<void(const ScenarioStep& step, Scenario& scenario)>;
+  // Adds or replaces an action; other parts register theirs (reachability, platform, ads).
+  static void RegisterAction(const std::string& name, Action action);
+  [[nodiscard]] static bool HasAction(const std::string& name);
+  // "expect" steps are a table too: {"expect": {KIND: VALUE, ...}} runs the check of KIND with
+  // the whole expect object (so "text" can read "equals" / "contains" beside it).
+  using Expectation = std::function<void(const nlohmann::json& expect, Scenario& scenario)>;
+  static void RegisterExpectation(const std::string& kind, Expectation check);
+
+  // Throws DataError naming the file and the step for an unusable script.
+  [[nodiscard]] static Scenario Load(const std::string& path);
+  [[nodiscard]] static Scenario Parse(const nlohmann::json& steps, const std::string& origin);
+
+  Scenario();
+  ~Scenario();
+  Scenario(Scenario&&) noexcept;
+  Scenario& operator=(Scenario&&) noexcept;
+
+  // Starts collecting the log lines that "expect log" steps look at.
+  void Begin();
+  // Runs every step due at unscaled time `now`. False once a step has failed (see failure()).
+  bool RunDue(double now);
+  // Fails the run when steps are left that never came due before the end.
+  bool Finish(double endTime);
+
+  [[nodiscard]] bool finished() const { return next_ >= steps_.size(); }
+  [[nodiscard]] bool failed() const { return failure_.has_value(); }
+  [[nodiscard]] const std::string& failure() const;
+  [[nodiscard]] const std::vector<ScenarioStep>& steps() const { return steps_; }
+  [[nodiscard]] double lastStepTime() const { return steps_.empty() ? 0.0 : steps_.back().at; }
+  // Log lines seen since Begin.
+  [[nodiscard]] const CaptureLogSink& log() const { return *log_; }
+
+  // The "expect" action: runs every known check named in the step's object.
+  static void RunExpect(const ScenarioStep& step, Scenario& scenario);
+
+  // "step 3 (at 1.5 s, click \"Canvas/Ok\")", for messages.
+  [[nodiscard]] static std::string Describe(const ScenarioStep& step);
+
+ private:
+  std::string origin_;
+  std::vector<ScenarioStep> steps_;
+  std::size_t next_ = 0;
+  std::optional<std::string> failure_;
+  std::shared_ptr<CaptureLogSink> log_;
+};
+
+}  // namespace engine

@@ -1,0 +1,265 @@
+// The scenario's built-in actions: input, log expectations, and (with the object model) clicks,
+// method calls and object and scene expectations.
+#include <string>
+
+#include "engine/platform/application.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/input/input.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/scenario/scenario.hpp"
+#include "engine/data/scene.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/text.hpp"
+
+namespace engine {
+namespace {
+
+std::string TextOf(const nlohmann::json& value, const char* what) {
+  if (!value.is_string()) throw ScenarioFailure(std::string(what) + " must be a string");
+  return value.get<std::string>();
+}
+
+// {"name": N, "down": bool} holds or releases; a plain name is a tap (down, then up a frame
+// later).
+void FeedControl(const nlohmann::json& argument, void (*press)(std::string_view),
+                 void (*release)(std::string_view)) {
+  if (argument.is_string()) {
+    press(argument.get<std::string>());
+    release(argument.get<std::string>());
+    return;
+  }
+  if (!argument.is_object() || !argument.contains("name") || !argument.contains("down") ||
+      !argument["down"].is_boolean()) {
+    throw ScenarioFailure("expected a name or {\"name\": ..., \"down\": true|false}");
+  }
+  std::string name = TextOf(argument["name"], "name");
+  (argument["down"].get<bool>() ? press : release)(name);
+}
+
+// An object by path from a root of any loaded scene (the surviving one included), active or not,
+// so a step can say an object is there but inactive.
+GameObject* FindByPath(const std::string& path) {
+  std::string_view rest = path;
+  if (rest.starts_with('/')) rest.remove_prefix(1);
+  auto slash = rest.find('/');
+  std::string_view rootName = rest.substr(0, slash);
+  std::vector<Scene> scenes = Scenes::Loaded();
+  scenes.push_back(Scenes::Persistent());
+  for (const Scene& scene : scenes) {
+    for (GameObject* root : scene.GetRootGameObjects()) {
+      if (root->name() != rootName) continue;
+      if (slash == std::string_view::npos) return root;
+      if (Transform* found = root->transform()->Find(rest.substr(slash + 1))) {
+        return found->gameObject();
+      }
+    }
+  }
+  return nullptr;
+}
+
+GameObject& Require(const std::string& path) {
+  GameObject* object = FindByPath(path);
+  if (object == nullptr) throw ScenarioFailure("no object \"" + path + "\"");
+  return *object;
+}
+
+void Click(const ScenarioStep& step, Scenario&) {
+  std::string path = TextOf(step.argument, "click");
+  GameObject& object = Require(path);
+  auto* button = object.GetComponent<Button>();
+  if (button == nullptr) throw ScenarioFailure("\"" + path + "\" has no Button");
+  if (!object.activeInHierarchy()) throw ScenarioFailure("button \"" + path + "\" is not active");
+  if (!button->enabled()) throw ScenarioFailure("button \"" + path + "\" is disabled");
+  if (!button->interactable) {
+    throw ScenarioFailure("button \"" + path + "\" is not interactable");
+  }
+  button->Click();
+}
+
+bool HasTypeName(const ComponentType* type, std::string_view name) {
+  for (; type != nullptr; type = type->base) {
+    if (type->name == name) return true;
+  }
+  return false;
+}
+
+MethodArg ArgumentOf(const ScenarioStep& step) {
+  if (!step.source.contains("arg")) return {};
+  const nlohmann::json& arg = step.source["arg"];
+  if (arg.is_boolean()) return arg.get<bool>();
+  if (arg.is_number_integer()) return arg.get<int>();
+  if (arg.is_number()) return arg.get<float>();
+  if (arg.is_string()) return arg.get<std::string>();
+  throw ScenarioFailure("\"arg\" must be an integer, number, string or bool");
+}
+
+// "Type.Method" on the first live component of Type, or {"object": path, "method": "Type.Method"}
+// on a component of that object.
+void Call(const ScenarioStep& step, Scenario&) {
+  std::string method;
+  std::string objectPath;
+  if (step.argument.is_object()) {
+    objectPath = TextOf(step.argument.value("object", nlohmann::json()), "object");
+    method = TextOf(step.argument.value("method", nlohmann::json()), "method");
+  } else {
+    method = TextOf(step.argument, "call");
+  }
+  auto dot = method.rfind('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == method.size()) {
+    throw ScenarioFailure("name the method as Type.Method, not \"" + method + "\"");
+  }
+  std::string typeName = method.substr(0, dot);
+  std::string methodName = method.substr(dot + 1);
+  std::vector<Component*> candidates;
+  if (!objectPath.empty()) {
+    candidates = Require(objectPath).GetAllComponents();
+  } else {
+    candidates = Object::FindObjectsOfType<Component>();
+  }
+  Component* receiver = nullptr;
+  for (Component* component : candidates) {
+    if (HasTypeName(&component->type(), typeName)) {
+      receiver = component;
+      break;
+    }
+  }
+  if (receiver == nullptr) {
+    throw ScenarioFailure("no live " + typeName +
+                          (objectPath.empty() ? "" : " on \"" + objectPath + "\""));
+  }
+  const MethodEntry* entry = receiver->type().FindMethod(methodName);
+  if (entry == nullptr) throw ScenarioFailure(typeName + " has no method " + methodName);
+  MethodArg argument = ArgumentOf(step);
+  if (entry->arg == ArgKind::Float && KindOf(argument) == ArgKind::Int) {
+    argument = static_cast<float>(std::get<int>(argument));
+  }
+  if (KindOf(argument) != entry->arg) {
+    throw ScenarioFailure(method + " takes " + ArgKindName(entry->arg) + ", the step gives " +
+                          ArgKindName(KindOf(argument)));
+  }
+  entry->call(*receiver, argument);
+}
+
+void ExpectScene(const nlohmann::json& expect, Scenario&) {
+  Scene active = Scenes::GetActive();
+  std::string name = active.IsValid() ? active.name() : "";
+  const nlohmann::json& wanted = expect["scene"];
+  if (wanted.is_number_integer()) {
+    int index = active.IsValid() ? active.buildIndex() : -1;
+    if (index != wanted.get<int>()) {
+      throw ScenarioFailure("active scene is \"" + name + "\" (build index " +
+                            std::to_string(index) + "), not build index " + wanted.dump());
+    }
+    return;
+  }
+  std::string text = TextOf(wanted, "scene");
+  if (name != text) {
+    throw ScenarioFailure("active scene is \"" + name + "\", not \"" + text + "\"");
+  }
+}
+
+void ExpectActive(const nlohmann::json& expect, Scenario&) {
+  std::string path = TextOf(expect["active"], "active");
+  if (!Require(path).activeInHierarchy()) throw ScenarioFailure("\"" + path + "\" is inactive");
+}
+
+void ExpectInactive(const nlohmann::json& expect, Scenario&) {
+  std::string path = TextOf(expect["inactive"], "inactive");
+  GameObject* object = FindByPath(path);
+  if (object != nullptr && object->activeInHierarchy()) {
+    throw ScenarioFailure("\"" + path + "\" is active");
+  }
+}
+
+void ExpectText(const nlohmann::json& expect, Scenario&) {
+  std::string path = TextOf(expect["text"], "text");
+  auto* label = Require(path).GetComponent<engine::Text>();
+  if (label == nullptr) throw ScenarioFailure("\"" + path + "\" has no Text");
+  if (expect.contains("equals")) {
+    std::string wanted = TextOf(expect["equals"], "equals");
+    if (label->text != wanted) {
+      throw ScenarioFailure("text of \"" + path + "\" is \"" + label->text + "\", not \"" + wanted +
+                            "\"");
+    }
+  } else if (expect.contains("contains")) {
+    std::string part = TextOf(expect["contains"], "contains");
+    if (label->text.find(part) == std::string::npos) {
+      throw ScenarioFailure("text of \"" + path + "\" is \"" + label->text +
+                            "\", which does not contain \"" + part + "\"");
+    }
+  } else {
+    throw ScenarioFailure("a text check needs \"equals\" or \"contains\"");
+  }
+}
+
+void ExpectLog(const nlohmann::json& expect, Scenario& scenario) {
+  std::string text = TextOf(expect["log"], "log");
+  if (!scenario.log().Contains(text)) throw ScenarioFailure("no log line \"" + text + "\"");
+}
+
+void ExpectLogContains(const nlohmann::json& expect, Scenario& scenario) {
+  std::string part = TextOf(expect["log_contains"], "log_contains");
+  if (!scenario.log().ContainsPart(part)) {
+    throw ScenarioFailure("no log line containing \"" + part + "\"");
+  }
+}
+
+}  // namespace
+
+void RegisterBuiltInScenarioActions() {
+  Scenario::RegisterAction("expect", Scenario::RunExpect);
+  Scenario::RegisterAction("axis", [](const ScenarioStep& step, Scenario&) {
+    const nlohmann::json& a = step.argument;
+    if (!a.is_object() || !a.contains("name") || !a.contains("value") || !a["value"].is_number()) {
+      throw ScenarioFailure("expected {\"name\": ..., \"value\": number}");
+    }
+    Input::SetAxis(TextOf(a["name"], "name"), a["value"].get<float>());
+  });
+  Scenario::RegisterAction("button", [](const ScenarioStep& step, Scenario&) {
+    FeedControl(step.argument, Input::PressButton, Input::ReleaseButton);
+  });
+  Scenario::RegisterAction("key", [](const ScenarioStep& step, Scenario&) {
+    FeedControl(step.argument, Input::PressKey, Input::ReleaseKey);
+  });
+  Scenario::RegisterAction("touch", [](const ScenarioStep& step, Scenario&) {
+    const nlohmann::json& a = step.argument;
+    if (!a.is_boolean()) throw ScenarioFailure("expected true (touch down) or false (lift)");
+    a.get<bool>() ? Input::PressMouseButton(0) : Input::ReleaseMouseButton(0);
+  });
+  Scenario::RegisterAction("pointer", [](const ScenarioStep& step, Scenario&) {
+    const nlohmann::json& a = step.argument;
+    if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number()) {
+      throw ScenarioFailure("expected [x, y] in screen pixels");
+    }
+    Input::SetMousePosition(Vector3(a[0].get<float>(), a[1].get<float>(), 0.0f));
+  });
+  Scenario::RegisterAction("click", Click);
+  Scenario::RegisterAction("call", Call);
+  Scenario::RegisterAction("pause", [](const ScenarioStep& step, Scenario&) {
+    if (!step.argument.is_boolean())
+      throw ScenarioFailure("expected true (pause) or false (resume)");
+    Engine::ApplicationPause(step.argument.get<bool>());
+  });
+  // The platform may change mid-run: a phone loses its connection, a test plays as Android.
+  Scenario::RegisterAction("reachability", [](const ScenarioStep& step, Scenario&) {
+    auto reachability = ParseNetworkReachability(TextOf(step.argument, "reachability"));
+    if (!reachability) throw ScenarioFailure("expected \"none\", \"carrier\" or \"lan\"");
+    Application::SetInternetReachability(*reachability);
+  });
+  Scenario::RegisterAction("platform", [](const ScenarioStep& step, Scenario&) {
+    auto platform = ParseRuntimePlatform(TextOf(step.argument, "platform"));
+    if (!platform) throw ScenarioFailure("expected \"android\", \"ios\" or \"other\"");
+    Application::SetPlatform(*platform);
+  });
+  Scenario::RegisterAction("quit",
+                           [](const ScenarioStep&, Scenario&) { Engine::ApplicationQuit(); });
+  Scenario::RegisterExpectation("scene", ExpectScene);
+  Scenario::RegisterExpectation("active", ExpectActive);
+  Scenario::RegisterExpectation("inactive", ExpectInactive);
+  Scenario::RegisterExpectation("text", ExpectText);
+  Scenario::RegisterExpectation("log", ExpectLog);
+  Scenario::RegisterExpectation("log_contains", ExpectLogContains);
+}
+
+}  // namespace engine

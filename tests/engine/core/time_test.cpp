@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/frame_hooks.hpp"
+#include "engine/core/game_object.hpp"
+#include "tests/engine/engine_fixture.hpp"
+
+namespace {
+
+using engine::Engine;
+using engine::Time;
+
+class Physics : public engine::Behaviour {
+ public:
+  void FixedUpdate() override {
+    ++steps;
+    fixedDelta = Time::deltaTime();
+    lastFixedTime = Time::time();
+  }
+  void Update() override { lastDelta = Time::deltaTime(); }
+  int steps = 0;
+  float fixedDelta = 0.0f;
+  float lastDelta = 0.0f;
+  double lastFixedTime = 0.0;
+};
+
+class Timing : public enginetest::EngineTest {};
+
+TEST_F(Timing, GameTimeFollowsTheTimeScaleUnscaledTimeDoesNot) {
+  Engine::SetClock(std::make_unique<engine::VirtualClock>(0.1));
+  Frames(10);
+  EXPECT_NEAR(Time::time(), 1.0, 1e-9);
+  Time::SetTimeScale(0.5f);
+  Frames(10);
+  EXPECT_NEAR(Time::time(), 1.5, 1e-9);
+  EXPECT_NEAR(Time::unscaledTime(), 2.0, 1e-9);
+  EXPECT_NEAR(Time::realtimeSinceStartup(), 2.0, 1e-9);
+  EXPECT_FLOAT_EQ(Time::deltaTime(), 0.05f);
+  EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 0.1f);
+  EXPECT_EQ(Time::frameCount(), 20);
+  Time::SetTimeScale(-3.0f);
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+
+  // A clock swapped mid-run counts on from the current unscaled time.
+  Engine::SetClock(std::make_unique<engine::VirtualClock>(0.25));
+  Frames(2);
+  EXPECT_NEAR(Time::unscaledTime(), 2.5, 1e-9);
+  EXPECT_NEAR(Time::time(), 1.5, 1e-9);
+}
+
+TEST_F(Timing, FixedStepsRunEveryFiftiethOfAGameSecondAndStopAtTimeScaleZero) {
+  auto* body = engine::GameObject::Create("Body")->AddComponent<Physics>();
+  int physicsSteps = 0;
+  int hook = Engine::AddPhaseHook(engine::FramePhase::PhysicsStep, [&] { ++physicsSteps; });
+  Engine::Run(1.0);
+  EXPECT_EQ(body->steps, 50);
+  EXPECT_EQ(physicsSteps, 50);
+  EXPECT_FLOAT_EQ(body->fixedDelta, 0.02f);
+  EXPECT_NEAR(body->lastFixedTime, 1.0, 1e-6);
+  EXPECT_NEAR(body->lastDelta, 1.0 / 60.0, 1e-6);
+
+  Time::SetTimeScale(0.0f);
+  Engine::Run(2.0);
+  EXPECT_EQ(body->steps, 50);
+  EXPECT_EQ(body->lastDelta, 0.0f);
+  Engine::RemovePhaseHook(hook);
+}
+
+TEST_F(Timing, PhaseHooksRunInFrameOrder) {
+  auto* body = engine::GameObject::Create("Body")->AddComponent<Physics>();
+  std::vector<std::string> order;
+  // Hooks outlive Reset: this test takes its own away again.
+  std::vector<int> hooks;
+  hooks.push_back(
+      Engine::AddPhaseHook(engine::FramePhase::SceneLoads, [&] { order.push_back("scenes"); }));
+  hooks.push_back(
+      Engine::AddPhaseHook(engine::FramePhase::AnimatorStep, [&] { order.push_back("animator"); }));
+  hooks.push_back(Engine::AddPhaseHook(engine::FramePhase::PhysicsStep, [&] {
+    order.push_back("physics after " + std::to_string(body->steps) + " fixed");
+  }));
+  engine::FrameHooks::Add([&](bool headless) { order.push_back(headless ? "hooks" : "?"); });
+  Frames(2);  // the second frame has the first fixed step
+  engine::FrameHooks::Clear();
+  for (int id : hooks) Engine::RemovePhaseHook(id);
+  EXPECT_EQ(order, (std::vector<std::string>{"hooks", "animator", "scenes", "hooks",
+                                             "physics after 1 fixed", "animator", "scenes"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Timing, AHookMayRemoveItselfAndAddAnotherWhileItRuns) {
+  static int selfId = 0;
+  static int addedId = 0;
+  static int runs = 0;
+  static int addedRuns = 0;
+  selfId = Engine::AddPhaseHook(engine::FramePhase::SceneLoads, [] {
+    ++runs;
+    Engine::RemovePhaseHook(selfId);
+    addedId = Engine::AddPhaseHook(engine::FramePhase::SceneLoads, [] { ++addedRuns; });
+  });
+  Frames(3);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(addedRuns, 2);  // joins from the next frame
+  Engine::RemovePhaseHook(addedId);
+  Frames(1);
+  EXPECT_EQ(addedRuns, 2);
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include "engine/scenario/scenario.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/data/data_error.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/input/input.hpp"
+#include "engine/ui/button.hpp"
+#include "tests/engine/scene_fixture.hpp"
+
+namespace enginetest {
+namespace {
+
+using engine::Scenario;
+
+class ScenarioTest : public SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    UseScenes({{"Menu", R"({"objects": [{"name": "Canvas", "children": [
+      {"name": "Play", "components": [{"type": "Button"}, {"type": "Text",
+        "fields": {"text": "Play now"}}]},
+      {"name": "Locked", "components": [{"type": "Button", "fields": {"interactable": false}}]},
+      {"name": "Hidden", "active": false, "components": [{"type": "Button"}]}]},
+      {"name": "Player", "components": [{"type": "Probe", "fields": {"label": "p"}}]}]})"}});
+    engine::SceneManager::LoadNow("Menu");
+  }
+
+  // Runs the steps the way the runner does: due steps before each frame, up to `seconds`.
+  std::string Run(const std::string& steps, double seconds) {
+    Scenario scenario = Scenario::Parse(nlohmann::json::parse(steps), "test.json");
+    scenario.Begin();
+    while (true) {
+      if (!scenario.RunDue(engine::Time::unscaledTime())) return scenario.failure();
+      if (engine::Time::unscaledTime() + 1e-9 >= seconds) break;
+      engine::Engine::Step();
+    }
+    return scenario.Finish(engine::Time::unscaledTime()) ? "" : scenario.failure();
+  }
+};
+
+TEST_F(ScenarioTest, StepsRunAtTheirTimeInFileOrder) {
+  std::vector<std::pair<double, std::string>> seen;
+  Scenario::RegisterAction("mark", [&](const engine::ScenarioStep& step, Scenario&) {
+    seen.emplace_back(engine::Time::unscaledTime(), step.argument.get<std::string>());
+  });
+  EXPECT_EQ(Run(R"([{"at": 0.5, "mark": "b"}, {"at": 0, "mark": "a"}, {"at": 0.5, "mark": "c"},
+                    {"at": 1, "mark": "d"}])",
+                1.0),
+            "");
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0], std::make_pair(0.0, std::string("a")));
+  EXPECT_EQ(seen[1].second, "b");
+  EXPECT_NEAR(seen[1].first, 0.5, 1e-9);
+  EXPECT_EQ(seen[2].second, "c");
+  EXPECT_NEAR(seen[3].first, 1.0, 1e-9);
+}
+
+TEST_F(ScenarioTest, FailingStepsNameTheStepAndWhy) {
+  struct Row {
+    const char* steps;
+    const char* message;
+  };
+  const Row rows[] = {
+      {R"([{"at": 0, "click": "Canvas/Locked"}])", "step 1 (at 0 s, click \"Canvas/Locked\")"},
+      {R"([{"at": 0, "click": "Canvas/Locked"}])", "is not interactable"},
+      {R"([{"at": 0, "click": "Canvas/Hidden"}])", "\"Canvas/Hidden\" is not active"},
+      {R"([{"at": 0, "click": "Canvas/Nothing"}])", "no object \"Canvas/Nothing\""},
+      {R"([{"at": 0, "click": "Player"}])", "has no Button"},
+      {R"([{"at": 0, "expect": {"scene": "Game"}}])", "active scene is \"Menu\", not \"Game\""},
+      {R"([{"at": 0, "expect": {"active": "Canvas/Hidden"}}])", "is inactive"},
+      {R"([{"at": 0, "expect": {"inactive": "Canvas/Play"}}])", "is active"},
+      {R"([{"at": 0, "expect": {"text": "Canvas/Play", "equals": "Play"}}])",
+       "is \"Play now\", not \"Play\""},
+      {R"([{"at": 0.2, "expect": {"log": "never said"}}])", "step 1 (at 0.2 s"},
+      {R"([{"at": 0, "call": "Probe.Nope"}])", "Probe has no method Nope"},
+      {R"([{"at": 0, "call": "Probe.Tick", "arg": 3}])", "takes none, the step gives int"},
+      {R"([{"at": 0, "call": "Ghost.Tick"}])", "no live Ghost"},
+      {R"([{"at": 5, "expect": {"scene": "Menu"}}])", "never ran: the run ended at 1 s"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.steps);
+    std::string failure = Run(row.steps, 1.0);
+    EXPECT_NE(failure.find(row.message), std::string::npos) << failure;
+    EXPECT_EQ(failure.rfind("test.json: ", 0), 0u) << failure;
+  }
+}
+
+TEST_F(ScenarioTest, PassingStepsClickCallAndFeedInput) {
+  int clicks = 0;
+  auto* play = engine::GameObject::Find("Canvas/Play")->GetComponent<engine::Button>();
+  play->onClick.AddListener([&] { ++clicks; });
+  EXPECT_EQ(Run(R"([{"at": 0, "click": "Canvas/Play"},
+                    {"at": 0, "call": {"object": "Player", "method": "Probe.Tick"}},
+                    {"at": 0, "call": "Probe.Tick"},
+                    {"at": 0.1, "axis": {"name": "Horizontal", "value": -0.5}},
+                    {"at": 0.1, "button": "Jump"},
+                    {"at": 0.1, "pointer": [120, 40]},
+                    {"at": 0.5, "expect": {"scene": "Menu"}},
+                    {"at": 0.5, "expect": {"scene": 0}},
+                    {"at": 0.5, "expect": {"active": "Canvas/Play", "inactive": "Canvas/Hidden"}},
+                    {"at": 0.3, "pause": true},
+                    {"at": 0.4, "pause": false},
+                    {"at": 0.5, "expect": {"text": "Canvas/Play", "contains": "now"}}])",
+                0.5),
+            "");
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(Entries("paused").size(), 1u);
+  EXPECT_EQ(Entries("resumed").size(), 1u);
+  EXPECT_EQ(Entries("tick p").size() >= 2, true);
+  EXPECT_FLOAT_EQ(engine::Input::GetAxis("Horizontal"), -0.5f);
+  EXPECT_EQ(engine::Input::mousePosition(), engine::Vector3(120, 40, 0));
+}
+
+TEST_F(ScenarioTest, ExpectLogSeesLinesWrittenSinceTheStart) {
+  EXPECT_EQ(Run(R"([{"at": 0.2, "expect": {"log_contains": "hello"}}])", 0.2),
+            "test.json: step 1 (at 0.2 s, expect {\"log_contains\":\"hello\"}) failed: no log line "
+            "containing \"hello\"");
+  Scenario::RegisterAction("say", [](const engine::ScenarioStep& step, Scenario&) {
+    engine::Debug::Log(step.argument.get<std::string>());
+  });
+  EXPECT_EQ(Run(R"([{"at": 0.1, "say": "hello there"},
+                    {"at": 0.2, "expect": {"log": "hello there", "log_contains": "hello"}}])",
+                0.2),
+            "");
+}
+
+TEST(ScenarioFile, UnusableScriptsAreRefusedNamingTheStep) {
+  struct Row {
+    const char* text;
+    const char* message;
+  };
+  const Row rows[] = {
+      {R"({"at": 0})", "expected a list of steps"},
+      {R"([{"click": "A"}])", "step 1: \"at\""},
+      {R"([{"at": -1, "click": "A"}])", "step 1: \"at\""},
+      {R"([{"at": 0, "click": "A"}, {"at": 1, "jump": "A"}])", "step 2: no known action"},
+      {R"([{"at": 0, "click": "A", "call": "B.C"}])", "more than one action"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    try {
+      (void)Scenario::Parse(nlohmann::json::parse(row.text), "s.json");
+      ADD_FAILURE() << "accepted";
+    } catch (const engine::DataError& e) {
+      EXPECT_NE(std::string(e.what()).find(row.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace enginetest
