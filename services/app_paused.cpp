@@ -4,13 +4,13 @@
 #include <string>
 #include <utility>
 
-#include "engine/platform/log.hpp"
-#include "engine/io/player_prefs.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/io/player_prefs.hpp"
+#include "engine/platform/log.hpp"
 #include "sdk/analytics/app_events.hpp"
 #include "sdk/analytics/event_analytics.hpp"
 
-bool AppPaused::FirstTime = false;
+AppPaused::State AppPaused::state;
 
 namespace {
 
@@ -23,11 +23,6 @@ AppPaused::WallTime LocalTimeOfDay() {
   return {local.tm_hour, local.tm_min, local.tm_sec};
 }
 
-AppPaused::WallClock& Clock() {
-  static AppPaused::WallClock clock = LocalTimeOfDay;
-  return clock;
-}
-
 }  // namespace
 
 void AppPaused::Awake() {
@@ -37,14 +32,14 @@ void AppPaused::Awake() {
 void AppPaused::OnApplicationPause(bool pausing) {
   int firstTimeSetting = engine::PlayerPrefs::GetInt(kFirstTimeKey, 0);
   if (firstTimeSetting == 1) {
-    FirstTime = false;
+    state.FirstTime = false;
   } else if (firstTimeSetting == 0) {
-    FirstTime = true;
+    state.FirstTime = true;
     if (!pausing) engine::PlayerPrefs::SetInt(kFirstTimeKey, 1);
   }
 
   WallTime now = Now();
-  if (pausing || FirstTime) {
+  if (pausing || state.FirstTime) {
     Record(now, pausing);
     return;
   }
@@ -80,16 +75,11 @@ void AppPaused::ReportDuration(const WallTime& now) {
 }
 
 void AppPaused::SetWallClock(WallClock clock) {
-  Clock() = clock ? std::move(clock) : LocalTimeOfDay;
+  state.clock = std::move(clock);
 }
 
 AppPaused::WallTime AppPaused::Now() {
-  return Clock()();
-}
-
-void AppPaused::ResetForTests() {
-  FirstTime = false;
-  Clock() = LocalTimeOfDay;
+  return state.clock ? state.clock() : LocalTimeOfDay();
 }
 
 ROBOCITY_REGISTER(AppPaused, t) {}

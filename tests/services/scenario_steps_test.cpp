@@ -9,12 +9,14 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
-#include "engine/platform/log.hpp"
-#include "engine/scenario/scenario.hpp"
 #include "engine/core/time.hpp"
+#include "engine/platform/log.hpp"
 #include "engine/platform/trace.hpp"
+#include "engine/scenario/scenario.hpp"
 #include "sdk/analytics/analytics_journal.hpp"
+#include "sdk/class_state.hpp"
 #include "services/app_paused.hpp"
+#include "services/class_state.hpp"
 
 namespace {
 
@@ -32,6 +34,8 @@ std::string RunScenario(const char* steps) {
 class ScenarioStepsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    sdk::ResetClassState();
+    services::ResetClassState();
     engine::Debug::SetConsole(false);
     engine::GameObject::Create("AppPaused")->AddComponent<AppPaused>();
   }
