@@ -1,12 +1,12 @@
 #include "services/app_paused.hpp"
 
-#include <ctime>
 #include <string>
 #include <utility>
 
 #include "engine/core/registry.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/platform/log.hpp"
+#include "engine/platform/wall_clock.hpp"
 #include "sdk/analytics/app_events.hpp"
 #include "sdk/analytics/event_analytics.hpp"
 
@@ -17,10 +17,8 @@ namespace {
 constexpr const char* kFirstTimeKey = "FirstTime";
 
 AppPaused::WallTime LocalTimeOfDay() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return {local.tm_hour, local.tm_min, local.tm_sec};
+  engine::LocalTime now = engine::WallClock::Now();
+  return {now.hour, now.minute, now.second};
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "sdk/class_state.hpp"
 #include "services/app_paused.hpp"
 #include "services/class_state.hpp"
+#include "services/scenario_steps.hpp"
 
 namespace {
 
@@ -36,6 +37,8 @@ class ScenarioStepsTest : public ::testing::Test {
   void SetUp() override {
     sdk::ResetClassState();
     services::ResetClassState();
+    engine::RegisterScenarioSteps();
+    services::RegisterScenarioSteps();
     engine::Debug::SetConsole(false);
     engine::GameObject::Create("AppPaused")->AddComponent<AppPaused>();
   }
