@@ -6,6 +6,7 @@
 #include <map>
 
 #include "app/headless_runner.hpp"
+#include "app/scenario_steps.hpp"
 #include "engine/platform/log.hpp"
 
 namespace app {
@@ -111,6 +112,7 @@ std::string CommandLine::Usage() {
     if (left.size() < 28) left.resize(28, ' ');
     usage += left + " " + handler.help + "\n";
   }
+  usage += "  --help-steps               list the scenario steps a --script may use\n";
   usage += "  --help                     show this text\n";
   return usage;
 }
@@ -129,6 +131,10 @@ bool CommandLine::Parse(const std::vector<std::string>& args, RunOptions& option
     }
     if (name == "--help" || name == "-h") {
       help = true;
+      continue;
+    }
+    if (name == "--help-steps") {
+      options.helpSteps = true;
       continue;
     }
     const OptionHandler* handler = FindOption(name);
@@ -156,6 +162,12 @@ bool CommandLine::Parse(const std::vector<std::string>& args, RunOptions& option
 }
 
 int CommandLine::Main(const std::vector<std::string>& args) {
+  try {
+    RegisterScenarioSteps();
+  } catch (const std::logic_error& e) {
+    std::fprintf(stderr, "robocity: %s\n", e.what());
+    return 2;
+  }
   if (!args.empty()) {
     auto it = Subcommands().find(args.front());
     if (it != Subcommands().end()) {
@@ -171,6 +183,10 @@ int CommandLine::Main(const std::vector<std::string>& args) {
   }
   if (help) {
     std::fputs(Usage().c_str(), stdout);
+    return 0;
+  }
+  if (options.helpSteps) {
+    std::fputs(ScenarioStepsHelp().c_str(), stdout);
     return 0;
   }
   if (!options.headless) {

@@ -20,6 +20,7 @@ struct RunOptions {
   std::string trace;      // trace file
   std::string assetsDir;  // "" = the assets folder beside the executable
   std::string buildList = "build_list.json";  // relative to the assets folder unless absolute
+  bool helpSteps = false;                     // --help-steps: list the scenario steps and stop
 };
 
 struct OptionHandler {

@@ -11,17 +11,17 @@
 #include "adsdk/kestrova_ads.hpp"
 #include "adsdk/network_handler.hpp"
 #include "engine/animation/animator.hpp"
-#include "engine/platform/application.hpp"
-#include "engine/io/file.hpp"
-#include "engine/platform/log.hpp"
 #include "engine/core/object.hpp"
-#include "engine/io/player_prefs.hpp"
 #include "engine/core/registry.hpp"
-#include "engine/data/scene_manager.hpp"
 #include "engine/core/time.hpp"
-#include "engine/platform/trace.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/data/scene_manager.hpp"
+#include "engine/io/file.hpp"
+#include "engine/io/player_prefs.hpp"
 #include "engine/io/web_request.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/platform/trace.hpp"
 #include "houseads/full_inster_image_controller.hpp"
 #include "houseads/full_inster_image_saver.hpp"
 #include "houseads/native_ad_test.hpp"
@@ -91,16 +91,32 @@ std::vector<std::string> SplitOnLineFeed(const std::string& text) {
 
 }  // namespace
 
-void Kestronelocal::ResetForTests() {
-  xmltype = XML::Local;
-  Kestronelocal_ins.Reset();
-  onetimecall = true;
-  onetimetimer = true;
-  ShowstartAppFlag = "no";
-  fourthcheck = false;
-  admanagercreated = false;
-  fbNativeCalled = false;
-  StartAppCalled = false;
+void Kestronelocal::Awake() {
+  OnCreated();
+}
+
+void Kestronelocal::Start() {
+  BeforeFirstFrame();
+}
+
+void Kestronelocal::Update() {
+  EveryFrame();
+}
+
+void Kestronelocal::NetworkCallFailure(std::string /*errorMsg*/) {
+  try {
+    KestrovaAds::init(std::nullopt);
+  } catch (const std::exception&) {
+    engine::Debug::LogError("Ads Not Initialized");
+  }
+}
+
+void Kestronelocal::NetworkCallSuccess(std::string data) {
+  try {
+    KestrovaAds::init(std::move(data));
+  } catch (const std::exception&) {
+    engine::Debug::LogError("Ads Not Initialized");
+  }
 }
 
 void Kestronelocal::SetBarspeed(float value) {
@@ -117,7 +133,7 @@ void Kestronelocal::OnCreated() {
   try {
     SetBarspeed(0.2f);
     iterateicon = 0;
-    if (onetimecall) {
+    if (state.onetimecall) {
       filePath = LocalContent::PrefixedPath("UserDetails.xml");
       xmltype = XML::Local;
     }
@@ -128,10 +144,10 @@ void Kestronelocal::OnCreated() {
 
 void Kestronelocal::BeforeFirstFrame() {
   try {
-    Kestronelocal_ins = this;
+    state.Kestronelocal_ins = this;
     engine::Time::SetTimeScale(1.0f);
     time = 0.0f;
-    if (onetimecall) {
+    if (state.onetimecall) {
       if (LocalContent::IsAndroid()) {
         StartCoroutine(userDetailsXmlPath1(), "userDetailsXmlPath1");
       } else {
@@ -140,8 +156,8 @@ void Kestronelocal::BeforeFirstFrame() {
       firstcheck = true;
       secondcheck = true;
       thirdcheck = true;
-      onetimecall = true;
-      fourthcheck = true;
+      state.onetimecall = true;
+      state.fourthcheck = true;
     }
     onload_textdata();
     onload_disclaimerimage();
@@ -149,7 +165,7 @@ void Kestronelocal::BeforeFirstFrame() {
                      engine::print(std::string("NET (((((((((((((((((((((((((    = ") +
                                    (connected ? "True" : "False"));
                      NetConnected = connected;
-                     if (!connected) Kestronelocal_ins->panelhomead->SetActive(false);
+                     if (!connected) state.Kestronelocal_ins->panelhomead->SetActive(false);
                    }),
                    "checkInternetConnection");
   } catch (const std::exception&) {
@@ -158,9 +174,9 @@ void Kestronelocal::BeforeFirstFrame() {
 }
 
 void Kestronelocal::EveryFrame() {
-  if (time > scenetime && onetimetimer) {
-    onetimetimer = false;
-    onetimecall = false;
+  if (time > scenetime && state.onetimetimer) {
+    state.onetimetimer = false;
+    state.onetimecall = false;
     loadstart_upads();
     engine::Debug::Log("nextscene");
     // A broken bar or native panel must not keep the splash from leaving.
@@ -175,26 +191,26 @@ void Kestronelocal::EveryFrame() {
     time += engine::Time::deltaTime();
   }
 
-  if (onetimecall && xmltype == XML::Global) {
-    if (!KestrovaAds::UR.empty() && thirdcheck) {
+  if (state.onetimecall && xmltype == XML::Global) {
+    if (!KestrovaAds::state.UR.empty() && thirdcheck) {
       thirdcheck = false;
-      if (!KestrovaAds::kestrovaAdsSdk_initialized) StartStageDownload();
+      if (!KestrovaAds::state.kestrovaAdsSdk_initialized) StartStageDownload();
     }
-    if (KestrovaAds::isadIDS_loadcounter == 1 && secondcheck) {
+    if (KestrovaAds::state.isadIDS_loadcounter == 1 && secondcheck) {
       engine::print("L");
-      onetimecall = false;
+      state.onetimecall = false;
       secondcheck = false;
       loadstart_upads();
-    } else if (KestrovaAds::isadIDS_loadcounter == 2 && secondcheck) {
+    } else if (KestrovaAds::state.isadIDS_loadcounter == 2 && secondcheck) {
       engine::print("G");
-      onetimecall = false;
+      state.onetimecall = false;
       secondcheck = false;
       loadAddsicon();
       loadstart_upads();
     }
   }
 
-  if (onetimecall && xmltype == XML::AGlobal && !KestrovaAds::AUR.empty()) {
+  if (state.onetimecall && xmltype == XML::AGlobal && !KestrovaAds::state.AUR.empty()) {
     if (firstcheck) {
       // A missing privacy text must not keep the account download from starting.
       try {
@@ -203,10 +219,10 @@ void Kestronelocal::EveryFrame() {
         engine::Debug::LogError(kAdsNotInitialized);
       }
       firstcheck = false;
-      if (!KestrovaAds::kestrovaAdsSdk_initialized) StartStageDownload();
-    } else if (KestrovaAds::isadIDS_loadcounter == 1 && secondcheck) {
+      if (!KestrovaAds::state.kestrovaAdsSdk_initialized) StartStageDownload();
+    } else if (KestrovaAds::state.isadIDS_loadcounter == 1 && secondcheck) {
       engine::print("L");
-      onetimecall = false;
+      state.onetimecall = false;
       secondcheck = false;
       loadstart_upads();
       try {
@@ -223,8 +239,9 @@ void Kestronelocal::StartStageDownload() {
   engine::Screen::sleepTimeout = engine::SleepTimeout::NeverSleep;
   auto handler = std::make_shared<OrvAdSdk::NetworkHandler>(
       engine::Ref<OrvAdSdk::ORVNetworkHandlerDelegate>(this));
-  KestrovaAds::setConfig(false, AGameUtils::PACKAGE_NAME, AGameUtils::PRODUCT_NAME, "1", handler,
-                         KestrovaAds::ScreenOrientation_Landscape);
+  KestrovaAds::setConfig(false, AGameUtils::state.PACKAGE_NAME, AGameUtils::state.PRODUCT_NAME, "1",
+                         handler, KestrovaAds::state.ScreenOrientation_Landscape,
+                         [] { state.Kestronelocal_ins->panelhomead->SetActive(false); });
 }
 
 void Kestronelocal::userDetailsXmlPath() {
@@ -283,15 +300,15 @@ void Kestronelocal::on_secondsplash() {
 }
 
 void Kestronelocal::loadstart_upads() {
-  if (!fourthcheck) return;
-  fourthcheck = false;
+  if (!state.fourthcheck) return;
+  state.fourthcheck = false;
   try {
-    AppEvents::SetAppId(AdIDs::FBAnalyticID.value_or(""));
+    AppEvents::SetAppId(AdIDs::state.FBAnalyticID.value_or(""));
     AGameUtils::initAnalytics();
     engine::Object::Instantiate(&*admanagerprefab, transform()->position(),
                                 engine::Quaternion::identity());
     CacheAds();
-    admanagercreated = true;
+    state.admanagercreated = true;
     GifHandlerObj->SetActive(true);
     if (NetConnected) ChooseHomeAd();
     StartAppEvents();
@@ -303,17 +320,17 @@ void Kestronelocal::loadstart_upads() {
 }
 
 void Kestronelocal::ChooseHomeAd() {
-  if (KestrovaAds::AD_NativePopupFlag) {
-    Kestronelocal_ins->NativePopup->SetActive(true);
+  if (KestrovaAds::state.AD_NativePopupFlag) {
+    state.Kestronelocal_ins->NativePopup->SetActive(true);
     PopupView::PopupView_ins->OnDialogPopUp();
     engine::Debug::Log(" native true");
     engine::Time::SetTimeScale(0.0f);
-  } else if (KestrovaAds::AD_FullScreenHomeFlag &&
+  } else if (KestrovaAds::state.AD_FullScreenHomeFlag &&
              FuLLInster_ImageSaver::instance->is_firstAvailable) {
     engine::Debug::Log("FULL HOME ADD =============================");
     engine::Time::SetTimeScale(1.0f);
     panelhomead->SetActive(false);
-    admanagercreated = false;
+    state.admanagercreated = false;
     FullInster_ImageController::isLoadingScene = true;
     PopupView::PopupView_ins->FullScreenAd();
     engine::Time::SetTimeScale(0.0f);
@@ -321,11 +338,11 @@ void Kestronelocal::ChooseHomeAd() {
     engine::Debug::Log("startApp in else =============================");
     panelhomead->SetActive(false);
     engine::Time::SetTimeScale(1.0f);
-    if (KestrovaAds::AD_DisableStartApp) {
+    if (KestrovaAds::state.AD_DisableStartApp) {
       engine::Debug::Log("fbnative =============================");
-      ShowstartAppFlag = "no";
-      if (!fbNativeCalled) {
-        fbNativeCalled = true;
+      state.ShowstartAppFlag = "no";
+      if (!state.fbNativeCalled) {
+        state.fbNativeCalled = true;
         laodfbantivead();
       }
     } else {
@@ -349,14 +366,15 @@ void Kestronelocal::StartAppEvents() {
 void Kestronelocal::loadAddsicon() {
   try {
     const bool android = LocalContent::IsAndroid();
-    if (android && !(KestrovaAds::isBackFilledEnabled && !KestrovaAds::arlist.empty())) return;
+    if (android && !(KestrovaAds::state.isBackFilledEnabled && !KestrovaAds::state.arlist.empty()))
+      return;
     const std::size_t count =
-        android ? KestrovaAds::arlist.size() : KestrovaAds::arrpackages.size();
+        android ? KestrovaAds::state.arlist.size() : KestrovaAds::state.arrpackages.size();
     if (iterateicon < 0 || static_cast<std::size_t>(iterateicon) >= count) return;
     if (android) {
-      url = KestrovaAds::arlist[iterateicon];
+      url = KestrovaAds::state.arlist[iterateicon];
     } else {
-      const auto& entry = KestrovaAds::arrpackages[iterateicon];
+      const auto& entry = KestrovaAds::state.arrpackages[iterateicon];
       if (!entry)
         throw std::runtime_error("no promotion link in slot " + std::to_string(iterateicon));
       url = *entry;
@@ -395,7 +413,7 @@ engine::Routine Kestronelocal::Temp_atbackend_GetAddPackage() {
 }
 
 void Kestronelocal::changeid() {
-  AppEvents::SetAppId(AdIDs::FBAnalyticID.value_or(""));
+  AppEvents::SetAppId(AdIDs::state.FBAnalyticID.value_or(""));
 }
 
 void Kestronelocal::CacheAds() {
@@ -405,16 +423,16 @@ void Kestronelocal::CacheAds() {
 
 void Kestronelocal::ShowStartApp() {
   try {
-    ShowstartAppFlag = "no";
-    StartAppCalled = true;
+    state.ShowstartAppFlag = "no";
+    state.StartAppCalled = true;
     engine::print("ShowStartApp FuctionCalled*****************");
     engine::print(std::string("AD_FullScreenHomeFlag ") +
-                  (KestrovaAds::AD_FullScreenHomeFlag ? "True" : "False"));
-    engine::print(std::string("admanagercreated ") + (admanagercreated ? "True" : "False"));
+                  (KestrovaAds::state.AD_FullScreenHomeFlag ? "True" : "False"));
+    engine::print(std::string("admanagercreated ") + (state.admanagercreated ? "True" : "False"));
     const FuLLInster_ImageSaver* saver = FuLLInster_ImageSaver::instance.Get();
     engine::print(std::string("is_firstAvailable ") +
                   (saver != nullptr && saver->is_firstAvailable ? "True" : "False"));
-    engine::PlayerPrefs::SetString("StartAppID", AdIDs::StartAppID.value_or(""));
+    engine::PlayerPrefs::SetString("StartAppID", AdIDs::state.StartAppID.value_or(""));
     if (LocalContent::IsAndroid()) {
       engine::print("ShowStartApp*****************");
       AdsMainManagerController::instance->Load_Splash_Ad();
@@ -431,9 +449,9 @@ void Kestronelocal::ShowStartFun() {
 
 void Kestronelocal::FullAd() {
   try {
-    if (KestrovaAds::AD_FullScreenHomeFlag && admanagercreated &&
+    if (KestrovaAds::state.AD_FullScreenHomeFlag && state.admanagercreated &&
         FuLLInster_ImageSaver::instance->is_firstAvailable) {
-      admanagercreated = false;
+      state.admanagercreated = false;
       FullInster_ImageController::isLoadingScene = true;
       engine::print("HomeAd Called");
       PopupView::PopupView_ins->HomeAd();
@@ -447,7 +465,7 @@ void Kestronelocal::FullAd() {
 
 void Kestronelocal::laodfbantivead() {
   try {
-    fbNativeCalled = true;
+    state.fbNativeCalled = true;
     engine::print("loading Native called . . . . . . . . .");
     NativeAdTest::native_Start = true;
     disclamerText->SetActive(false);
