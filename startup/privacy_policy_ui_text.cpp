@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "adsdk/ad_step_guard.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/data/scene.hpp"
@@ -66,19 +67,13 @@ void Privacy_PolicyUIText::loadtext_to_ui() {
 
 void Privacy_PolicyUIText::PrivacyEnd() {
   engine::print("PrivacyEnd");
-  try {
-    AdsMainManagerController::instance->Load_Banner_Ad();
-  } catch (const std::exception&) {
-    engine::Debug::LogError("Ads Not Initialized");
-  }
+  adsdk::GuardAdStep("PrivacyEnd", [&] { AdsMainManagerController::instance->Load_Banner_Ad(); });
 }
 
 void Privacy_PolicyUIText::OnPrivacyClick() {
   engine::print("cliked");
-  try {
+  adsdk::GuardAdStep("OnPrivacyClick", [&] {
     AdsMainManagerController::instance->hide_Banner();
     AdsMainManagerController::instance->hide_Banner();
-  } catch (const std::exception&) {
-    engine::Debug::LogError("Ads Not Initialized");
-  }
+  });
 }
