@@ -10,7 +10,7 @@
 #include "sdk/analytics/app_events.hpp"
 #include "sdk/analytics/event_analytics.hpp"
 
-bool AppPaused::FirstTime = false;
+AppPaused::State AppPaused::state;
 
 namespace {
 
@@ -19,11 +19,6 @@ constexpr const char* kFirstTimeKey = "FirstTime";
 AppPaused::WallTime LocalTimeOfDay() {
   engine::LocalTime now = engine::WallClock::Now();
   return {now.hour, now.minute, now.second};
-}
-
-AppPaused::WallClock& Clock() {
-  static AppPaused::WallClock clock = LocalTimeOfDay;
-  return clock;
 }
 
 }  // namespace
@@ -35,14 +30,14 @@ void AppPaused::Awake() {
 void AppPaused::OnApplicationPause(bool pausing) {
   int firstTimeSetting = engine::PlayerPrefs::GetInt(kFirstTimeKey, 0);
   if (firstTimeSetting == 1) {
-    FirstTime = false;
+    state.FirstTime = false;
   } else if (firstTimeSetting == 0) {
-    FirstTime = true;
+    state.FirstTime = true;
     if (!pausing) engine::PlayerPrefs::SetInt(kFirstTimeKey, 1);
   }
 
   WallTime now = Now();
-  if (pausing || FirstTime) {
+  if (pausing || state.FirstTime) {
     Record(now, pausing);
     return;
   }
@@ -78,16 +73,11 @@ void AppPaused::ReportDuration(const WallTime& now) {
 }
 
 void AppPaused::SetWallClock(WallClock clock) {
-  Clock() = clock ? std::move(clock) : LocalTimeOfDay;
+  state.clock = std::move(clock);
 }
 
 AppPaused::WallTime AppPaused::Now() {
-  return Clock()();
-}
-
-void AppPaused::ResetForTests() {
-  FirstTime = false;
-  Clock() = LocalTimeOfDay;
+  return state.clock ? state.clock() : LocalTimeOfDay();
 }
 
 ROBOCITY_REGISTER(AppPaused, t) {}

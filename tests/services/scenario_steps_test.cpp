@@ -14,7 +14,9 @@
 #include "engine/platform/trace.hpp"
 #include "engine/scenario/scenario.hpp"
 #include "sdk/analytics/analytics_journal.hpp"
+#include "sdk/class_state.hpp"
 #include "services/app_paused.hpp"
+#include "services/class_state.hpp"
 #include "services/scenario_steps.hpp"
 
 namespace {
@@ -33,6 +35,8 @@ std::string RunScenario(const char* steps) {
 class ScenarioStepsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    sdk::ResetClassState();
+    services::ResetClassState();
     engine::RegisterScenarioSteps();
     services::RegisterScenarioSteps();
     engine::Debug::SetConsole(false);
