@@ -5,38 +5,29 @@
 #include <cstdint>
 #include <string>
 
-#include "adsdk/ad_ids.hpp"
+#include "adsdk/class_state.hpp"
 #include "adsdk/document_error.hpp"
 #include "adsdk/kestrova_ads.hpp"
-#include "adsdk/utils_orv_sdk.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
-#include "sdk/analytics/analytics_journal.hpp"
-#include "sdk/analytics/app_events.hpp"
-#include "sdk/analytics/event_analytics.hpp"
 #include "sdk/android/package_manager.hpp"
-#include "services/a_game_utils.hpp"
-#include "startup/kestronelocal.hpp"
+#include "sdk/class_state.hpp"
+#include "services/class_state.hpp"
 
 namespace {
 
 void ResetConfiguration(XML stage, engine::RuntimePlatform platform) {
-  OrvAdSdk::KestrovaAds::Reset();
-  OrvAdSdk::AdIDs::Reset();
-  OrvAdSdk::UtilsOrvSdk::Reset();
-  AGameUtils::ResetForTests();
+  adsdk::ResetClassState();
+  services::ResetClassState();
+  sdk::ResetClassState();
   engine::Application::ResetForTests();
   engine::PlayerPrefs::DeleteAll();
-  sdk::android::PackageManager::Reset();
-  sdk::analytics::AnalyticsJournal::Reset();
-  sdk::analytics::AppEvents::Reset();
-  sdk::analytics::EventAnalytics::Reset();
   OrvAdSdk::KestrovaAds::SeedRandom(7);
   engine::Application::SetPlatform(platform);
   // An installed game, so the Android run takes the "already installed" branch for it.
   sdk::android::PackageManager::SetInstalled({"com.maker.a"});
-  Kestronelocal::xmltype = stage;
+  OrvAdSdk::KestrovaAds::state.xmltype = stage;
 }
 
 struct Run {
