@@ -20,6 +20,8 @@ namespace engine {
 
 class Component;
 class Behaviour;
+class Collider;
+struct Collision;
 
 // The argument a method called by name receives: none, int, float, string or bool.
 using MethodArg = std::variant<std::monostate, int, float, std::string, bool>;
@@ -53,6 +55,8 @@ enum FramePhaseBit : unsigned {
   kPhaseUpdate = 1u << 1,
   kPhaseLateUpdate = 1u << 2,
   kPhaseOnGUI = 1u << 3,
+  // Not a walk of its own: physics only calls contact callbacks on types that take them.
+  kPhaseContacts = 1u << 4,
 };
 inline constexpr int kFramePhaseCount = 4;
 
@@ -96,6 +100,17 @@ constexpr unsigned PhasesOf() {
     }
     if (!requires { requires std::is_same_v<decltype(&T::OnGUI), Plain>; }) {
       phases |= kPhaseOnGUI;
+    }
+    using OnCollision = void (Behaviour::*)(const Collision&);
+    using OnTrigger = void (Behaviour::*)(Collider*);
+    if (
+        !requires { requires std::is_same_v<decltype(&T::OnCollisionEnter), OnCollision>; } ||
+        !requires { requires std::is_same_v<decltype(&T::OnCollisionStay), OnCollision>; } ||
+        !requires { requires std::is_same_v<decltype(&T::OnCollisionExit), OnCollision>; } ||
+        !requires { requires std::is_same_v<decltype(&T::OnTriggerEnter), OnTrigger>; } ||
+        !requires { requires std::is_same_v<decltype(&T::OnTriggerStay), OnTrigger>; } ||
+        !requires { requires std::is_same_v<decltype(&T::OnTriggerExit), OnTrigger>; }) {
+      phases |= kPhaseContacts;
     }
     return phases;
   }
