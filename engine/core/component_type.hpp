@@ -15,6 +15,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/field_codec.hpp"
+#include "engine/core/frame_phase.hpp"
 
 namespace engine {
 
@@ -49,23 +50,15 @@ struct MethodEntry {
   std::function<void(Component&, const MethodArg&)> call;
 };
 
-// Per-frame calls a behaviour type may override; a type is only listed where it does.
-enum FramePhaseBit : unsigned {
-  kPhaseFixedUpdate = 1u << 0,
-  kPhaseUpdate = 1u << 1,
-  kPhaseLateUpdate = 1u << 2,
-  kPhaseOnGUI = 1u << 3,
-  // Not a walk of its own: physics only calls contact callbacks on types that take them.
-  kPhaseContacts = 1u << 4,
-};
-inline constexpr int kFramePhaseCount = 4;
+// Not a frame phase: physics only calls the contact callbacks of types that take them.
+inline constexpr unsigned kPhaseContacts = 1u << 31;
 
 struct ComponentType {
   std::string name;
   const std::type_info* cppType = nullptr;
   const ComponentType* base = nullptr;  // registered base type, whose fields and methods apply
   bool isBehaviour = false;
-  unsigned phases = 0;                                                // FramePhaseBit set
+  unsigned phases = 0;  // PhaseBit set of the behaviour phases it overrides
   std::function<std::unique_ptr<Component>()> create;                 // null: no default ctor
   std::function<std::unique_ptr<Component>(const Component&)> clone;  // null: not copyable
   std::vector<FieldEntry> fields;
