@@ -2,13 +2,14 @@
 // method calls and object and scene expectations.
 #include <string>
 
-#include "engine/platform/application.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
-#include "engine/input/input.hpp"
 #include "engine/core/registry.hpp"
-#include "engine/scenario/scenario.hpp"
 #include "engine/data/scene.hpp"
+#include "engine/input/input.hpp"
+#include "engine/input/modal.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/scenario/scenario.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
 
@@ -73,6 +74,9 @@ void Click(const ScenarioStep& step, Scenario&) {
   if (!button->enabled()) throw ScenarioFailure("button \"" + path + "\" is disabled");
   if (!button->interactable) {
     throw ScenarioFailure("button \"" + path + "\" is not interactable");
+  }
+  if (Modal::Blocks(&object)) {
+    throw ScenarioFailure("button \"" + path + "\" is covered by a full-screen overlay");
   }
   button->Click();
 }
