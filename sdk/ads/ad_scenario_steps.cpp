@@ -1,4 +1,4 @@
-// Scenario steps of the simulated ad networks:
+// Scenario steps of the simulated ad networks, registered from app/ with the other layers' steps:
 //   {"ad_profile": FRAGMENT}   lays a profile fragment over the profile in use from that moment
 //   {"ad": "close"|"click"|"finish"|"skip"}   what the viewer does to the full-screen ad on screen
 //   {"expect": {"ad": {"network": N, "format": F, "unit": U, "op": OP}}}   a journal entry so far
@@ -8,6 +8,7 @@
 #include "engine/scenario/scenario.hpp"
 #include "sdk/ads/ad_journal.hpp"
 #include "sdk/ads/ad_networks.hpp"
+#include "sdk/ads/ad_scenario_steps.hpp"
 #include "sdk/ads/full_screen_ad.hpp"
 
 namespace {
@@ -63,11 +64,24 @@ void ExpectAd(const nlohmann::json& expect, engine::Scenario&) {
   throw ScenarioFailure("no ad journal entry " + wanted.dump() + " so far");
 }
 
-const bool kRegistered = [] {
-  engine::Scenario::RegisterAction("ad_profile", ChangeProfile);
-  engine::Scenario::RegisterAction("ad", ActOnAd);
-  engine::Scenario::RegisterExpectation("ad", ExpectAd);
-  return true;
-}();
-
 }  // namespace
+
+namespace sdk::ads {
+
+void RegisterScenarioSteps() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  engine::Scenario::RegisterAction(
+      "ad_profile", "FRAGMENT: lay an ad profile fragment over the simulated networks' profile",
+      ChangeProfile);
+  engine::Scenario::RegisterAction(
+      "ad", "close|click|finish|skip: what the viewer does to the full-screen ad on screen",
+      ActOnAd);
+  engine::Scenario::RegisterExpectation(
+      "ad",
+      "{\"network\", \"format\", \"unit\", \"op\"} (each optional): an ad journal entry so far",
+      ExpectAd);
+}
+
+}  // namespace sdk::ads

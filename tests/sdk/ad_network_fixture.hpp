@@ -10,7 +10,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/time.hpp"
 #include "engine/platform/log.hpp"
-#include "sdk/ad_network_stand_ins.hpp"
+#include "sdk/class_state.hpp"
 #include "sdk/ads/ad_journal.hpp"
 #include "sdk/ads/ad_networks.hpp"
 
@@ -21,10 +21,10 @@ class AdNetworkTest : public ::testing::Test {
   void SetUp() override {
     engine::Engine::Reset();
     engine::Debug::SetConsole(false);
-    ResetAdNetworks();
+    ResetClassState();
   }
   void TearDown() override {
-    ResetAdNetworks();
+    ResetClassState();
     engine::Engine::Reset();
   }
 

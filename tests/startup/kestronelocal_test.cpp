@@ -12,13 +12,13 @@
 #include "adsdk/ad_ids.hpp"
 #include "adsdk/kestrova_ads.hpp"
 #include "adsdk/string_cipher.hpp"
-#include "engine/data/build_list.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/object.hpp"
-#include "engine/io/player_prefs.hpp"
+#include "engine/core/time.hpp"
+#include "engine/data/build_list.hpp"
 #include "engine/data/scene_manager.hpp"
 #include "engine/data/templates.hpp"
-#include "engine/core/time.hpp"
+#include "engine/io/player_prefs.hpp"
 #include "houseads/full_inster_image_controller.hpp"
 #include "houseads/full_inster_image_saver.hpp"
 #include "houseads/native_ad_test.hpp"
@@ -64,27 +64,13 @@ class SplashController : public startuptest::StartupTest {
  protected:
   void SetUp() override {
     StartupTest::SetUp();
-    KestrovaAds::Reset();
-    sdk::analytics::AnalyticsJournal::Reset();
-    sdk::analytics::AppEvents::Reset();
-    OrvAdSdk::AdIDs::Reset();
-    Kestronelocal::ResetForTests();
-    PrivacyTextGetter::ResetForTests();
-    AdsConsentFirstController::ResetForTests();
-    PopupView::PopupView_ins.Reset();
-    AdsManagerMainMenu::instance.Reset();
-    AdsFBInterstitialController::instance.Reset();
-    FuLLInster_ImageSaver::instance.Reset();
-    NativeAdTest::native_Start = false;
-    NativeAdTest::NativeLoaded = false;
-    FullInster_ImageController::isLoadingScene = false;
     Calls().clear();
     engine::Application::SetPersistentDataPath((scratch / "data").string());
     std::filesystem::create_directories(scratch / "data");
     engine::SceneManager::SetBuildList(
         engine::BuildList::Load((kSources / "build_list.json").string()));
     engine::Templates::SetFolder((kSources / "templates").string());
-    Kestronelocal::onetimecall = false;
+    Kestronelocal::state.onetimecall = false;
     engine::SceneManager::LoadNow(1);
     Frames(1);
     splash = GameObject::FindWithTag("MainCamera")->GetComponent<Kestronelocal>();
@@ -94,15 +80,15 @@ class SplashController : public startuptest::StartupTest {
   // The ad manager's adapters and the house-ad components, as later work will put them there.
   void ProvideAdComponents(bool firstPictureReady) {
     auto* holder = GameObject::Create("AdComponents");
-    PopupView::PopupView_ins = holder->AddComponent<RecordingPopupView>();
-    AdsManagerMainMenu::instance = holder->AddComponent<RecordingAdmob>();
-    AdsFBInterstitialController::instance = holder->AddComponent<RecordingFbInterstitial>();
+    PopupView::state.PopupView_ins = holder->AddComponent<RecordingPopupView>();
+    AdsManagerMainMenu::state.instance = holder->AddComponent<RecordingAdmob>();
+    AdsFBInterstitialController::state.instance = holder->AddComponent<RecordingFbInterstitial>();
     auto* saver = holder->AddComponent<FuLLInster_ImageSaver>();
     saver->is_firstAvailable = firstPictureReady;
-    FuLLInster_ImageSaver::instance = saver;
+    FuLLInster_ImageSaver::state.instance = saver;
   }
   void StartAdLayer() {
-    Kestronelocal::fourthcheck = true;
+    Kestronelocal::state.fourthcheck = true;
     splash->NetConnected = true;
     splash->loadstart_upads();
   }
@@ -128,9 +114,9 @@ class HomeAdChoice : public SplashController, public ::testing::WithParamInterfa
 
 TEST_P(HomeAdChoice, FollowsTheConfigurationFlags) {
   const HomeAdCase& row = GetParam();
-  KestrovaAds::AD_NativePopupFlag = row.nativePopup;
-  KestrovaAds::AD_FullScreenHomeFlag = row.fullScreen;
-  KestrovaAds::AD_DisableStartApp = row.disableStartApp;
+  KestrovaAds::state.AD_NativePopupFlag = row.nativePopup;
+  KestrovaAds::state.AD_FullScreenHomeFlag = row.fullScreen;
+  KestrovaAds::state.AD_DisableStartApp = row.disableStartApp;
   ProvideAdComponents(row.pictureReady);
   StartAdLayer();
   Frames(130);
@@ -141,7 +127,7 @@ TEST_P(HomeAdChoice, FollowsTheConfigurationFlags) {
   EXPECT_TRUE(log->Contains(row.line)) << row.line;
   EXPECT_EQ(engine::Time::timeScale(), row.timeScale);
   EXPECT_EQ(splash->fbnativemedium->activeSelf(), row.nativePanelShown);
-  EXPECT_EQ(NativeAdTest::native_Start, row.nativePanelShown);
+  EXPECT_EQ(NativeAdTest::state.native_Start, row.nativePanelShown);
   EXPECT_TRUE(splash->GifHandlerObj->activeSelf());
   EXPECT_TRUE(Errors().empty()) << Errors().front();
   using sdk::analytics::AnalyticsJournal;
@@ -197,10 +183,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SplashController, StartAppStepRecordsItsIdentifierAndTheNativePanelFollows) {
-  OrvAdSdk::AdIDs::StartAppID = "start-42";
+  OrvAdSdk::AdIDs::state.StartAppID = "start-42";
   ProvideAdComponents(false);
   StartAdLayer();
-  EXPECT_TRUE(Kestronelocal::StartAppCalled);
+  EXPECT_TRUE(Kestronelocal::state.StartAppCalled);
   EXPECT_EQ(engine::PlayerPrefs::GetString("StartAppID"), "start-42");
   Frames(59);
   EXPECT_FALSE(splash->fbnativemedium->activeSelf()) << "FullAd runs 1 s after the StartApp step";
@@ -215,7 +201,7 @@ TEST_F(SplashController, AdLayerWithoutAdaptersFailsOnceAndKeepsOneAdManager) {
   StartAdLayer();
   splash->loadstart_upads();
   EXPECT_EQ(Errors(), std::vector<std::string>{"Ads Not Initialized"});
-  EXPECT_FALSE(Kestronelocal::admanagercreated);
+  EXPECT_FALSE(Kestronelocal::state.admanagercreated);
   EXPECT_FALSE(splash->GifHandlerObj->activeSelf());
   EXPECT_EQ(engine::Object::FindObjectsOfType<KeepAcrossScenes>().size(), 1u);
   engine::SceneManager::LoadNow(4);
@@ -224,8 +210,8 @@ TEST_F(SplashController, AdLayerWithoutAdaptersFailsOnceAndKeepsOneAdManager) {
 }
 
 TEST_F(SplashController, HomeAdStepsWithoutTheirComponentsReportTheFailure) {
-  KestrovaAds::AD_FullScreenHomeFlag = true;
-  Kestronelocal::admanagercreated = true;
+  KestrovaAds::state.AD_FullScreenHomeFlag = true;
+  Kestronelocal::state.admanagercreated = true;
   splash->FullAd();
   engine::Application::SetPlatform(engine::RuntimePlatform::Android);
   splash->ShowStartApp();
@@ -252,7 +238,7 @@ TEST_F(SplashController, TimerStandsStillAtTimeScaleZeroAndGrowsByExtensions) {
 // A splash whose loading bar or native panel is broken still leaves on its timer.
 TEST_F(SplashController, TimedExitLeavesEvenWithoutItsLoadingBar) {
   splash->LoadingBar.Reset();
-  NativeAdTest::NativeLoaded = true;
+  NativeAdTest::state.NativeLoaded = true;
   Frames(60 * 27);
   EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex(), Kestronelocal::kMainMenuScene);
   EXPECT_EQ(Errors(), std::vector<std::string>{"Ads Not Initialized"});
@@ -266,12 +252,12 @@ TEST_F(SplashController, IconChainSkipsCachedAndUnsafeNamesAndStopsAtAFailedFetc
   std::ofstream(icons / "com.sample.fresh.png") << "fresh icon";
   std::ofstream(scratch / "data" / "com.sample.cached.png") << "cached icon";
   const std::string base = "file://" + icons.string() + "/";
-  KestrovaAds::arrpackages = {};
-  KestrovaAds::arrpackages[0] = base + "com.sample.cached.png";
-  KestrovaAds::arrpackages[1] = base + "..hidden.png";
-  KestrovaAds::arrpackages[2] = base + "com.sample.fresh.png";
-  KestrovaAds::arrpackages[3] = base + "com.sample.missing.png";
-  KestrovaAds::arrpackages[4] = base + "com.sample.never.png";
+  KestrovaAds::state.arrpackages = {};
+  KestrovaAds::state.arrpackages[0] = base + "com.sample.cached.png";
+  KestrovaAds::state.arrpackages[1] = base + "..hidden.png";
+  KestrovaAds::state.arrpackages[2] = base + "com.sample.fresh.png";
+  KestrovaAds::state.arrpackages[3] = base + "com.sample.missing.png";
+  KestrovaAds::state.arrpackages[4] = base + "com.sample.never.png";
   std::ofstream(icons / "com.sample.never.png") << "after the failure";
   splash->loadAddsicon();
   Frames(20);
@@ -290,8 +276,8 @@ TEST_F(SplashController, LoadingTextKeepsEveryLineAndRotatesOnItsSchedule) {
   splash->scenetime = 1e6f;
   splash->CancelInvoke("loadstrings");
   UseShippedFolder(scratch, "Robocity");
-  std::ofstream(scratch / "LoadText.txt")
-      << EncryptStringSample::StringCipher::Encrypt("one\r\n\ntwo", AGameUtils::Cipher_Passwords);
+  std::ofstream(scratch / "LoadText.txt") << EncryptStringSample::StringCipher::Encrypt(
+      "one\r\n\ntwo", AGameUtils::state.Cipher_Passwords);
   splash->load_Text->SetText("scene text");
   splash->onload_textdata();
   Frames(3);
@@ -318,11 +304,11 @@ TEST_F(SplashController, LoadingTextKeepsEveryLineAndRotatesOnItsSchedule) {
 TEST_F(SplashController, AndroidPrefetchesOnlyBackFilledLinks) {
   engine::Application::SetPlatform(engine::RuntimePlatform::Android);
   std::ofstream(scratch / "com.sample.one.png") << "one";
-  KestrovaAds::arlist = {"file://" + (scratch / "com.sample.one.png").string()};
+  KestrovaAds::state.arlist = {"file://" + (scratch / "com.sample.one.png").string()};
   splash->loadAddsicon();
   Frames(5);
   EXPECT_FALSE(std::filesystem::exists(scratch / "data" / "com.sample.one.png"));
-  KestrovaAds::isBackFilledEnabled = true;
+  KestrovaAds::state.isBackFilledEnabled = true;
   splash->loadAddsicon();
   Frames(5);
   EXPECT_EQ(startuptest::ReadFile(scratch / "data" / "com.sample.one.png"), "one");

@@ -12,10 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/application.hpp"
+#include "adsdk/class_state.hpp"
 #include "engine/core/engine.hpp"
-#include "engine/platform/log.hpp"
 #include "engine/io/player_prefs.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/platform/log.hpp"
+#include "houseads/class_state.hpp"
+#include "mediation/class_state.hpp"
+#include "sdk/class_state.hpp"
+#include "services/class_state.hpp"
+#include "startup/class_state.hpp"
 
 namespace startuptest {
 
@@ -34,6 +40,13 @@ class StartupTest : public ::testing::Test {
   void SetUp() override {
     engine::Engine::Reset();
     engine::Application::ResetForTests();
+    // Every layer's class-wide state, so no test starts from what another left behind.
+    sdk::ResetClassState();
+    services::ResetClassState();
+    adsdk::ResetClassState();
+    startup::ResetClassState();
+    mediation::ResetClassState();
+    houseads::ResetClassState();
     engine::PlayerPrefs::Close();
     engine::Debug::SetConsole(false);
     engine::Debug::ClearSinks();

@@ -33,7 +33,7 @@ TEST_F(UnityAdsTest, WithoutAGameIdOrSupportNothingEverFills) {
   EXPECT_FALSE(Advertisement::IsReady("video"));
   EXPECT_EQ(ads::AdJournal::Of(Network::UnityAds, Format::Interstitial, "failure").size(), 1u);
 
-  ResetAdNetworks();
+  ResetClassState();
   Profile(R"({"unityads": {"supported": false}})");
   EXPECT_FALSE(Advertisement::isSupported());
 }
