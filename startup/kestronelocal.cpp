@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "adsdk/ad_ids.hpp"
+#include "adsdk/ad_step_guard.hpp"
 #include "adsdk/cache_file_name.hpp"
 #include "adsdk/kestrova_ads.hpp"
 #include "adsdk/network_handler.hpp"
@@ -70,8 +71,6 @@ using OrvAdSdk::AdIDs;
 using OrvAdSdk::KestrovaAds;
 using sdk::analytics::AppEvents;
 
-constexpr const char* kAdsNotInitialized = "Ads Not Initialized";
-
 std::mt19937& WordPicker() {
   static std::mt19937 picker{std::random_device{}()};
   return picker;
@@ -104,19 +103,11 @@ void Kestronelocal::Update() {
 }
 
 void Kestronelocal::NetworkCallFailure(std::string /*errorMsg*/) {
-  try {
-    KestrovaAds::init(std::nullopt);
-  } catch (const std::exception&) {
-    engine::Debug::LogError("Ads Not Initialized");
-  }
+  adsdk::GuardAdStep("NetworkCallFailure", [&] { KestrovaAds::init(std::nullopt); });
 }
 
 void Kestronelocal::NetworkCallSuccess(std::string data) {
-  try {
-    KestrovaAds::init(std::move(data));
-  } catch (const std::exception&) {
-    engine::Debug::LogError("Ads Not Initialized");
-  }
+  adsdk::GuardAdStep("NetworkCallSuccess", [&] { KestrovaAds::init(std::move(data)); });
 }
 
 void Kestronelocal::SetBarspeed(float value) {
@@ -130,20 +121,18 @@ void Kestronelocal::SetBarspeed(float value) {
 }
 
 void Kestronelocal::OnCreated() {
-  try {
+  adsdk::GuardAdStep("Awake", "XML Not Loaded", [&] {
     SetBarspeed(0.2f);
     iterateicon = 0;
     if (state.onetimecall) {
       filePath = LocalContent::PrefixedPath("UserDetails.xml");
       xmltype = XML::Local;
     }
-  } catch (const std::exception&) {
-    engine::Debug::LogError("XML Not Loaded");
-  }
+  });
 }
 
 void Kestronelocal::BeforeFirstFrame() {
-  try {
+  adsdk::GuardAdStep("Start", [&] {
     state.Kestronelocal_ins = this;
     engine::Time::SetTimeScale(1.0f);
     time = 0.0f;
@@ -168,9 +157,7 @@ void Kestronelocal::BeforeFirstFrame() {
                      if (!connected) state.Kestronelocal_ins->panelhomead->SetActive(false);
                    }),
                    "checkInternetConnection");
-  } catch (const std::exception&) {
-    engine::Debug::LogError(kAdsNotInitialized);
-  }
+  });
 }
 
 void Kestronelocal::EveryFrame() {
@@ -180,12 +167,10 @@ void Kestronelocal::EveryFrame() {
     loadstart_upads();
     engine::Debug::Log("nextscene");
     // A broken bar or native panel must not keep the splash from leaving.
-    try {
+    adsdk::GuardAdStep("Update", [&] {
       SetBarspeed(30.0f);
-      if (NativeAdTest::NativeLoaded) NativeAdTest::native_ins->OnDisable();
-    } catch (const std::exception&) {
-      engine::Debug::LogError(kAdsNotInitialized);
-    }
+      if (NativeAdTest::state.NativeLoaded) NativeAdTest::state.native_ins->OnDisable();
+    });
     Invoke("loadnextscene", 1.0f);
   } else {
     time += engine::Time::deltaTime();
@@ -213,11 +198,9 @@ void Kestronelocal::EveryFrame() {
   if (state.onetimecall && xmltype == XML::AGlobal && !KestrovaAds::state.AUR.empty()) {
     if (firstcheck) {
       // A missing privacy text must not keep the account download from starting.
-      try {
+      adsdk::GuardAdStep("Update", [&] {
         if (auto* getter = GetComponent<PrivacyTextGetter>()) getter->onloadprivacycontent();
-      } catch (const std::exception&) {
-        engine::Debug::LogError(kAdsNotInitialized);
-      }
+      });
       firstcheck = false;
       if (!KestrovaAds::state.kestrovaAdsSdk_initialized) StartStageDownload();
     } else if (KestrovaAds::state.isadIDS_loadcounter == 1 && secondcheck) {
@@ -225,11 +208,7 @@ void Kestronelocal::EveryFrame() {
       state.onetimecall = false;
       secondcheck = false;
       loadstart_upads();
-      try {
-        SetBarspeed(10.0f);
-      } catch (const std::exception&) {
-        engine::Debug::LogError(kAdsNotInitialized);
-      }
+      adsdk::GuardAdStep("Update", [&] { SetBarspeed(10.0f); });
       Invoke("loadnextscene", 3.0f);
     }
   }
@@ -245,13 +224,11 @@ void Kestronelocal::StartStageDownload() {
 }
 
 void Kestronelocal::userDetailsXmlPath() {
-  try {
+  adsdk::GuardAdStep("userDetailsXmlPath", [&] {
     result = engine::File::ReadAllText(filePath);
     result = LocalContent::DecryptText(result);
     KestrovaAds::temp_parsingxml(result);
-  } catch (const std::exception&) {
-    engine::Debug::LogError(kAdsNotInitialized);
-  }
+  });
 }
 
 engine::Routine Kestronelocal::userDetailsXmlPath1() {
@@ -302,7 +279,7 @@ void Kestronelocal::on_secondsplash() {
 void Kestronelocal::loadstart_upads() {
   if (!state.fourthcheck) return;
   state.fourthcheck = false;
-  try {
+  adsdk::GuardAdStep("loadstart_upads", [&] {
     AppEvents::SetAppId(AdIDs::state.FBAnalyticID.value_or(""));
     AGameUtils::initAnalytics();
     engine::Object::Instantiate(&*admanagerprefab, transform()->position(),
@@ -314,25 +291,23 @@ void Kestronelocal::loadstart_upads() {
     StartAppEvents();
     if (AppEvents::IsInitialized()) AppEvents::LogAppEvent("Consent Check", 1.0f);
     sdk::analytics::EventAnalytics::LogEvent("Consent Check");
-  } catch (const std::exception&) {
-    engine::Debug::LogError(kAdsNotInitialized);
-  }
+  });
 }
 
 void Kestronelocal::ChooseHomeAd() {
   if (KestrovaAds::state.AD_NativePopupFlag) {
     state.Kestronelocal_ins->NativePopup->SetActive(true);
-    PopupView::PopupView_ins->OnDialogPopUp();
+    PopupView::state.PopupView_ins->OnDialogPopUp();
     engine::Debug::Log(" native true");
     engine::Time::SetTimeScale(0.0f);
   } else if (KestrovaAds::state.AD_FullScreenHomeFlag &&
-             FuLLInster_ImageSaver::instance->is_firstAvailable) {
+             FuLLInster_ImageSaver::state.instance->is_firstAvailable) {
     engine::Debug::Log("FULL HOME ADD =============================");
     engine::Time::SetTimeScale(1.0f);
     panelhomead->SetActive(false);
     state.admanagercreated = false;
-    FullInster_ImageController::isLoadingScene = true;
-    PopupView::PopupView_ins->FullScreenAd();
+    FullInster_ImageController::state.isLoadingScene = true;
+    PopupView::state.PopupView_ins->FullScreenAd();
     engine::Time::SetTimeScale(0.0f);
   } else {
     engine::Debug::Log("startApp in else =============================");
@@ -364,7 +339,7 @@ void Kestronelocal::StartAppEvents() {
 }
 
 void Kestronelocal::loadAddsicon() {
-  try {
+  adsdk::GuardAdStep("loadAddsicon", [&] {
     const bool android = LocalContent::IsAndroid();
     if (android && !(KestrovaAds::state.isBackFilledEnabled && !KestrovaAds::state.arlist.empty()))
       return;
@@ -381,9 +356,7 @@ void Kestronelocal::loadAddsicon() {
     }
     tempaddpackage = KestrovaAds::GetProductName(url).value_or("");
     StartCoroutine(Temp_atbackend_GetAddPackage(), "Temp_atbackend_GetAddPackage");
-  } catch (const std::exception&) {
-    engine::Debug::LogError(kAdsNotInitialized);
-  }
+  });
 }
 
 engine::Routine Kestronelocal::Temp_atbackend_GetAddPackage() {
@@ -402,12 +375,9 @@ engine::Routine Kestronelocal::Temp_atbackend_GetAddPackage() {
     engine::Debug::Log("Internet not connected-- couldnot find icon");
     co_return;
   }
-  try {
-    engine::File::WriteAllBytes(*file, request->bytes());
-  } catch (const std::exception&) {
-    engine::Debug::LogError(kAdsNotInitialized);
+  if (!adsdk::GuardAdStep("Temp_atbackend_GetAddPackage",
+                          [&] { engine::File::WriteAllBytes(*file, request->bytes()); }))
     co_return;
-  }
   ++iterateicon;
   loadAddsicon();
 }
@@ -417,30 +387,28 @@ void Kestronelocal::changeid() {
 }
 
 void Kestronelocal::CacheAds() {
-  AdsManagerMainMenu::instance->request_interestitial();
-  AdsFBInterstitialController::instance->LoadInterstitial();
+  AdsManagerMainMenu::state.instance->request_interestitial();
+  AdsFBInterstitialController::state.instance->LoadInterstitial();
 }
 
 void Kestronelocal::ShowStartApp() {
-  try {
+  adsdk::GuardAdStep("ShowStartApp", [&] {
     state.ShowstartAppFlag = "no";
     state.StartAppCalled = true;
     engine::print("ShowStartApp FuctionCalled*****************");
     engine::print(std::string("AD_FullScreenHomeFlag ") +
                   (KestrovaAds::state.AD_FullScreenHomeFlag ? "True" : "False"));
     engine::print(std::string("admanagercreated ") + (state.admanagercreated ? "True" : "False"));
-    const FuLLInster_ImageSaver* saver = FuLLInster_ImageSaver::instance.Get();
+    const FuLLInster_ImageSaver* saver = FuLLInster_ImageSaver::state.instance.Get();
     engine::print(std::string("is_firstAvailable ") +
                   (saver != nullptr && saver->is_firstAvailable ? "True" : "False"));
     engine::PlayerPrefs::SetString("StartAppID", AdIDs::state.StartAppID.value_or(""));
     if (LocalContent::IsAndroid()) {
       engine::print("ShowStartApp*****************");
-      AdsMainManagerController::instance->Load_Splash_Ad();
+      AdsMainManagerController::state.instance->Load_Splash_Ad();
     }
     Invoke("FullAd", 1.0f);
-  } catch (const std::exception&) {
-    engine::Debug::LogError(kAdsNotInitialized);
-  }
+  });
 }
 
 void Kestronelocal::ShowStartFun() {
@@ -448,31 +416,27 @@ void Kestronelocal::ShowStartFun() {
 }
 
 void Kestronelocal::FullAd() {
-  try {
+  adsdk::GuardAdStep("FullAd", [&] {
     if (KestrovaAds::state.AD_FullScreenHomeFlag && state.admanagercreated &&
-        FuLLInster_ImageSaver::instance->is_firstAvailable) {
+        FuLLInster_ImageSaver::state.instance->is_firstAvailable) {
       state.admanagercreated = false;
-      FullInster_ImageController::isLoadingScene = true;
+      FullInster_ImageController::state.isLoadingScene = true;
       engine::print("HomeAd Called");
-      PopupView::PopupView_ins->HomeAd();
+      PopupView::state.PopupView_ins->HomeAd();
     } else {
       Invoke("laodfbantivead", 0.0f);
     }
-  } catch (const std::exception&) {
-    engine::Debug::LogError(kAdsNotInitialized);
-  }
+  });
 }
 
 void Kestronelocal::laodfbantivead() {
-  try {
+  adsdk::GuardAdStep("laodfbantivead", [&] {
     state.fbNativeCalled = true;
     engine::print("loading Native called . . . . . . . . .");
-    NativeAdTest::native_Start = true;
+    NativeAdTest::state.native_Start = true;
     disclamerText->SetActive(false);
     fbnativemedium->SetActive(true);
-  } catch (const std::exception&) {
-    engine::Debug::LogError(kAdsNotInitialized);
-  }
+  });
 }
 
 void Kestronelocal::loadnextscene() {

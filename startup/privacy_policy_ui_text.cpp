@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "adsdk/ad_step_guard.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/data/scene.hpp"
@@ -66,19 +67,14 @@ void Privacy_PolicyUIText::loadtext_to_ui() {
 
 void Privacy_PolicyUIText::PrivacyEnd() {
   engine::print("PrivacyEnd");
-  try {
-    AdsMainManagerController::instance->Load_Banner_Ad();
-  } catch (const std::exception&) {
-    engine::Debug::LogError("Ads Not Initialized");
-  }
+  adsdk::GuardAdStep("PrivacyEnd",
+                     [&] { AdsMainManagerController::state.instance->Load_Banner_Ad(); });
 }
 
 void Privacy_PolicyUIText::OnPrivacyClick() {
   engine::print("cliked");
-  try {
-    AdsMainManagerController::instance->hide_Banner();
-    AdsMainManagerController::instance->hide_Banner();
-  } catch (const std::exception&) {
-    engine::Debug::LogError("Ads Not Initialized");
-  }
+  adsdk::GuardAdStep("OnPrivacyClick", [&] {
+    AdsMainManagerController::state.instance->hide_Banner();
+    AdsMainManagerController::state.instance->hide_Banner();
+  });
 }
