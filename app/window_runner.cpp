@@ -22,6 +22,7 @@
 #include "engine/render/gl_program.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/ui_pass.hpp"
+#include "engine/render/world_pass.hpp"
 #include "engine/ui/event_system.hpp"
 
 namespace app {
@@ -147,10 +148,13 @@ int RunWindowed(const RunOptions& options) {
   }
   int code = 0;
   try {
+    engine::WorldPass::Install();
     WindowDriver driver(*window, options);
     code = RunGame(options, &driver);
+    engine::WorldPass::Uninstall();
   } catch (const std::exception& e) {
-    // The UI pass's shaders are the only thing that can fail here, before any frame ran.
+    // Shaders that do not build are the only thing that can fail here, before any frame ran.
+    engine::WorldPass::Uninstall();
     std::printf("robocity: no window (%s); running headless\n", e.what());
     std::fflush(stdout);
     window.reset();

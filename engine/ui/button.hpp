@@ -1,6 +1,7 @@
 // Button: a pressable UI element. A press reaches onClick only while the button is interactable,
-// enabled and on an object active in the hierarchy. The window build tints the Graphic on the
-// button's own object with the colour of its state (normal, pressed, disabled).
+// enabled and on an object active in the hierarchy, and no modal object above it takes the touch.
+// The window build tints the Graphic on the button's own object with the colour of its state
+// (normal, pressed, disabled).
 #pragma once
 
 #include "engine/core/behaviour.hpp"
