@@ -68,7 +68,7 @@ class GameObject final : public Object {
   [[nodiscard]] T* GetComponentInParent(bool includeInactive = false) const;
   // Components in the order they were added (the Transform first).
   [[nodiscard]] std::vector<Component*> GetAllComponents() const;
-  // The same without a copy, for walks that run every frame (the UI drawing).
+  // The same, by index, for walks that must not allocate.
   [[nodiscard]] std::size_t componentCount() const { return components_.size(); }
   [[nodiscard]] Component* componentAt(std::size_t index) const { return components_[index].get(); }
 
