@@ -221,6 +221,22 @@ TEST_F(SplashController, HomeAdStepsWithoutTheirComponentsReportTheFailure) {
   EXPECT_TRUE(log->Contains("ShowStartApp*****************"));
 }
 
+// Offline, the configuration SDK starts no download and reports it; the splash then hides its
+// home-ad panel itself.
+TEST_F(SplashController, StageDownloadWithoutAConnectionHidesTheHomeAdPanel) {
+  splash->StopAllCoroutines();  // the connectivity probe would hide the panel too
+  splash->panelhomead->SetActive(true);
+  engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
+  Kestronelocal::xmltype = XML::AGlobal;
+  KestrovaAds::state.AUR = "http://127.0.0.1:1/account.xml";
+  Kestronelocal::state.onetimecall = true;
+  splash->firstcheck = true;
+  Frames(1);
+  EXPECT_TRUE(KestrovaAds::state.HaltEverything);
+  EXPECT_TRUE(log->Contains("ORV SDK::Internet not Available. Dont Expect any ads."));
+  EXPECT_FALSE(splash->panelhomead->activeSelf());
+}
+
 TEST_F(SplashController, TimerStandsStillAtTimeScaleZeroAndGrowsByExtensions) {
   splash->setnextscentimer(5.0f);
   EXPECT_EQ(splash->scenetime, 30.0f);
