@@ -211,7 +211,8 @@ TEST_F(SplashScenario, BothDownloadsGiveOutcomeGAndTheMenuFollowsTheTimer) {
   EXPECT_EQ(first.Barspeeds(), (std::vector<float>{0.2f, 30.0f}));
   // Outcome and timed exit both call the ad layer's start; it runs once.
   EXPECT_EQ(first.AnalyticsStarts(), 1);
-  EXPECT_EQ(first.LogCount("Ads Not Initialized", true), 1);
+  // The ad caching reaches the adapters the ad manager brings: no failure line.
+  EXPECT_EQ(first.LogCount("Ads Not Initialized", true), 0);
 
   int icons = 0;
   for (const auto& entry : fs::directory_iterator(scratch / "data")) {
@@ -273,9 +274,12 @@ TEST_P(NoAccountDocument, GivesOutcomeLAndTheMenuThreeSecondsLater) {
   EXPECT_EQ(run.Barspeeds(), (std::vector<float>{0.2f, 10.0f}));
   EXPECT_FALSE(run.LogTime("G"));
   EXPECT_FALSE(run.LogContains("GET /global.xml"));
-  for (const char* homeAd : {" native true", "FULL HOME ADD =============================",
-                             "startApp in else ============================="}) {
-    EXPECT_FALSE(run.LogTime(homeAd)) << homeAd;
+  // The ad layer starts at outcome L; without a connection no home ad is chosen.
+  if (offline) {
+    for (const char* homeAd : {" native true", "FULL HOME ADD =============================",
+                               "startApp in else ============================="}) {
+      EXPECT_FALSE(run.LogTime(homeAd)) << homeAd;
+    }
   }
 }
 
@@ -480,8 +484,9 @@ TEST_P(ShippedFiles, EachPlatformReadsItsOwnForms) {
       {{"at", 2.0},
        {"expect", row.loadingTextShown ? json{{"text", loading}, {"contains", "..."}}
                                        : json{{"text", loading}, {"equals", "Loading..."}}}});
+  // Checked before the home ad's native panel takes the disclaimer's place (1 s after outcome G).
   steps.push_back(
-      {{"at", 2.0},
+      {{"at", 1.0},
        {"expect", {{row.disclaimerShown ? "active" : "inactive", "Canvas/Disclaimer"}}}});
   GameRun run = Play(steps, row.name, 28.0, std::string("--platform ") + row.platform);
 
