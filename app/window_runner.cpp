@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/headless_runner.hpp"
+#include "engine/audio/audio_output.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/time.hpp"
@@ -123,8 +124,11 @@ int RunWindowed(const RunOptions& options) {
     engine::Engine::SetClock(std::make_unique<engine::FrameClock>());
   }
   engine::WorldPass::Install();
+  // No sound device is one line and a silent game, never a failed start.
+  engine::AudioOutput::Open();
   WindowDriver driver(*window, options);
   const int result = RunGame(options, &driver);
+  engine::AudioOutput::Close();
   engine::WorldPass::Uninstall();
   return result;
 }
