@@ -6,10 +6,15 @@
 
 #include "engine/core/behaviour.hpp"
 #include "engine/core/ref.hpp"
+#include "mediation/ad_event.hpp"
 
 class AdsMainManagerController : public engine::Behaviour {
  public:
   inline static engine::Ref<AdsMainManagerController> instance;
+
+  // A house ad was closed with its cross; the screens' ad components request their banner again.
+  inline static AdEvent crossbtn;
+  static void raise_fullinster_crossbtn_Event() { crossbtn.Raise(); }
 
   // Shows the splash interstitial through the configured network order.
   virtual void Load_Splash_Ad() = 0;
