@@ -1,11 +1,19 @@
 #include "houseads/class_state.hpp"
 
+#include "houseads/full_inster_image_controller.hpp"
+#include "houseads/full_inster_image_saver.hpp"
 #include "houseads/my_gif_handler.hpp"
+#include "houseads/native_ad_test.hpp"
+#include "houseads/popup_view.hpp"
 
 namespace houseads {
 
 void ResetClassState() {
+  FullInster_ImageController::state = {};
+  FuLLInster_ImageSaver::state = {};
   MyGifHandler::state = {};
+  NativeAdTest::state = {};
+  PopupView::state = {};
 }
 
 }  // namespace houseads

@@ -10,7 +10,10 @@
 
 class AdsMainManagerController : public engine::Behaviour {
  public:
-  inline static engine::Ref<AdsMainManagerController> instance;
+  struct State {
+    engine::Ref<AdsMainManagerController> instance;
+  };
+  static State state;
 
   // A house ad was closed with its cross; the screens' ad components request their banner again.
   inline static AdEvent crossbtn;
@@ -22,3 +25,5 @@ class AdsMainManagerController : public engine::Behaviour {
   virtual void Load_Banner_Ad() = 0;
   virtual void hide_Banner() = 0;
 };
+
+inline AdsMainManagerController::State AdsMainManagerController::state;
