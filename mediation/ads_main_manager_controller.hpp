@@ -12,12 +12,13 @@ class AdsMainManagerController : public engine::Behaviour {
  public:
   struct State {
     engine::Ref<AdsMainManagerController> instance;
+    // A house ad was closed with its cross; the screens' ad components request their banner
+    // again.
+    AdEvent crossbtn;
   };
   static State state;
 
-  // A house ad was closed with its cross; the screens' ad components request their banner again.
-  inline static AdEvent crossbtn;
-  static void raise_fullinster_crossbtn_Event() { crossbtn.Raise(); }
+  static void raise_fullinster_crossbtn_Event() { state.crossbtn.Raise(); }
 
   // Shows the splash interstitial through the configured network order.
   virtual void Load_Splash_Ad() = 0;

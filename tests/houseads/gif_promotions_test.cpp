@@ -203,7 +203,7 @@ TEST_F(GifPromotions, WithHouseAdsOffTheGifAdSwapsForItsAlternativeAndTheCrossIs
   EXPECT_FALSE(ad->activeSelf());
 
   int crosses = 0;
-  AdsMainManagerController::crossbtn.Subscribe([&] { ++crosses; });
+  AdsMainManagerController::state.crossbtn.Subscribe([&] { ++crosses; });
   muni->OnSceneExitbtn();
   EXPECT_EQ(crosses, 1);
 }
