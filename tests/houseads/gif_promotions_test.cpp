@@ -203,7 +203,8 @@ TEST_F(GifPromotions, WithHouseAdsOffTheGifAdSwapsForItsAlternativeAndTheCrossIs
   EXPECT_FALSE(ad->activeSelf());
 
   int crosses = 0;
-  AdsMainManagerController::state.crossbtn.Subscribe([&] { ++crosses; });
+  AdsMainManagerController::state.crossbtn.Add(
+      [&](const engine::Object*, const ManagerEvent::Args&) { ++crosses; });
   muni->OnSceneExitbtn();
   EXPECT_EQ(crosses, 1);
 }
