@@ -12,96 +12,98 @@ class AdIDs {
  public:
   using Text = std::optional<std::string>;
 
-  // AdMob.
-  inline static Text AdmobBannerID;
-  inline static Text AdmobNormalBannerID;
-  inline static Text AdmobBigBannerID;
-  inline static Text AdmobPanalBigBannerID;
-  inline static Text AdmobLoadingBigBannerID;
-  inline static Text AdmobInterID;
-  inline static Text AdmobInter_CustomID;
-  inline static Text AdmobInter_HighID;
-  inline static Text AdmobVideoID;
-  inline static Text AdmobNative;
+  struct State {
+    // AdMob.
+    Text AdmobBannerID;
+    Text AdmobNormalBannerID;
+    Text AdmobBigBannerID;
+    Text AdmobPanalBigBannerID;
+    Text AdmobLoadingBigBannerID;
+    Text AdmobInterID;
+    Text AdmobInter_CustomID;
+    Text AdmobInter_HighID;
+    Text AdmobVideoID;
+    Text AdmobNative;
 
-  // Audience Network video and banner.
-  inline static Text FBAnalyticID;
-  inline static Text FBVideoID;
-  inline static Text FBVideoID_Custom;
-  inline static Text FBVideoID_All;
-  inline static Text FBBannerID;
+    // Audience Network video and banner.
+    Text FBAnalyticID;
+    Text FBVideoID;
+    Text FBVideoID_Custom;
+    Text FBVideoID_All;
+    Text FBBannerID;
 
-  // Audience Network native, one per placement, with their custom and all-traffic variants.
-  inline static Text FBNativeID;
-  inline static Text FBNativeLoadingID;
-  inline static Text FBNativeExitID;
-  inline static Text FBNativePauseID;
-  inline static Text FBNativeSucessID;
-  inline static Text FBNativeFailID;
-  inline static Text FBNativeFullScreenID;
-  inline static Text FBNativeID_Custom;
-  inline static Text FBNativeLoadingID_Custom;
-  inline static Text FBNativeExitID_Custom;
-  inline static Text FBNativePauseID_Custom;
-  inline static Text FBNativeSucessID_Custom;
-  inline static Text FBNativeFailID_Custom;
-  inline static Text FBNativeID_All;
-  inline static Text FBNativeLoadingID_All;
-  inline static Text FBNativeExitID_All;
-  inline static Text FBNativePauseID_All;
-  inline static Text FBNativeSucessID_All;
-  inline static Text FBNativeFailID_All;
+    // Audience Network native, one per placement, with their custom and all-traffic variants.
+    Text FBNativeID;
+    Text FBNativeLoadingID;
+    Text FBNativeExitID;
+    Text FBNativePauseID;
+    Text FBNativeSucessID;
+    Text FBNativeFailID;
+    Text FBNativeFullScreenID;
+    Text FBNativeID_Custom;
+    Text FBNativeLoadingID_Custom;
+    Text FBNativeExitID_Custom;
+    Text FBNativePauseID_Custom;
+    Text FBNativeSucessID_Custom;
+    Text FBNativeFailID_Custom;
+    Text FBNativeID_All;
+    Text FBNativeLoadingID_All;
+    Text FBNativeExitID_All;
+    Text FBNativePauseID_All;
+    Text FBNativeSucessID_All;
+    Text FBNativeFailID_All;
 
-  // Audience Network interstitial.
-  inline static Text FBInterID;
-  inline static Text FBInter_CustomID;
-  inline static Text FBInter_AllID;
-  inline static Text FBInterPanelID;
-  inline static Text FBInterPanel_CustomID;
-  inline static Text FBInterPanel_AllID;
-  inline static Text FBInterExitID;
-  inline static Text FBInterExit_CustomID;
-  inline static Text FBInterExit_AllID;
+    // Audience Network interstitial.
+    Text FBInterID;
+    Text FBInter_CustomID;
+    Text FBInter_AllID;
+    Text FBInterPanelID;
+    Text FBInterPanel_CustomID;
+    Text FBInterPanel_AllID;
+    Text FBInterExitID;
+    Text FBInterExit_CustomID;
+    Text FBInterExit_AllID;
 
-  // Other networks and services.
-  inline static Text LeadboltAppTrackerID;
-  inline static Text HeyZapPublisherKey;
-  inline static Text FlurryID;
-  inline static Text GoogleAnalyticsID;
-  inline static Text UnityAdID;
-  inline static Text StartAppID;
-  inline static Text ChartAppID;
-  inline static Text ChartSignID;
-  inline static Text IronSourceId;
-  inline static Text AppLovinId;
+    // Other networks and services.
+    Text LeadboltAppTrackerID;
+    Text HeyZapPublisherKey;
+    Text FlurryID;
+    Text GoogleAnalyticsID;
+    Text UnityAdID;
+    Text StartAppID;
+    Text ChartAppID;
+    Text ChartSignID;
+    Text IronSourceId;
+    Text AppLovinId;
 
-  // Application.
-  inline static Text PackageName;
-  inline static Text AppName;
-  inline static Text AppBundleID;
+    // Application.
+    Text PackageName;
+    Text AppName;
+    Text AppBundleID;
 
-  // Native popup.
-  inline static int NativePopupCount = 0;
-  inline static int LocalNativePopupCount = 0;
-  inline static Text NativeTitle;
-  inline static Text NativeBodyText;
-  inline static Text NativeGameName;
-  inline static Text NativeURL;
-  inline static Text LocalNativeGameName;
-  inline static Text LocalNativeURL;
+    // Native popup.
+    int NativePopupCount = 0;
+    int LocalNativePopupCount = 0;
+    Text NativeTitle;
+    Text NativeBodyText;
+    Text NativeGameName;
+    Text NativeURL;
+    Text LocalNativeGameName;
+    Text LocalNativeURL;
 
-  // Ad pacing, in seconds as written.
-  inline static Text AdDelayValue = "1";
+    // Ad pacing, in seconds as written.
+    Text AdDelayValue = "1";
+  };
+  static State state;
 
-  // Every text field under its own name, in declaration order (for reset and inspection).
+  // Every text field under its own name, in declaration order (for inspection).
   struct TextField {
     const char* name;
     Text* field;
   };
   [[nodiscard]] static std::span<const TextField> TextFields();
-
-  // Back to the start-of-process values, for tests and the operator's inspector.
-  static void Reset();
 };
+
+inline AdIDs::State AdIDs::state;
 
 }  // namespace OrvAdSdk

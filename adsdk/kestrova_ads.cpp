@@ -13,11 +13,10 @@
 #include "adsdk/reader_random.hpp"
 #include "adsdk/string_cipher.hpp"
 #include "adsdk/utils_orv_sdk.hpp"
-#include "engine/platform/application.hpp"
 #include "engine/io/player_prefs.hpp"
+#include "engine/platform/application.hpp"
 #include "sdk/android/package_manager.hpp"
 #include "services/a_game_utils.hpp"
-#include "startup/kestronelocal.hpp"
 
 namespace OrvAdSdk {
 
@@ -52,41 +51,41 @@ void CheckDocument(const pugi::xml_document& document) {
 }  // namespace
 
 void KestrovaAds::temp_parsingxml(std::string obj) {
-  dataObj = std::move(obj);
+  state.dataObj = std::move(obj);
   ParseJson();
 }
 
 void KestrovaAds::init(std::optional<std::string> data) {
-  if (HaltEverything) return;
+  if (state.HaltEverything) return;
   if (!data) {
-    isadIDS_loadcounter = 1;
+    state.isadIDS_loadcounter = 1;
     return;
   }
-  isadIDS_loadcounter = 2;
+  state.isadIDS_loadcounter = 2;
   if (data->size() > kMaxEncodedBytes) {
     throw DocumentError(
         "", "downloaded document is larger than " + std::to_string(kMaxEncodedBytes) + " bytes");
   }
-  setDataObj(EncryptStringSample::StringCipher::Decrypt(*data, AGameUtils::Cipher_Passwords));
+  setDataObj(EncryptStringSample::StringCipher::Decrypt(*data, AGameUtils::state.Cipher_Passwords));
 }
 
 void KestrovaAds::setDataObj(std::string obj) {
-  if (Kestronelocal::xmltype == XML::Global) isDataRead = false;
-  if (HaltEverything) return;
+  if (KestrovaAds::state.xmltype == XML::Global) state.isDataRead = false;
+  if (state.HaltEverything) return;
   UtilsOrvSdk::Log("Setting Data for Parsing.");
-  if (isDataRead) {
+  if (state.isDataRead) {
     UtilsOrvSdk::Log("Data Already Set...");
     return;
   }
-  dataObj = std::move(obj);
-  isDataRead = true;
+  state.dataObj = std::move(obj);
+  state.isDataRead = true;
   ParseJson();
   UtilsOrvSdk::Log("Successfully Read::::");
 }
 
 void KestrovaAds::ParseJson() {
-  if (!dataObj) throw DocumentError("", "no document text");
-  const std::string& text = *dataObj;
+  if (!state.dataObj) throw DocumentError("", "no document text");
+  const std::string& text = *state.dataObj;
   if (text.size() > kMaxDocumentBytes) {
     throw DocumentError("",
                         "document is larger than " + std::to_string(kMaxDocumentBytes) + " bytes");
@@ -105,19 +104,19 @@ void KestrovaAds::ParseJson() {
                                 std::to_string(parsed.offset));
   }
   CheckDocument(*document);
-  document_ = std::move(document);
-  xmlObj = document_->document_element();
+  state.xmlDocument = std::move(document);
+  state.xmlObj = state.xmlDocument->document_element();
   // Once the raw text is clean, only character references can put a control character into an
   // attribute value, so values are scanned only when the text has some.
-  valuesMayHoldControls_ = text.find("&#") != std::string::npos;
+  state.valuesMayHoldControls = text.find("&#") != std::string::npos;
   struct Restore {
-    ~Restore() { valuesMayHoldControls_ = true; }
+    ~Restore() { state.valuesMayHoldControls = true; }
   } restore;
   getIDs();
 }
 
 void KestrovaAds::InitializeAllAdNetworks() {
-  engine::PlayerPrefs::SetString("StartAppID", AdIDs::StartAppID.value_or(""));
+  engine::PlayerPrefs::SetString("StartAppID", AdIDs::state.StartAppID.value_or(""));
 }
 
 std::string KestrovaAds::getUniqueID() {
@@ -149,11 +148,11 @@ std::string KestrovaAds::getUniqueID() {
 }
 
 void KestrovaAds::VideoAdRewardedEvent(int amount) {
-  if (callbackObj == nullptr) {
+  if (state.callbackObj == nullptr) {
     UtilsOrvSdk::Log("CallbackObj is Null..User will not be rewarded.");
     return;
   }
-  callbackObj->incentivizeUsers();
+  state.callbackObj->incentivizeUsers();
   UtilsOrvSdk::Log("The Video was successfully shown. User shall be rewarded.");
 }
 
@@ -172,7 +171,7 @@ std::string KestrovaAds::decryptID(std::string_view val) {
 }
 
 void KestrovaAds::setdata_orderstring(int mp_id, std::string_view settempadorderstring) {
-  auto& entries = ni.idnetowrk.adnetwork;
+  auto& entries = state.ni.idnetowrk.adnetwork;
   // A document re-sets the placements in turn, so the entries to drop are usually in front.
   while (!entries.empty() && entries.front().mp_id == mp_id) entries.pop_front();
   std::erase_if(entries, [mp_id](const ADNetwork& entry) { return entry.mp_id == mp_id; });
@@ -182,7 +181,7 @@ void KestrovaAds::setdata_orderstring(int mp_id, std::string_view settempadorder
     const std::size_t comma = settempadorderstring.find(',', start);
     const std::string_view piece = settempadorderstring.substr(
         start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-    ni.addata(mp_id, std::string(piece), position++);
+    state.ni.addata(mp_id, std::string(piece), position++);
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
@@ -206,92 +205,11 @@ bool KestrovaAds::isapppresent(std::string_view appname) {
 
 KestrovaAds::Text KestrovaAds::getaddsurlpackage() {
   // Nine slots, not ten: the last package link is never picked.
-  return arrpackages[static_cast<std::size_t>(ReaderRandom::Below(9))];
+  return state.arrpackages[static_cast<std::size_t>(ReaderRandom::Below(9))];
 }
 
 void KestrovaAds::SeedRandom(std::uint32_t seed) {
   ReaderRandom::Seed(seed);
-}
-
-void KestrovaAds::Reset() {
-  ORV_SDK_Version = "Version 3.4 Updated on 30/9/2015";
-  dataObj.reset();
-  isDataRead = false;
-  packageName.reset();
-  DN = UR = AUR = GUR = "";
-  HaltEverything = false;
-  ScreenOrientation_Landscape = 1;
-  ScreenOrientation_Portrait = 2;
-  Current_ScreenOrientation = 1;
-  isadIDS_loadcounter = 0;
-  kestrovaAdsSdk_initialized = false;
-  document_.reset();
-  xmlObj = pugi::xml_node();
-  callbackObj = nullptr;
-  for (Text* text : {&PackageA, &PackageB, &PackageC, &PackageD, &PackageE, &PackageF, &PackageG,
-                     &PackageH, &PackageI, &PackageJ, &FBClickFillAdjustLoading,
-                     &FBClickFillAdjustSplash, &FBClickFillAdjustPanal, &CrossPromoPackages,
-                     &mAdData, &mFirstAdPlace, &mFirstInterAdPlace}) {
-    text->reset();
-  }
-  FBBannerClickFillAdjust = "";
-  for (bool* flag : {&AdmobBigBanner,
-                     &AdmobBigBannerSplash,
-                     &AdmobBigBannerLoading,
-                     &AdmobBigBannerPanel,
-                     &Ad_RoundRobin,
-                     &BannerAd_RoundRobin,
-                     &VideoAd_RoundRobin,
-                     &AdmobFill,
-                     &FBloadingFill,
-                     &FBpanelFill,
-                     &FBSplashFill,
-                     &FBLevelFill,
-                     &FBPauseFill,
-                     &FBSucessFill,
-                     &FBFailFill,
-                     &FBExitFill,
-                     &FBClickFill,
-                     &FBClickLoadingFill,
-                     &FBClickPanelFill,
-                     &FBDelayFill,
-                     &FBDelayLoadingFill,
-                     &FBDelayPanelFill,
-                     &FBBtnInteractableFill,
-                     &AD_DailyRewardFlag,
-                     &RatePanelMainD,
-                     &AD_FullScreenHomeFlag,
-                     &AD_NativePopupFlag,
-                     &AD_WellcomeRewardFlag,
-                     &AD_DisableStartApp,
-                     &AD_DisableMopub,
-                     &NativeLocalFlag,
-                     &isBackFilledEnabled,
-                     &OverrideFlag,
-                     &bannerInitialized,
-                     &mLoadBannersbyDefault,
-                     &callInterAfterDataRead,
-                     &areAnalyticsInitialized}) {
-    *flag = false;
-  }
-  arrpackages = {};
-  arlist.clear();
-  arlistgif.clear();
-  arlistfullinster.clear();
-  NativeGameNamePopupList.clear();
-  NativeGameLinkPopupList.clear();
-  LocalNativeGameNamePopupList.clear();
-  LocalNativeGameLinkPopupList.clear();
-  ni = NativeInsterAdOrder();
-  BannerTopLeftPosition = 1;
-  BannerTopRightPosition = 2;
-  BannerBottomLeftPosition = 3;
-  BannerBottomRightPosition = 4;
-  for (std::shared_ptr<void>* handle :
-       {&exitClass, &exitClassObject, &orvPluginUtils, &activityContext, &androidJC,
-        &crossPromo_activity, &crossPromoClass}) {
-    handle->reset();
-  }
 }
 
 }  // namespace OrvAdSdk

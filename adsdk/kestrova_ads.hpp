@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,9 @@
 #include "adsdk/iuser_in_icentivized_callback.hpp"
 #include "adsdk/native_inster_ad_order.hpp"
 
+// Configuration stage: the shipped, global and account documents.
+enum class XML : std::int32_t { Local = 0, Global = 1, AGlobal = 2 };
+
 namespace OrvAdSdk {
 
 class NetworkHandler;
@@ -24,113 +28,130 @@ class KestrovaAds {
  public:
   using Text = std::optional<std::string>;
 
-  // Lifecycle.
-  inline static std::string ORV_SDK_Version = "Version 3.4 Updated on 30/9/2015";
-  inline static Text dataObj;
-  inline static bool isDataRead = false;
-  inline static Text packageName;
-  inline static std::string DN = "";
-  inline static std::string UR = "";
-  inline static std::string AUR = "";
-  inline static std::string GUR = "";
-  inline static bool HaltEverything = false;
-  inline static int ScreenOrientation_Landscape = 1;
-  inline static int ScreenOrientation_Portrait = 2;
-  inline static int Current_ScreenOrientation = 1;
-  inline static int isadIDS_loadcounter = 0;
-  inline static bool kestrovaAdsSdk_initialized = false;
-  inline static pugi::xml_node xmlObj;
-  // Not owned: the rewarded screen that registers itself keeps it alive while registered.
-  inline static IuserInIcentivizedCallback* callbackObj = nullptr;
+  // Class-wide state is one value. Every class above the engine that keeps class-wide state has
+  // the same shape: a nested plain `State` struct whose default member initialisers are the
+  // start-of-process values, and one `static State state`. Call sites name a field through its
+  // class (`KestrovaAds::state.AdmobFill`, `AdIDs::state.FBNativeID`); a reset assigns a fresh
+  // value (`state = {}`), and each layer has one reset that covers all of its classes
+  // (`adsdk::ResetClassState()` in adsdk/class_state.hpp), which test fixtures call.
+  struct State {
+    // The stage whose document is read next.
+    XML xmltype = XML::Local;
 
-  // Package links as written.
-  inline static Text PackageA;
-  inline static Text PackageB;
-  inline static Text PackageC;
-  inline static Text PackageD;
-  inline static Text PackageE;
-  inline static Text PackageF;
-  inline static Text PackageG;
-  inline static Text PackageH;
-  inline static Text PackageI;
-  inline static Text PackageJ;
+    // Lifecycle.
+    std::string ORV_SDK_Version = "Version 3.4 Updated on 30/9/2015";
+    Text dataObj;
+    bool isDataRead = false;
+    Text packageName;
+    std::string DN = "";
+    std::string UR = "";
+    std::string AUR = "";
+    std::string GUR = "";
+    bool HaltEverything = false;
+    int ScreenOrientation_Landscape = 1;
+    int ScreenOrientation_Portrait = 2;
+    int Current_ScreenOrientation = 1;
+    int isadIDS_loadcounter = 0;
+    bool kestrovaAdsSdk_initialized = false;
+    pugi::xml_node xmlObj;
+    // Not owned: the rewarded screen that registers itself keeps it alive while registered.
+    IuserInIcentivizedCallback* callbackObj = nullptr;
 
-  // Switches.
-  inline static bool AdmobBigBanner = false;
-  inline static bool AdmobBigBannerSplash = false;
-  inline static bool AdmobBigBannerLoading = false;
-  inline static bool AdmobBigBannerPanel = false;
-  inline static bool Ad_RoundRobin = false;
-  inline static bool BannerAd_RoundRobin = false;
-  inline static bool VideoAd_RoundRobin = false;
-  inline static bool AdmobFill = false;
-  inline static bool FBloadingFill = false;
-  inline static bool FBpanelFill = false;
-  inline static bool FBSplashFill = false;
-  inline static bool FBLevelFill = false;
-  inline static bool FBPauseFill = false;
-  inline static bool FBSucessFill = false;
-  inline static bool FBFailFill = false;
-  inline static bool FBExitFill = false;
-  inline static bool FBClickFill = false;
-  inline static bool FBClickLoadingFill = false;
-  inline static bool FBClickPanelFill = false;
-  inline static bool FBDelayFill = false;
-  inline static bool FBDelayLoadingFill = false;
-  inline static bool FBDelayPanelFill = false;
-  inline static bool FBBtnInteractableFill = false;
-  inline static bool AD_DailyRewardFlag = false;
-  inline static bool RatePanelMainD = false;
-  inline static bool AD_FullScreenHomeFlag = false;
-  inline static bool AD_NativePopupFlag = false;
-  inline static bool AD_WellcomeRewardFlag = false;
-  inline static bool AD_DisableStartApp = false;
-  inline static bool AD_DisableMopub = false;
-  inline static bool NativeLocalFlag = false;
-  inline static bool isBackFilledEnabled = false;
-  inline static bool OverrideFlag = false;
+    // Package links as written.
+    Text PackageA;
+    Text PackageB;
+    Text PackageC;
+    Text PackageD;
+    Text PackageE;
+    Text PackageF;
+    Text PackageG;
+    Text PackageH;
+    Text PackageI;
+    Text PackageJ;
 
-  // Click-fill texts and the cross-promotion text.
-  inline static Text FBClickFillAdjustLoading;
-  inline static Text FBClickFillAdjustSplash;
-  inline static Text FBClickFillAdjustPanal;
-  inline static Text FBBannerClickFillAdjust = "";
-  inline static Text CrossPromoPackages;
+    // Switches.
+    bool AdmobBigBanner = false;
+    bool AdmobBigBannerSplash = false;
+    bool AdmobBigBannerLoading = false;
+    bool AdmobBigBannerPanel = false;
+    bool Ad_RoundRobin = false;
+    bool BannerAd_RoundRobin = false;
+    bool VideoAd_RoundRobin = false;
+    bool AdmobFill = false;
+    bool FBloadingFill = false;
+    bool FBpanelFill = false;
+    bool FBSplashFill = false;
+    bool FBLevelFill = false;
+    bool FBPauseFill = false;
+    bool FBSucessFill = false;
+    bool FBFailFill = false;
+    bool FBExitFill = false;
+    bool FBClickFill = false;
+    bool FBClickLoadingFill = false;
+    bool FBClickPanelFill = false;
+    bool FBDelayFill = false;
+    bool FBDelayLoadingFill = false;
+    bool FBDelayPanelFill = false;
+    bool FBBtnInteractableFill = false;
+    bool AD_DailyRewardFlag = false;
+    bool RatePanelMainD = false;
+    bool AD_FullScreenHomeFlag = false;
+    bool AD_NativePopupFlag = false;
+    bool AD_WellcomeRewardFlag = false;
+    bool AD_DisableStartApp = false;
+    bool AD_DisableMopub = false;
+    bool NativeLocalFlag = false;
+    bool isBackFilledEnabled = false;
+    bool OverrideFlag = false;
 
-  // Promotion lists.
-  inline static std::array<Text, 10> arrpackages;
-  inline static std::vector<std::string> arlist;
-  inline static std::vector<std::string> arlistgif;
-  inline static std::vector<std::string> arlistfullinster;
-  inline static std::vector<Text> NativeGameNamePopupList;
-  inline static std::vector<Text> NativeGameLinkPopupList;
-  inline static std::vector<Text> LocalNativeGameNamePopupList;
-  inline static std::vector<Text> LocalNativeGameLinkPopupList;
+    // Click-fill texts and the cross-promotion text.
+    Text FBClickFillAdjustLoading;
+    Text FBClickFillAdjustSplash;
+    Text FBClickFillAdjustPanal;
+    Text FBBannerClickFillAdjust = "";
+    Text CrossPromoPackages;
 
-  // Placement orders.
-  inline static NativeInsterAdOrder ni;
+    // Promotion lists.
+    std::array<Text, 10> arrpackages;
+    std::vector<std::string> arlist;
+    std::vector<std::string> arlistgif;
+    std::vector<std::string> arlistfullinster;
+    std::vector<Text> NativeGameNamePopupList;
+    std::vector<Text> NativeGameLinkPopupList;
+    std::vector<Text> LocalNativeGameNamePopupList;
+    std::vector<Text> LocalNativeGameLinkPopupList;
 
-  // Banner position codes.
-  inline static int BannerTopLeftPosition = 1;
-  inline static int BannerTopRightPosition = 2;
-  inline static int BannerBottomLeftPosition = 3;
-  inline static int BannerBottomRightPosition = 4;
+    // Placement orders.
+    NativeInsterAdOrder ni;
 
-  // Android bridge handles and legacy settings that no operation of this game assigns.
-  inline static std::shared_ptr<void> exitClass;
-  inline static std::shared_ptr<void> exitClassObject;
-  inline static std::shared_ptr<void> orvPluginUtils;
-  inline static std::shared_ptr<void> activityContext;
-  inline static std::shared_ptr<void> androidJC;
-  inline static std::shared_ptr<void> crossPromo_activity;
-  inline static std::shared_ptr<void> crossPromoClass;
-  inline static Text mAdData;
-  inline static bool bannerInitialized = false;
-  inline static bool mLoadBannersbyDefault = false;
-  inline static Text mFirstAdPlace;
-  inline static Text mFirstInterAdPlace;
-  inline static bool callInterAfterDataRead = false;
-  inline static bool areAnalyticsInitialized = false;
+    // Banner position codes.
+    int BannerTopLeftPosition = 1;
+    int BannerTopRightPosition = 2;
+    int BannerBottomLeftPosition = 3;
+    int BannerBottomRightPosition = 4;
+
+    // Android bridge handles and legacy settings that no operation of this game assigns.
+    std::shared_ptr<void> exitClass;
+    std::shared_ptr<void> exitClassObject;
+    std::shared_ptr<void> orvPluginUtils;
+    std::shared_ptr<void> activityContext;
+    std::shared_ptr<void> androidJC;
+    std::shared_ptr<void> crossPromo_activity;
+    std::shared_ptr<void> crossPromoClass;
+    Text mAdData;
+    bool bannerInitialized = false;
+    bool mLoadBannersbyDefault = false;
+    Text mFirstAdPlace;
+    Text mFirstInterAdPlace;
+    bool callInterAfterDataRead = false;
+    bool areAnalyticsInitialized = false;
+
+    // The parsed document xmlObj points into.
+    std::unique_ptr<pugi::xml_document> xmlDocument;
+    // False only while ParseJson applies a text that holds no character references.
+    bool valuesMayHoldControls = true;
+  };
+  static State state;
 
   // Largest plain document accepted; a real one is a few kilobytes.
   static constexpr std::size_t kMaxDocumentBytes = 2 * 1024 * 1024;
@@ -139,11 +160,12 @@ class KestrovaAds {
 
   // Applies the shipped document (plain text), whatever HaltEverything and isDataRead say.
   static void temp_parsingxml(std::string obj);
-  // Starts the download of the current stage through networkHandObj.
+  // Starts the download of the current stage through networkHandObj. Without a connection
+  // nothing is downloaded and onOffline runs (the splash hides its home-ad panel there).
   static void setConfig(bool debugMode, std::string mpackageName, std::string AppName,
                         std::string AppBundleVersion,
                         const std::shared_ptr<NetworkHandler>& networkHandObj,
-                        int screen_Orientation);
+                        int screen_Orientation, const std::function<void()>& onOffline = {});
   // Records a download outcome (no data: no document) and applies the decoded document.
   static void init(std::optional<std::string> data);
   // Accepts one downloaded document per stage (always in the global stage) and parses it.
@@ -169,13 +191,8 @@ class KestrovaAds {
 
   // Makes the random picks repeatable, for tests.
   static void SeedRandom(std::uint32_t seed);
-  // Back to the start-of-process state, for tests and the operator's inspector.
-  static void Reset();
-
- private:
-  inline static std::unique_ptr<pugi::xml_document> document_;
-  // False while ParseJson applies a text that holds no character references.
-  inline static bool valuesMayHoldControls_ = true;
 };
+
+inline KestrovaAds::State KestrovaAds::state;
 
 }  // namespace OrvAdSdk

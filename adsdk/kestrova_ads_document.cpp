@@ -14,7 +14,6 @@
 #include "engine/platform/log.hpp"
 #include "services/a_game_utils.hpp"
 #include "services/report_event.hpp"
-#include "startup/kestronelocal.hpp"
 
 namespace OrvAdSdk {
 
@@ -85,59 +84,62 @@ constexpr IdentifierRow Fallback(AttributeName attribute, AttributeName otherwis
 }
 
 const IdentifierRow kIdentifierRows[] = {
-    Default("IronSource", &AdIDs::IronSourceId, "", "!!!!!!!!  Here We Go !!!!!!!"),
-    Default("AppLovin", &AdIDs::AppLovinId, ""),
-    Required("AdmobBanner", &AdIDs::AdmobBannerID),
-    Default("AdmobBigBanner", &AdIDs::AdmobBigBannerID, ""),
-    Default("AdmobPanalBigBanner", &AdIDs::AdmobPanalBigBannerID, ""),
-    Default("AdmobLoadingBigBanner", &AdIDs::AdmobLoadingBigBannerID, ""),
-    Default("AdmobNormalBanner", &AdIDs::AdmobNormalBannerID, ""),
-    Required("AdmobInter", &AdIDs::AdmobInterID),
-    Required("LeadboltAppTrackerID", &AdIDs::LeadboltAppTrackerID, true),
-    Required("HeyZapPublisherKey", &AdIDs::HeyZapPublisherKey),
-    Required("FlurryID", &AdIDs::FlurryID),
-    Required("GoogleAnalyticsID", &AdIDs::GoogleAnalyticsID),
-    Required("UnityAdID", &AdIDs::UnityAdID),
-    Required("StartApp", &AdIDs::StartAppID),
-    Required("FBAnalyticID", &AdIDs::FBAnalyticID),
-    Required("FBNativeID", &AdIDs::FBNativeID),
-    Required("FBInterestialID", &AdIDs::FBInterID),
-    Required("FBBannerID", &AdIDs::FBBannerID),
-    Required("ADmobnative", &AdIDs::AdmobNative),
-    Keep("AdmobVideo", &AdIDs::AdmobVideoID),
-    Default("CBAppID", &AdIDs::ChartAppID, ""),
-    Default("CBSignatureID", &AdIDs::ChartSignID, ""),
-    Keep("FBVideoID", &AdIDs::FBVideoID),
-    Keep("FBVideoID_AllID", &AdIDs::FBVideoID_All),
-    Keep("FBVideoID_CustomID", &AdIDs::FBVideoID_Custom),
-    Keep("FBNativeLoadingID", &AdIDs::FBNativeLoadingID),
-    Keep("FBNativeExitID", &AdIDs::FBNativeExitID),
-    Keep("FBNativeFailID", &AdIDs::FBNativeFailID),
-    Keep("FBNativePauseID", &AdIDs::FBNativePauseID),
-    Keep("FBNativeSuccessID", &AdIDs::FBNativeSucessID),
-    Keep("FBNativeFullScreenID", &AdIDs::FBNativeFullScreenID),
-    Fallback("FBNative_AllID", "FBNativeID", &AdIDs::FBNativeID_All),
-    Fallback("FBNative_Loading_AllID", "FBNativeLoadingID", &AdIDs::FBNativeLoadingID_All),
-    Fallback("FBNative_Exit_AllID", "FBNativeExitID", &AdIDs::FBNativeExitID_All),
-    Fallback("FBNative_Fail_AllID", "FBNativeFailID", &AdIDs::FBNativeFailID_All),
-    Fallback("FBNative_Pause_AllID", "FBNativePauseID", &AdIDs::FBNativePauseID_All),
-    Fallback("FBNative_Success_AllID", "FBNativeSuccessID", &AdIDs::FBNativeSucessID_All),
-    Fallback("FBNative_CustomID", "FBNativeID", &AdIDs::FBNativeID_Custom),
-    Fallback("FBNative_Loading_CustomID", "FBNativeLoadingID", &AdIDs::FBNativeLoadingID_Custom),
-    Fallback("FBNative_Exit_CustomID", "FBNativeExitID", &AdIDs::FBNativeExitID_Custom),
-    Fallback("FBNative_Fail_CustomID", "FBNativeFailID", &AdIDs::FBNativeFailID_Custom),
-    Fallback("FBNative_Pause_CustomID", "FBNativePauseID", &AdIDs::FBNativePauseID_Custom),
-    Fallback("FBNative_Success_CustomID", "FBNativeSuccessID", &AdIDs::FBNativeSucessID_Custom),
-    Fallback("FBInterestial_CustomID", "FBInterestialID", &AdIDs::FBInter_CustomID),
-    Fallback("FBInterestial_AllID", "FBInterestialID", &AdIDs::FBInter_AllID),
-    Fallback("FBInterestial_ExitID", "FBInterestialID", &AdIDs::FBInterExitID),
-    Fallback("FBInterestial_Exit_AllID", "FBInterestialID", &AdIDs::FBInterExit_AllID),
-    Fallback("FBInterestial_Exit_CustomID", "FBInterestialID", &AdIDs::FBInterExit_CustomID),
-    Fallback("FBInterestial_PanelID", "FBInterestialID", &AdIDs::FBInterPanelID),
-    Fallback("FBInterestial_Panel_AllID", "FBInterestialID", &AdIDs::FBInterPanel_AllID),
-    Fallback("FBInterestial_Panel_CustomID", "FBInterestialID", &AdIDs::FBInterPanel_CustomID),
-    Fallback("AdmobInter_Custom", "AdmobInter", &AdIDs::AdmobInter_CustomID),
-    Fallback("AdmobInter_High", "AdmobInter", &AdIDs::AdmobInter_HighID),
+    Default("IronSource", &AdIDs::state.IronSourceId, "", "!!!!!!!!  Here We Go !!!!!!!"),
+    Default("AppLovin", &AdIDs::state.AppLovinId, ""),
+    Required("AdmobBanner", &AdIDs::state.AdmobBannerID),
+    Default("AdmobBigBanner", &AdIDs::state.AdmobBigBannerID, ""),
+    Default("AdmobPanalBigBanner", &AdIDs::state.AdmobPanalBigBannerID, ""),
+    Default("AdmobLoadingBigBanner", &AdIDs::state.AdmobLoadingBigBannerID, ""),
+    Default("AdmobNormalBanner", &AdIDs::state.AdmobNormalBannerID, ""),
+    Required("AdmobInter", &AdIDs::state.AdmobInterID),
+    Required("LeadboltAppTrackerID", &AdIDs::state.LeadboltAppTrackerID, true),
+    Required("HeyZapPublisherKey", &AdIDs::state.HeyZapPublisherKey),
+    Required("FlurryID", &AdIDs::state.FlurryID),
+    Required("GoogleAnalyticsID", &AdIDs::state.GoogleAnalyticsID),
+    Required("UnityAdID", &AdIDs::state.UnityAdID),
+    Required("StartApp", &AdIDs::state.StartAppID),
+    Required("FBAnalyticID", &AdIDs::state.FBAnalyticID),
+    Required("FBNativeID", &AdIDs::state.FBNativeID),
+    Required("FBInterestialID", &AdIDs::state.FBInterID),
+    Required("FBBannerID", &AdIDs::state.FBBannerID),
+    Required("ADmobnative", &AdIDs::state.AdmobNative),
+    Keep("AdmobVideo", &AdIDs::state.AdmobVideoID),
+    Default("CBAppID", &AdIDs::state.ChartAppID, ""),
+    Default("CBSignatureID", &AdIDs::state.ChartSignID, ""),
+    Keep("FBVideoID", &AdIDs::state.FBVideoID),
+    Keep("FBVideoID_AllID", &AdIDs::state.FBVideoID_All),
+    Keep("FBVideoID_CustomID", &AdIDs::state.FBVideoID_Custom),
+    Keep("FBNativeLoadingID", &AdIDs::state.FBNativeLoadingID),
+    Keep("FBNativeExitID", &AdIDs::state.FBNativeExitID),
+    Keep("FBNativeFailID", &AdIDs::state.FBNativeFailID),
+    Keep("FBNativePauseID", &AdIDs::state.FBNativePauseID),
+    Keep("FBNativeSuccessID", &AdIDs::state.FBNativeSucessID),
+    Keep("FBNativeFullScreenID", &AdIDs::state.FBNativeFullScreenID),
+    Fallback("FBNative_AllID", "FBNativeID", &AdIDs::state.FBNativeID_All),
+    Fallback("FBNative_Loading_AllID", "FBNativeLoadingID", &AdIDs::state.FBNativeLoadingID_All),
+    Fallback("FBNative_Exit_AllID", "FBNativeExitID", &AdIDs::state.FBNativeExitID_All),
+    Fallback("FBNative_Fail_AllID", "FBNativeFailID", &AdIDs::state.FBNativeFailID_All),
+    Fallback("FBNative_Pause_AllID", "FBNativePauseID", &AdIDs::state.FBNativePauseID_All),
+    Fallback("FBNative_Success_AllID", "FBNativeSuccessID", &AdIDs::state.FBNativeSucessID_All),
+    Fallback("FBNative_CustomID", "FBNativeID", &AdIDs::state.FBNativeID_Custom),
+    Fallback("FBNative_Loading_CustomID", "FBNativeLoadingID",
+             &AdIDs::state.FBNativeLoadingID_Custom),
+    Fallback("FBNative_Exit_CustomID", "FBNativeExitID", &AdIDs::state.FBNativeExitID_Custom),
+    Fallback("FBNative_Fail_CustomID", "FBNativeFailID", &AdIDs::state.FBNativeFailID_Custom),
+    Fallback("FBNative_Pause_CustomID", "FBNativePauseID", &AdIDs::state.FBNativePauseID_Custom),
+    Fallback("FBNative_Success_CustomID", "FBNativeSuccessID",
+             &AdIDs::state.FBNativeSucessID_Custom),
+    Fallback("FBInterestial_CustomID", "FBInterestialID", &AdIDs::state.FBInter_CustomID),
+    Fallback("FBInterestial_AllID", "FBInterestialID", &AdIDs::state.FBInter_AllID),
+    Fallback("FBInterestial_ExitID", "FBInterestialID", &AdIDs::state.FBInterExitID),
+    Fallback("FBInterestial_Exit_AllID", "FBInterestialID", &AdIDs::state.FBInterExit_AllID),
+    Fallback("FBInterestial_Exit_CustomID", "FBInterestialID", &AdIDs::state.FBInterExit_CustomID),
+    Fallback("FBInterestial_PanelID", "FBInterestialID", &AdIDs::state.FBInterPanelID),
+    Fallback("FBInterestial_Panel_AllID", "FBInterestialID", &AdIDs::state.FBInterPanel_AllID),
+    Fallback("FBInterestial_Panel_CustomID", "FBInterestialID",
+             &AdIDs::state.FBInterPanel_CustomID),
+    Fallback("AdmobInter_Custom", "AdmobInter", &AdIDs::state.AdmobInter_CustomID),
+    Fallback("AdmobInter_High", "AdmobInter", &AdIDs::state.AdmobInter_HighID),
 };
 
 void ApplyIdentifiers(const ElementAttributes& attributes) {
@@ -181,19 +183,19 @@ struct PopupList {
   bool logPick;
 };
 
-const PopupList kLocalPopupList{&AdIDs::LocalNativePopupCount,
-                                &K::LocalNativeGameNamePopupList,
-                                &K::LocalNativeGameLinkPopupList,
+const PopupList kLocalPopupList{&AdIDs::state.LocalNativePopupCount,
+                                &K::state.LocalNativeGameNamePopupList,
+                                &K::state.LocalNativeGameLinkPopupList,
                                 "AdIDs.LocalNativePopupCount = ",
-                                &AdIDs::LocalNativeURL,
-                                &AdIDs::LocalNativeGameName,
+                                &AdIDs::state.LocalNativeURL,
+                                &AdIDs::state.LocalNativeGameName,
                                 true};
-const PopupList kBackFillPopupList{&AdIDs::NativePopupCount,
-                                   &K::NativeGameNamePopupList,
-                                   &K::NativeGameLinkPopupList,
+const PopupList kBackFillPopupList{&AdIDs::state.NativePopupCount,
+                                   &K::state.NativeGameNamePopupList,
+                                   &K::state.NativeGameLinkPopupList,
                                    "AdIDs.NativePopupCount = ",
-                                   &AdIDs::NativeURL,
-                                   &AdIDs::NativeGameName,
+                                   &AdIDs::state.NativeURL,
+                                   &AdIDs::state.NativeGameName,
                                    false};
 
 // "NativePopupCount": a decimal integer from 0 to the cap, 0 when absent. Blanks around it and
@@ -297,51 +299,52 @@ constexpr SettingRow Action(void (*action)(const ElementAttributes&)) {
 
 void LogNativeLocalFlag(const ElementAttributes&) {
   engine::Debug::Log(std::string(" - - - - - -  -NativeLocalFlag    - - - -- - - - - -    ") +
-                     (K::NativeLocalFlag ? "True" : "False"));
+                     (K::state.NativeLocalFlag ? "True" : "False"));
 }
 
 void ApplyLocalPopupList(const ElementAttributes& attributes) {
-  if (K::NativeLocalFlag) ApplyPopupList(kLocalPopupList, attributes);
+  if (K::state.NativeLocalFlag) ApplyPopupList(kLocalPopupList, attributes);
 }
 
 const SettingRow kSettingRows[] = {
     // Switches.
-    Flag("FBLoadingFill", &K::FBloadingFill, false),
-    Flag("FBPanelFill", &K::FBpanelFill, false),
-    Flag("FBSplashFill", &K::FBSplashFill, false),
-    Flag("AD_RoundRobin", &K::Ad_RoundRobin, false),
-    Flag("AD_BigBanner", &K::AdmobBigBanner, false),
-    Flag("AD_BigBannerSplash", &K::AdmobBigBannerSplash, true),
-    Flag("AD_BigBannerLoading", &K::AdmobBigBannerLoading, true),
-    Flag("AD_BigBannerPanel", &K::AdmobBigBannerPanel, true),
-    Flag("AD_BannerRoundRobin", &K::BannerAd_RoundRobin, false),
-    Flag("AD_DailyReward", &K::AD_DailyRewardFlag, false),
-    Flag("AD_FullScreenHome", &K::AD_FullScreenHomeFlag, false),
-    Flag("AD_WelComeReward", &K::AD_WellcomeRewardFlag, false),
-    Flag("DisableStartApp", &K::AD_DisableStartApp, false),
+    Flag("FBLoadingFill", &K::state.FBloadingFill, false),
+    Flag("FBPanelFill", &K::state.FBpanelFill, false),
+    Flag("FBSplashFill", &K::state.FBSplashFill, false),
+    Flag("AD_RoundRobin", &K::state.Ad_RoundRobin, false),
+    Flag("AD_BigBanner", &K::state.AdmobBigBanner, false),
+    Flag("AD_BigBannerSplash", &K::state.AdmobBigBannerSplash, true),
+    Flag("AD_BigBannerLoading", &K::state.AdmobBigBannerLoading, true),
+    Flag("AD_BigBannerPanel", &K::state.AdmobBigBannerPanel, true),
+    Flag("AD_BannerRoundRobin", &K::state.BannerAd_RoundRobin, false),
+    Flag("AD_DailyReward", &K::state.AD_DailyRewardFlag, false),
+    Flag("AD_FullScreenHome", &K::state.AD_FullScreenHomeFlag, false),
+    Flag("AD_WelComeReward", &K::state.AD_WellcomeRewardFlag, false),
+    Flag("DisableStartApp", &K::state.AD_DisableStartApp, false),
     // Local popup switch (global document only), then the local popup list.
-    Flag("LocalNativePopup", &K::NativeLocalFlag, true, kGlobal),
+    Flag("LocalNativePopup", &K::state.NativeLocalFlag, true, kGlobal),
     Action(LogNativeLocalFlag),
     Action(ApplyLocalPopupList),
     // Popup texts.
-    TextRow("NativeTitle", &AdIDs::NativeTitle, "New Game Available"),
-    TextRow("NativeBodyText", &AdIDs::NativeBodyText, "Do you want to download a new version ?"),
+    TextRow("NativeTitle", &AdIDs::state.NativeTitle, "New Game Available"),
+    TextRow("NativeBodyText", &AdIDs::state.NativeBodyText,
+            "Do you want to download a new version ?"),
     // Home popup and pacing (global document only).
-    Flag("AD_NativePopup", &K::AD_NativePopupFlag, false, kGlobal),
-    TextRow("adDelay", &AdIDs::AdDelayValue, "1", kGlobal),
+    Flag("AD_NativePopup", &K::state.AD_NativePopupFlag, false, kGlobal),
+    TextRow("adDelay", &AdIDs::state.AdDelayValue, "1", kGlobal),
     // More switches.
-    Flag("AD_VideoRoundRobin", &K::VideoAd_RoundRobin, false),
-    Flag("RatePanelMainD", &K::RatePanelMainD, false),
-    Flag("FBLevelFill", &K::FBLevelFill, false),
-    Flag("FBPauseFill", &K::FBPauseFill, false),
-    Flag("FBSucessFill", &K::FBSucessFill, false),
-    Flag("FBFailFill", &K::FBFailFill, false),
-    Flag("FBExitFill", &K::FBExitFill, false),
-    Flag("FBClickFill", &K::FBClickFill, false),
+    Flag("AD_VideoRoundRobin", &K::state.VideoAd_RoundRobin, false),
+    Flag("RatePanelMainD", &K::state.RatePanelMainD, false),
+    Flag("FBLevelFill", &K::state.FBLevelFill, false),
+    Flag("FBPauseFill", &K::state.FBPauseFill, false),
+    Flag("FBSucessFill", &K::state.FBSucessFill, false),
+    Flag("FBFailFill", &K::state.FBFailFill, false),
+    Flag("FBExitFill", &K::state.FBExitFill, false),
+    Flag("FBClickFill", &K::state.FBClickFill, false),
     // Click-fill texts.
-    TextRow("FBClickFillAdjust", &K::FBClickFillAdjustSplash, "-1"),
-    TextRow("FBClickFillAdjustPanal", &K::FBClickFillAdjustPanal, "-1"),
-    TextRow("FBClickFillAdjustLoading", &K::FBClickFillAdjustLoading, "-1"),
+    TextRow("FBClickFillAdjust", &K::state.FBClickFillAdjustSplash, "-1"),
+    TextRow("FBClickFillAdjustPanal", &K::state.FBClickFillAdjustPanal, "-1"),
+    TextRow("FBClickFillAdjustLoading", &K::state.FBClickFillAdjustLoading, "-1"),
     // Placement orders.
     Order(0, "SelectionAdOrder", "fb,admob,unityad,chartboost,ironsource,applovin"),
     Order(1, "GpAdOrder", "fb,admob,unityad,chartboost,ironsource,applovin"),
@@ -353,14 +356,14 @@ const SettingRow kSettingRows[] = {
     Order(7, "NativeAdOrderPanal", "fb,admob"),
     Order(8, "SplashAdOrder", "startapp,fb,admob,unityad,chartboost,ironsource,applovin"),
     // Remaining switches.
-    Flag("FBClickLoadingFill", &K::FBClickLoadingFill, false),
-    Flag("FBClickPanelFill", &K::FBClickPanelFill, false),
-    Flag("FBDelayFill", &K::FBDelayFill, true),
-    Flag("FBDelayLoadingFill", &K::FBDelayLoadingFill, true),
-    Flag("FBDelayPanelFill", &K::FBDelayPanelFill, true),
-    Flag("FB_BtnInterActableFill", &K::FBBtnInteractableFill, true),
-    {SettingKind::OverrideFlag, "OverrideFlag", &K::OverrideFlag},
-    {SettingKind::RequiredFlag, "ADMobFill", &K::AdmobFill},
+    Flag("FBClickLoadingFill", &K::state.FBClickLoadingFill, false),
+    Flag("FBClickPanelFill", &K::state.FBClickPanelFill, false),
+    Flag("FBDelayFill", &K::state.FBDelayFill, true),
+    Flag("FBDelayLoadingFill", &K::state.FBDelayLoadingFill, true),
+    Flag("FBDelayPanelFill", &K::state.FBDelayPanelFill, true),
+    Flag("FB_BtnInterActableFill", &K::state.FBBtnInteractableFill, true),
+    {SettingKind::OverrideFlag, "OverrideFlag", &K::state.OverrideFlag},
+    {SettingKind::RequiredFlag, "ADMobFill", &K::state.AdmobFill},
 };
 
 void ApplyOverrideFlag(const char* value, bool& field) {
@@ -412,10 +415,11 @@ struct PackageRow {
 };
 
 const PackageRow kPackageRows[] = {
-    {"PackageA", &K::PackageA}, {"PackageB", &K::PackageB}, {"PackageC", &K::PackageC},
-    {"PackageD", &K::PackageD}, {"PackageE", &K::PackageE}, {"PackageF", &K::PackageF},
-    {"PackageG", &K::PackageG}, {"PackageH", &K::PackageH}, {"PackageI", &K::PackageI},
-    {"PackageJ", &K::PackageJ},
+    {"PackageA", &K::state.PackageA}, {"PackageB", &K::state.PackageB},
+    {"PackageC", &K::state.PackageC}, {"PackageD", &K::state.PackageD},
+    {"PackageE", &K::state.PackageE}, {"PackageF", &K::state.PackageF},
+    {"PackageG", &K::state.PackageG}, {"PackageH", &K::state.PackageH},
+    {"PackageI", &K::state.PackageI}, {"PackageJ", &K::state.PackageJ},
 };
 constexpr std::size_t kCrossPromoPackages = 5;
 
@@ -423,19 +427,19 @@ constexpr std::size_t kCrossPromoPackages = 5;
 std::string_view ApplyBackFill(const ElementAttributes& attributes, XML stage) {
   const std::string_view value = attributes.Required("BackFillEnabled");
   if (ContainsAny(value, "tT")) {
-    K::isBackFilledEnabled = true;
+    K::state.isBackFilledEnabled = true;
   } else if (ContainsAny(value, "nN")) {
-    K::isBackFilledEnabled = false;
+    K::state.isBackFilledEnabled = false;
   } else {
     // A global document's unclear value keeps what the account document switched on.
-    K::isBackFilledEnabled = stage == XML::Global && K::isBackFilledEnabled;
+    K::state.isBackFilledEnabled = stage == XML::Global && K::state.isBackFilledEnabled;
   }
   std::string joined;
   for (std::size_t i = 0; i < kCrossPromoPackages; ++i) {
     if (i > 0) joined += '*';
     joined += attributes.Required(kPackageRows[i].attribute);
   }
-  K::CrossPromoPackages = std::move(joined);
+  K::state.CrossPromoPackages = std::move(joined);
   return value;
 }
 
@@ -446,14 +450,14 @@ struct LinkList {
   AttributeName attributes[10];
 };
 
-const LinkList kGifLinks{&K::arlistgif,
+const LinkList kGifLinks{&K::state.arlistgif,
                          {"GICONUR", "GICONUR_A", "GICONUR_B", "GICONUR_C", "GICONUR_D",
                           "GICONUR_E", "GICONUR_F", "GICONUR_G", "GICONUR_H", "GICONUR_I"}};
 const LinkList kFullScreenLinks{
-    &K::arlistfullinster,
+    &K::state.arlistfullinster,
     {"FullInsterUR_A", "FullInsterUR_B", "FullInsterUR_C", "FullInsterUR_D", "FullInsterUR_E",
      "FullInsterUR_F", "FullInsterUR_G", "FullInsterUR_H", "FullInsterUR_I", "FullInsterUR_J"}};
-const LinkList kIconLinks{&K::arlist,
+const LinkList kIconLinks{&K::state.arlist,
                           {"PackageA", "PackageB", "PackageC", "PackageD", "PackageE", "PackageF",
                            "PackageG", "PackageH", "PackageI", "PackageJ"}};
 
@@ -466,7 +470,7 @@ void ApplyLinkList(const LinkList& links, const ElementAttributes& attributes) {
     const char* found = attributes.Find(attribute);
     if (found == nullptr) continue;
     const std::string_view value(found);
-    K::GUR.assign(value);
+    K::state.GUR.assign(value);
     std::optional<std::string_view> name;
     try {
       name = ProductNameOf(value);
@@ -497,8 +501,8 @@ void ApplyPromotions(const ElementAttributes& attributes) {
   if (engine::Application::platform() == engine::RuntimePlatform::Android) {
     ApplyLinkList(kIconLinks, attributes);
   } else {
-    for (std::size_t i = 0; i < K::arrpackages.size(); ++i) {
-      K::arrpackages[i] = *kPackageRows[i].field;
+    for (std::size_t i = 0; i < K::state.arrpackages.size(); ++i) {
+      K::state.arrpackages[i] = *kPackageRows[i].field;
     }
   }
 }
@@ -511,10 +515,10 @@ struct LinkRow {
 };
 
 const LinkRow kLinkRows[] = {
-    {"DN", &AGameUtils::MORE_APPS_DN},
-    {"FlurryID", &AGameUtils::FLURRY_ID},
-    {"UR", &K::UR},
-    {"AUR", &K::AUR},
+    {"DN", &AGameUtils::state.MORE_APPS_DN},
+    {"FlurryID", &AGameUtils::state.FLURRY_ID},
+    {"UR", &K::state.UR},
+    {"AUR", &K::state.AUR},
 };
 
 void ApplyLinks(const ElementAttributes& attributes) {
@@ -524,22 +528,22 @@ void ApplyLinks(const ElementAttributes& attributes) {
 // ---- Stage epilogue ------------------------------------------------------------------------
 
 void FinishStage() {
-  if (Kestronelocal::xmltype == XML::Global) {
+  if (K::state.xmltype == XML::Global) {
     engine::Debug::Log("Globalxml type complete");
     services::ReportEvent("OnlineGame XML Available");
   }
-  if (Kestronelocal::xmltype == XML::Local) {
-    Kestronelocal::xmltype = XML::AGlobal;
+  if (K::state.xmltype == XML::Local) {
+    K::state.xmltype = XML::AGlobal;
     engine::Debug::Log("localadscomplete");
     services::ReportEvent("InGame XML Available");
-  } else if (Kestronelocal::xmltype == XML::AGlobal && K::isadIDS_loadcounter != 0) {
-    Kestronelocal::xmltype = XML::Global;
-    K::isadIDS_loadcounter = 0;
-    K::kestrovaAdsSdk_initialized = false;
+  } else if (K::state.xmltype == XML::AGlobal && K::state.isadIDS_loadcounter != 0) {
+    K::state.xmltype = XML::Global;
+    K::state.isadIDS_loadcounter = 0;
+    K::state.kestrovaAdsSdk_initialized = false;
     engine::Debug::Log("Acount type complete");
     services::ReportEvent("Account XML Available");
   }
-  UtilsOrvSdk::Log(K::CrossPromoPackages.value_or(""));
+  UtilsOrvSdk::Log(K::state.CrossPromoPackages.value_or(""));
 }
 
 const char* StageBanner(XML stage) {
@@ -557,10 +561,10 @@ const char* StageBanner(XML stage) {
 }  // namespace
 
 void KestrovaAds::getIDs() {
-  engine::Debug::Log(StageBanner(Kestronelocal::xmltype));
-  for (pugi::xml_node element : xmlObj.children("IDs")) {
-    const ElementAttributes attributes(element, valuesMayHoldControls_);
-    const XML stage = Kestronelocal::xmltype;
+  engine::Debug::Log(StageBanner(K::state.xmltype));
+  for (pugi::xml_node element : state.xmlObj.children("IDs")) {
+    const ElementAttributes attributes(element, state.valuesMayHoldControls);
+    const XML stage = K::state.xmltype;
     const unsigned bit = StageBit(stage);
     if ((bit & kShippedAndGlobal) != 0) {
       ApplyIdentifiers(attributes);

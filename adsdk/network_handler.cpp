@@ -3,15 +3,14 @@
 #include "adsdk/kestrova_ads.hpp"
 #include "adsdk/utils_orv_sdk.hpp"
 #include "engine/platform/log.hpp"
-#include "startup/kestronelocal.hpp"
 
 namespace OrvAdSdk {
 
 void NetworkHandler::seturl() {
-  if (Kestronelocal::xmltype == XML::Global) {
-    url = KestrovaAds::UR;
-  } else if (Kestronelocal::xmltype == XML::AGlobal) {
-    url = KestrovaAds::AUR;
+  if (KestrovaAds::state.xmltype == XML::Global) {
+    url = KestrovaAds::state.UR;
+  } else if (KestrovaAds::state.xmltype == XML::AGlobal) {
+    url = KestrovaAds::state.AUR;
   }
 }
 

@@ -5,12 +5,7 @@
 namespace OrvAdSdk {
 
 void UtilsOrvSdk::Log(std::string_view msg) {
-  if (isDebugOn) engine::Debug::Log(msg);
-}
-
-void UtilsOrvSdk::Reset() {
-  isDebugOn = false;
-  appRateKey = "ORVAppRatedOrNot";
+  if (state.isDebugOn) engine::Debug::Log(msg);
 }
 
 }  // namespace OrvAdSdk

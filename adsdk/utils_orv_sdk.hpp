@@ -9,9 +9,12 @@ namespace OrvAdSdk {
 
 class UtilsOrvSdk {
  public:
-  static inline bool isDebugOn = false;
-  // Settings key of the rating flag.
-  static inline std::string appRateKey = "ORVAppRatedOrNot";
+  struct State {
+    bool isDebugOn = false;
+    // Settings key of the rating flag.
+    std::string appRateKey = "ORVAppRatedOrNot";
+  };
+  static State state;
 
   // SDK diagnostic line: written as a plain log line only while isDebugOn.
   static void Log(std::string_view msg);
@@ -29,9 +32,8 @@ class UtilsOrvSdk {
   static void setRating();
   // Reachable through the carrier's data network or a local-area network.
   [[nodiscard]] static bool isInternetConnected();
-
-  // Back to the start-of-process state, for tests.
-  static void Reset();
 };
+
+inline UtilsOrvSdk::State UtilsOrvSdk::state;
 
 }  // namespace OrvAdSdk

@@ -1,7 +1,7 @@
 // UtilsOrvSdk's settings helpers and connectivity test.
 #include "adsdk/utils_orv_sdk.hpp"
-#include "engine/platform/application.hpp"
 #include "engine/io/player_prefs.hpp"
+#include "engine/platform/application.hpp"
 
 namespace OrvAdSdk {
 
@@ -38,11 +38,11 @@ std::string UtilsOrvSdk::getAdID(std::string_view adName) {
 }
 
 bool UtilsOrvSdk::isRated() {
-  return engine::PlayerPrefs::GetInt(appRateKey) == 1;
+  return engine::PlayerPrefs::GetInt(state.appRateKey) == 1;
 }
 
 void UtilsOrvSdk::setRating() {
-  engine::PlayerPrefs::SetInt(appRateKey, 1);
+  engine::PlayerPrefs::SetInt(state.appRateKey, 1);
 }
 
 bool UtilsOrvSdk::isInternetConnected() {

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string_view>
 
 #include "app/headless_runner.hpp"
+#include "app/scenario_steps.hpp"
+#include "app/window_runner.hpp"
 #include "engine/platform/log.hpp"
 
 namespace app {
@@ -26,6 +29,38 @@ bool ParseSeconds(const std::string& value, bool allowZero, double& out, std::st
     return false;
   }
   out = number;
+  return true;
+}
+
+bool ParseWindowSize(const std::string& value, RunOptions& options, std::string& error) {
+  auto x = value.find('x');
+  int width = 0;
+  int height = 0;
+  auto whole = [](std::string_view text, int& out) {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size();
+  };
+  std::string_view text = value;
+  if (x == std::string::npos || !whole(text.substr(0, x), width) ||
+      !whole(text.substr(x + 1), height) || width < 64 || height < 64 || width > 16384 ||
+      height > 16384) {
+    error = "expected WIDTHxHEIGHT in pixels, 64 to 16384 each, got \"" + value + "\"";
+    return false;
+  }
+  options.windowWidth = width;
+  options.windowHeight = height;
+  return true;
+}
+
+bool ParseScreenshot(const std::string& value, RunOptions& options, std::string& error) {
+  auto eq = value.find('=');
+  double at = 0;
+  if (eq == std::string::npos || eq + 1 == value.size()) {
+    error = "expected T=FILE, got \"" + value + "\"";
+    return false;
+  }
+  if (!ParseSeconds(value.substr(0, eq), true, at, error)) return false;
+  options.screenshots.push_back({at, value.substr(eq + 1)});
   return true;
 }
 
@@ -52,10 +87,15 @@ std::vector<OptionHandler>& Table() {
          o.seconds = seconds;
          return true;
        }},
-      {"--dt", "D", "virtual frame time in seconds (default 1/60)",
+      {"--dt", "D", "virtual frame time in seconds (default 1/60; in a window: virtual clock)",
        [](const std::string& v, RunOptions& o, std::string& e) {
-         return ParseSeconds(v, false, o.dt, e);
+         return o.dtGiven = ParseSeconds(v, false, o.dt, e);
        }},
+      {"--window", "WxH", "window size in pixels (default 1280x720)", ParseWindowSize},
+      {"--fullscreen", "", "fill the screen",
+       [](const std::string&, RunOptions& o, std::string&) { return o.fullscreen = true; }},
+      {"--screenshot", "T=FILE", "write the frame at unscaled time T as PNG (repeatable)",
+       ParseScreenshot},
       {"--data-dir", "DIR", "writable data folder", Text(&RunOptions::dataDir)},
       {"--scene", "NAME|INDEX", "start scene (default build index 0)", Text(&RunOptions::scene)},
       {"--script", "FILE", "scenario script to run", Text(&RunOptions::script)},
@@ -111,6 +151,7 @@ std::string CommandLine::Usage() {
     if (left.size() < 28) left.resize(28, ' ');
     usage += left + " " + handler.help + "\n";
   }
+  usage += "  --help-steps               list the scenario steps a --script may use\n";
   usage += "  --help                     show this text\n";
   return usage;
 }
@@ -129,6 +170,10 @@ bool CommandLine::Parse(const std::vector<std::string>& args, RunOptions& option
     }
     if (name == "--help" || name == "-h") {
       help = true;
+      continue;
+    }
+    if (name == "--help-steps") {
+      options.helpSteps = true;
       continue;
     }
     const OptionHandler* handler = FindOption(name);
@@ -156,6 +201,12 @@ bool CommandLine::Parse(const std::vector<std::string>& args, RunOptions& option
 }
 
 int CommandLine::Main(const std::vector<std::string>& args) {
+  try {
+    RegisterScenarioSteps();
+  } catch (const std::logic_error& e) {
+    std::fprintf(stderr, "robocity: %s\n", e.what());
+    return 2;
+  }
   if (!args.empty()) {
     auto it = Subcommands().find(args.front());
     if (it != Subcommands().end()) {
@@ -173,10 +224,11 @@ int CommandLine::Main(const std::vector<std::string>& args) {
     std::fputs(Usage().c_str(), stdout);
     return 0;
   }
-  if (!options.headless) {
-    std::puts("window build not available yet; running headless");
-    std::fflush(stdout);
+  if (options.helpSteps) {
+    std::fputs(ScenarioStepsHelp().c_str(), stdout);
+    return 0;
   }
+  if (!options.headless) return RunWindowed(options);
   return RunHeadless(options);
 }
 

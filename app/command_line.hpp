@@ -10,6 +10,12 @@
 
 namespace app {
 
+// A frame to keep as a PNG: the first one drawn at or after unscaled time `at`.
+struct ScreenshotRequest {
+  double at = 0.0;
+  std::string file;
+};
+
 struct RunOptions {
   bool headless = false;
   std::optional<double> seconds;  // unscaled seconds to run; see RunHeadless for the default
@@ -20,6 +26,13 @@ struct RunOptions {
   std::string trace;      // trace file
   std::string assetsDir;  // "" = the assets folder beside the executable
   std::string buildList = "build_list.json";  // relative to the assets folder unless absolute
+  bool helpSteps = false;                     // --help-steps: list the scenario steps and stop
+  // The window build.
+  bool dtGiven = false;  // --dt in a window: the virtual clock instead of the steady one
+  int windowWidth = 1280;
+  int windowHeight = 720;
+  bool fullscreen = false;
+  std::vector<ScreenshotRequest> screenshots;
 };
 
 struct OptionHandler {

@@ -2,21 +2,22 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 
-#include "engine/platform/application.hpp"
-#include "engine/data/build_list.hpp"
 #include "engine/core/clock.hpp"
-#include "engine/data/data_error.hpp"
 #include "engine/core/engine.hpp"
-#include "engine/platform/log.hpp"
-#include "engine/io/player_prefs.hpp"
-#include "engine/scenario/scenario.hpp"
+#include "engine/core/time.hpp"
+#include "engine/data/build_list.hpp"
+#include "engine/data/data_error.hpp"
 #include "engine/data/scene_manager.hpp"
 #include "engine/data/templates.hpp"
-#include "engine/core/time.hpp"
+#include "engine/io/player_prefs.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/platform/log.hpp"
 #include "engine/platform/trace.hpp"
+#include "engine/scenario/scenario.hpp"
 #include "services/analytics_setup.hpp"
 
 namespace app {
@@ -56,7 +57,10 @@ int RunHeadless(const RunOptions& options) {
   engine::Engine::Reset();
   engine::Engine::SetHeadless(true);
   engine::Engine::SetClock(std::make_unique<engine::VirtualClock>(options.dt));
+  return RunGame(options, nullptr);
+}
 
+int RunGame(const RunOptions& options, FrameDriver* driver) {
   if (!options.trace.empty()) {
     std::string error;
     if (!engine::Trace::Open(options.trace, &error)) return Fail(error);
@@ -85,12 +89,15 @@ int RunHeadless(const RunOptions& options) {
   double seconds = kDefaultSeconds;
   if (options.seconds) {
     seconds = *options.seconds;
+  } else if (driver != nullptr) {
+    seconds = std::numeric_limits<double>::infinity();
   } else if (scenario) {
     // Long enough for the last step to run.
     seconds = scenario->lastStepTime();
   }
 
   if (scenario) scenario->Begin();
+  if (driver != nullptr) driver->Begin();
   try {
     if (IsIndex(options.scene) || options.scene.empty()) {
       engine::SceneManager::LoadNow(options.scene.empty() ? 0 : std::stoi(options.scene));
@@ -106,8 +113,11 @@ int RunHeadless(const RunOptions& options) {
     if (stepsFailed()) return Fail(scenario->failure());
     if (engine::Engine::stopRequested() || engine::Application::quitRequested()) break;
     if (engine::Time::unscaledTime() + kTimeTolerance >= seconds) break;
+    if (driver != nullptr && !driver->BeforeFrame()) break;
     engine::Engine::Step();
+    if (driver != nullptr) driver->AfterFrame();
   }
+  if (driver != nullptr) driver->End();
   int code = 0;
   if (scenario && !scenario->Finish(engine::Time::unscaledTime())) {
     code = Fail(scenario->failure());

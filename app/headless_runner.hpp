@@ -11,6 +11,25 @@ namespace app {
 
 int RunHeadless(const RunOptions& options);
 
+// What a run does around each frame besides the engine's own step: the window build pumps its
+// events before the frame and draws and presents after it. Headless runs have none.
+class FrameDriver {
+ public:
+  virtual ~FrameDriver() = default;
+  // Called once the scenes are set up, before the start scene loads.
+  virtual void Begin() {}
+  // False ends the run (the window was closed).
+  virtual bool BeforeFrame() { return true; }
+  virtual void AfterFrame() {}
+  // Called once after the last frame, before the quit broadcast.
+  virtual void End() {}
+};
+
+// The run with a driver: the clock and headless flag are the caller's (RunHeadless sets the
+// virtual clock). Without --seconds a driven run goes on until the driver ends it; a headless
+// one stops after its script's last step (or 10 s).
+int RunGame(const RunOptions& options, FrameDriver* driver);
+
 // The assets folder beside the running executable.
 std::string DefaultAssetsDir();
 

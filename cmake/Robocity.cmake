@@ -2,9 +2,7 @@
 
 set(ROBOCITY_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 
-# Our layers are linked whole, so the component types and services that register themselves
-# from static initialisers next to their type are never dropped by the linker.
-set(ROBOCITY_LAYERS engine sdk kits services adsdk startup mediation houseads menus gameplay)
+include(${CMAKE_CURRENT_LIST_DIR}/RobocityLayers.cmake)
 
 function(robocity_link target scope)
   set(libs)
@@ -22,8 +20,9 @@ function(robocity_link target scope)
   target_link_libraries(${target} ${scope} ${libs})
 endfunction()
 
+# Adds every layer folder of the table, lowest first.
 function(robocity_add_layers)
-  foreach(layer IN LISTS ARGN)
+  foreach(layer IN LISTS ROBOCITY_LAYER_FOLDERS)
     if(EXISTS "${CMAKE_SOURCE_DIR}/${layer}/CMakeLists.txt")
       add_subdirectory(${layer})
     endif()

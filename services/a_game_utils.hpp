@@ -5,30 +5,33 @@
 
 #include <string>
 
+#include "engine/platform/application.hpp"
+#include "services/cipher_passphrase.hpp"
+
 class AGameUtils {
  public:
-  static std::string PRODUCT_NAME;
-  static std::string PACKAGE_NAME;  // the platform's package identifier
-  static std::string EMAIL_VERSION;
-  static std::string Cipher_Passwords;  // never logged or shown
-  static std::string EMAIL_ID;
-  static std::string MORE_APPS_DN;
-  static std::string FLURRY_ID;
-
   // Store link prefixes and the e-mail plug-in's class: settings, defaulting to the market forms.
   static constexpr const char* kDefaultRateUsPrefix = "market://details?id=";
   static constexpr const char* kDefaultMoreAppsPrefix = "market://search?q=pub:";
   static constexpr const char* kDefaultEmailPluginClass = "com.robocity.plugins.EmailPlugin";
-  static std::string rateUsPrefix;
-  static std::string moreAppsPrefix;
-  static std::string emailPluginClass;
+
+  struct State {
+    std::string PRODUCT_NAME;
+    std::string PACKAGE_NAME = engine::Application::identifier();  // the platform's identifier
+    std::string EMAIL_VERSION = "1.0";
+    std::string Cipher_Passwords = services::CipherPassphrase();  // never logged or shown
+    std::string EMAIL_ID;
+    std::string MORE_APPS_DN;
+    std::string FLURRY_ID;
+    std::string rateUsPrefix = kDefaultRateUsPrefix;
+    std::string moreAppsPrefix = kDefaultMoreAppsPrefix;
+    std::string emailPluginClass = kDefaultEmailPluginClass;
+  };
+  static State state;
 
   static void initAnalytics();
   static void rateUsLink();
   static void moreAppsLink();
   static void LogAnalyticEvent(const std::string& eventMessage);
   static void SendFeedbackMail();
-
-  // Every field back to its value when the class is first used.
-  static void ResetForTests();
 };

@@ -1,31 +1,24 @@
 #include "services/app_paused.hpp"
 
-#include <ctime>
 #include <string>
 #include <utility>
 
-#include "engine/platform/log.hpp"
-#include "engine/io/player_prefs.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/io/player_prefs.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/platform/wall_clock.hpp"
 #include "sdk/analytics/app_events.hpp"
 #include "sdk/analytics/event_analytics.hpp"
 
-bool AppPaused::FirstTime = false;
+AppPaused::State AppPaused::state;
 
 namespace {
 
 constexpr const char* kFirstTimeKey = "FirstTime";
 
 AppPaused::WallTime LocalTimeOfDay() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return {local.tm_hour, local.tm_min, local.tm_sec};
-}
-
-AppPaused::WallClock& Clock() {
-  static AppPaused::WallClock clock = LocalTimeOfDay;
-  return clock;
+  engine::LocalTime now = engine::WallClock::Now();
+  return {now.hour, now.minute, now.second};
 }
 
 }  // namespace
@@ -37,14 +30,14 @@ void AppPaused::Awake() {
 void AppPaused::OnApplicationPause(bool pausing) {
   int firstTimeSetting = engine::PlayerPrefs::GetInt(kFirstTimeKey, 0);
   if (firstTimeSetting == 1) {
-    FirstTime = false;
+    state.FirstTime = false;
   } else if (firstTimeSetting == 0) {
-    FirstTime = true;
+    state.FirstTime = true;
     if (!pausing) engine::PlayerPrefs::SetInt(kFirstTimeKey, 1);
   }
 
   WallTime now = Now();
-  if (pausing || FirstTime) {
+  if (pausing || state.FirstTime) {
     Record(now, pausing);
     return;
   }
@@ -80,16 +73,11 @@ void AppPaused::ReportDuration(const WallTime& now) {
 }
 
 void AppPaused::SetWallClock(WallClock clock) {
-  Clock() = clock ? std::move(clock) : LocalTimeOfDay;
+  state.clock = std::move(clock);
 }
 
 AppPaused::WallTime AppPaused::Now() {
-  return Clock()();
-}
-
-void AppPaused::ResetForTests() {
-  FirstTime = false;
-  Clock() = LocalTimeOfDay;
+  return state.clock ? state.clock() : LocalTimeOfDay();
 }
 
 ROBOCITY_REGISTER(AppPaused, t) {}

@@ -21,7 +21,13 @@ class AppPaused : public engine::Behaviour {
   int hour = 0;
   int mint = 0;
   int seconds = 0;
-  static bool FirstTime;
+
+  struct State {
+    bool FirstTime = false;
+    // Empty: the local time of day.
+    WallClock clock;
+  };
+  static State state;
 
   void Awake() override;
   void OnApplicationPause(bool pausing) override;
@@ -30,8 +36,6 @@ class AppPaused : public engine::Behaviour {
   // The local time of day unless a test or scenario sets its own clock; nullptr restores it.
   static void SetWallClock(WallClock clock);
   [[nodiscard]] static WallTime Now();
-
-  static void ResetForTests();
 
  private:
   void Record(const WallTime& now, bool pausing);

@@ -3,11 +3,11 @@
 #include <exception>
 #include <functional>
 
-#include "engine/platform/log.hpp"
 #include "engine/io/player_prefs.hpp"
+#include "engine/platform/log.hpp"
 #include "sdk/analytics/level_analytics.hpp"
 
-int CustomAnalytics::ConsentValue = -1;
+CustomAnalytics::State CustomAnalytics::state;
 
 namespace {
 
@@ -102,10 +102,6 @@ void CustomAnalytics::logDesignEvent(const std::string& eventName) {
 }
 
 int CustomAnalytics::getConsentValue() {
-  if (ConsentValue <= 1) ConsentValue = engine::PlayerPrefs::GetInt("ConsentValue", 0);
-  return ConsentValue;
-}
-
-void CustomAnalytics::ResetForTests() {
-  ConsentValue = -1;
+  if (state.ConsentValue <= 1) state.ConsentValue = engine::PlayerPrefs::GetInt("ConsentValue", 0);
+  return state.ConsentValue;
 }

@@ -7,8 +7,11 @@
 
 class CustomAnalytics {
  public:
-  // Cache of the setting "ConsentValue"; -1 until read.
-  static int ConsentValue;
+  struct State {
+    // Cache of the setting "ConsentValue"; -1 until read.
+    int ConsentValue = -1;
+  };
+  static State state;
 
   static void logLevelStarted(const std::string& level, const std::string& levelNo);
   static void logLevelFailed(const std::string& level, const std::string& levelNo);
@@ -24,6 +27,4 @@ class CustomAnalytics {
   static void logDesignEvent(const std::string& eventName);
 
   [[nodiscard]] static int getConsentValue();
-
-  static void ResetForTests();
 };

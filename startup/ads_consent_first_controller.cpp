@@ -1,8 +1,8 @@
 #include "startup/ads_consent_first_controller.hpp"
 
-#include "engine/io/player_prefs.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/data/scene_manager.hpp"
+#include "engine/io/player_prefs.hpp"
 #include "services/report_event.hpp"
 #include "startup/local_content.hpp"
 
@@ -20,8 +20,8 @@ ROBOCITY_REGISTER(AdsConsentFirstController, t) {
 
 void AdsConsentFirstController::Start() {
   // Only the first controller of a process may skip the dialog.
-  if (firstcount == 0) {
-    firstcount = 1;
+  if (state.firstcount == 0) {
+    state.firstcount = 1;
     if (engine::PlayerPrefs::GetInt(kConsentKey) != 0)
       engine::SceneManager::LoadScene(kSplashScene);
   }

@@ -15,7 +15,10 @@ class AdsConsentFirstController : public engine::Behaviour {
   static constexpr const char* kConsentKey = "ConsentAd";
   static constexpr int kSplashScene = 1;
 
-  inline static int firstcount = 0;
+  struct State {
+    int firstcount = 0;
+  };
+  static State state;
 
   engine::Ref<engine::GameObject> consentad_untickpanel;
   engine::Ref<engine::GameObject> consenttad_tickpanel;
@@ -31,8 +34,8 @@ class AdsConsentFirstController : public engine::Behaviour {
   void On_withdraw();
   void On_consentokMainbutton();
 
-  static void ResetForTests() { firstcount = 0; }
-
  private:
   engine::Routine ShowUntickedOnceLoaded();
 };
+
+inline AdsConsentFirstController::State AdsConsentFirstController::state;

@@ -7,21 +7,22 @@
 #include <utility>
 
 #include "adsdk/ad_ids.hpp"
+#include "adsdk/ad_step_guard.hpp"
 #include "adsdk/cache_file_name.hpp"
 #include "adsdk/kestrova_ads.hpp"
 #include "adsdk/network_handler.hpp"
 #include "engine/animation/animator.hpp"
-#include "engine/platform/application.hpp"
-#include "engine/io/file.hpp"
-#include "engine/platform/log.hpp"
 #include "engine/core/object.hpp"
-#include "engine/io/player_prefs.hpp"
 #include "engine/core/registry.hpp"
-#include "engine/data/scene_manager.hpp"
 #include "engine/core/time.hpp"
-#include "engine/platform/trace.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/data/scene_manager.hpp"
+#include "engine/io/file.hpp"
+#include "engine/io/player_prefs.hpp"
 #include "engine/io/web_request.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/platform/trace.hpp"
 #include "houseads/full_inster_image_controller.hpp"
 #include "houseads/full_inster_image_saver.hpp"
 #include "houseads/native_ad_test.hpp"
@@ -70,8 +71,6 @@ using OrvAdSdk::AdIDs;
 using OrvAdSdk::KestrovaAds;
 using sdk::analytics::AppEvents;
 
-constexpr const char* kAdsNotInitialized = "Ads Not Initialized";
-
 std::mt19937& WordPicker() {
   static std::mt19937 picker{std::random_device{}()};
   return picker;
@@ -91,16 +90,24 @@ std::vector<std::string> SplitOnLineFeed(const std::string& text) {
 
 }  // namespace
 
-void Kestronelocal::ResetForTests() {
-  xmltype = XML::Local;
-  Kestronelocal_ins.Reset();
-  onetimecall = true;
-  onetimetimer = true;
-  ShowstartAppFlag = "no";
-  fourthcheck = false;
-  admanagercreated = false;
-  fbNativeCalled = false;
-  StartAppCalled = false;
+void Kestronelocal::Awake() {
+  OnCreated();
+}
+
+void Kestronelocal::Start() {
+  BeforeFirstFrame();
+}
+
+void Kestronelocal::Update() {
+  EveryFrame();
+}
+
+void Kestronelocal::NetworkCallFailure(std::string /*errorMsg*/) {
+  adsdk::GuardAdStep("NetworkCallFailure", [&] { KestrovaAds::init(std::nullopt); });
+}
+
+void Kestronelocal::NetworkCallSuccess(std::string data) {
+  adsdk::GuardAdStep("NetworkCallSuccess", [&] { KestrovaAds::init(std::move(data)); });
 }
 
 void Kestronelocal::SetBarspeed(float value) {
@@ -114,24 +121,22 @@ void Kestronelocal::SetBarspeed(float value) {
 }
 
 void Kestronelocal::OnCreated() {
-  try {
+  adsdk::GuardAdStep("Awake", "XML Not Loaded", [&] {
     SetBarspeed(0.2f);
     iterateicon = 0;
-    if (onetimecall) {
+    if (state.onetimecall) {
       filePath = LocalContent::PrefixedPath("UserDetails.xml");
       xmltype = XML::Local;
     }
-  } catch (const std::exception&) {
-    engine::Debug::LogError("XML Not Loaded");
-  }
+  });
 }
 
 void Kestronelocal::BeforeFirstFrame() {
-  try {
-    Kestronelocal_ins = this;
+  adsdk::GuardAdStep("Start", [&] {
+    state.Kestronelocal_ins = this;
     engine::Time::SetTimeScale(1.0f);
     time = 0.0f;
-    if (onetimecall) {
+    if (state.onetimecall) {
       if (LocalContent::IsAndroid()) {
         StartCoroutine(userDetailsXmlPath1(), "userDetailsXmlPath1");
       } else {
@@ -140,8 +145,8 @@ void Kestronelocal::BeforeFirstFrame() {
       firstcheck = true;
       secondcheck = true;
       thirdcheck = true;
-      onetimecall = true;
-      fourthcheck = true;
+      state.onetimecall = true;
+      state.fourthcheck = true;
     }
     onload_textdata();
     onload_disclaimerimage();
@@ -149,71 +154,61 @@ void Kestronelocal::BeforeFirstFrame() {
                      engine::print(std::string("NET (((((((((((((((((((((((((    = ") +
                                    (connected ? "True" : "False"));
                      NetConnected = connected;
-                     if (!connected) Kestronelocal_ins->panelhomead->SetActive(false);
+                     if (!connected) state.Kestronelocal_ins->panelhomead->SetActive(false);
                    }),
                    "checkInternetConnection");
-  } catch (const std::exception&) {
-    engine::Debug::LogError(kAdsNotInitialized);
-  }
+  });
 }
 
 void Kestronelocal::EveryFrame() {
-  if (time > scenetime && onetimetimer) {
-    onetimetimer = false;
-    onetimecall = false;
+  if (time > scenetime && state.onetimetimer) {
+    state.onetimetimer = false;
+    state.onetimecall = false;
     loadstart_upads();
     engine::Debug::Log("nextscene");
     // A broken bar or native panel must not keep the splash from leaving.
-    try {
+    adsdk::GuardAdStep("Update", [&] {
       SetBarspeed(30.0f);
       if (NativeAdTest::NativeLoaded) NativeAdTest::native_ins->OnDisable();
-    } catch (const std::exception&) {
-      engine::Debug::LogError(kAdsNotInitialized);
-    }
+    });
     Invoke("loadnextscene", 1.0f);
   } else {
     time += engine::Time::deltaTime();
   }
 
-  if (onetimecall && xmltype == XML::Global) {
-    if (!KestrovaAds::UR.empty() && thirdcheck) {
+  if (state.onetimecall && xmltype == XML::Global) {
+    if (!KestrovaAds::state.UR.empty() && thirdcheck) {
       thirdcheck = false;
-      if (!KestrovaAds::kestrovaAdsSdk_initialized) StartStageDownload();
+      if (!KestrovaAds::state.kestrovaAdsSdk_initialized) StartStageDownload();
     }
-    if (KestrovaAds::isadIDS_loadcounter == 1 && secondcheck) {
+    if (KestrovaAds::state.isadIDS_loadcounter == 1 && secondcheck) {
       engine::print("L");
-      onetimecall = false;
+      state.onetimecall = false;
       secondcheck = false;
       loadstart_upads();
-    } else if (KestrovaAds::isadIDS_loadcounter == 2 && secondcheck) {
+    } else if (KestrovaAds::state.isadIDS_loadcounter == 2 && secondcheck) {
       engine::print("G");
-      onetimecall = false;
+      state.onetimecall = false;
       secondcheck = false;
       loadAddsicon();
       loadstart_upads();
     }
   }
 
-  if (onetimecall && xmltype == XML::AGlobal && !KestrovaAds::AUR.empty()) {
+  if (state.onetimecall && xmltype == XML::AGlobal && !KestrovaAds::state.AUR.empty()) {
     if (firstcheck) {
       // A missing privacy text must not keep the account download from starting.
-      try {
+      adsdk::GuardAdStep("Update", [&] {
         if (auto* getter = GetComponent<PrivacyTextGetter>()) getter->onloadprivacycontent();
-      } catch (const std::exception&) {
-        engine::Debug::LogError(kAdsNotInitialized);
-      }
+      });
       firstcheck = false;
-      if (!KestrovaAds::kestrovaAdsSdk_initialized) StartStageDownload();
-    } else if (KestrovaAds::isadIDS_loadcounter == 1 && secondcheck) {
+      if (!KestrovaAds::state.kestrovaAdsSdk_initialized) StartStageDownload();
+    } else if (KestrovaAds::state.isadIDS_loadcounter == 1 && secondcheck) {
       engine::print("L");
-      onetimecall = false;
+      state.onetimecall = false;
       secondcheck = false;
       loadstart_upads();
-      try {
-        SetBarspeed(10.0f);
-      } catch (const std::exception&) {
-        engine::Debug::LogError(kAdsNotInitialized);
-      }
+      adsdk::GuardAdStep("Update", [&] { SetBarspeed(10.0f); });
       Invoke("loadnextscene", 3.0f);
     }
   }
@@ -223,18 +218,17 @@ void Kestronelocal::StartStageDownload() {
   engine::Screen::sleepTimeout = engine::SleepTimeout::NeverSleep;
   auto handler = std::make_shared<OrvAdSdk::NetworkHandler>(
       engine::Ref<OrvAdSdk::ORVNetworkHandlerDelegate>(this));
-  KestrovaAds::setConfig(false, AGameUtils::PACKAGE_NAME, AGameUtils::PRODUCT_NAME, "1", handler,
-                         KestrovaAds::ScreenOrientation_Landscape);
+  KestrovaAds::setConfig(false, AGameUtils::state.PACKAGE_NAME, AGameUtils::state.PRODUCT_NAME, "1",
+                         handler, KestrovaAds::state.ScreenOrientation_Landscape,
+                         [] { state.Kestronelocal_ins->panelhomead->SetActive(false); });
 }
 
 void Kestronelocal::userDetailsXmlPath() {
-  try {
+  adsdk::GuardAdStep("userDetailsXmlPath", [&] {
     result = engine::File::ReadAllText(filePath);
     result = LocalContent::DecryptText(result);
     KestrovaAds::temp_parsingxml(result);
-  } catch (const std::exception&) {
-    engine::Debug::LogError(kAdsNotInitialized);
-  }
+  });
 }
 
 engine::Routine Kestronelocal::userDetailsXmlPath1() {
@@ -283,37 +277,35 @@ void Kestronelocal::on_secondsplash() {
 }
 
 void Kestronelocal::loadstart_upads() {
-  if (!fourthcheck) return;
-  fourthcheck = false;
-  try {
-    AppEvents::SetAppId(AdIDs::FBAnalyticID.value_or(""));
+  if (!state.fourthcheck) return;
+  state.fourthcheck = false;
+  adsdk::GuardAdStep("loadstart_upads", [&] {
+    AppEvents::SetAppId(AdIDs::state.FBAnalyticID.value_or(""));
     AGameUtils::initAnalytics();
     engine::Object::Instantiate(&*admanagerprefab, transform()->position(),
                                 engine::Quaternion::identity());
     CacheAds();
-    admanagercreated = true;
+    state.admanagercreated = true;
     GifHandlerObj->SetActive(true);
     if (NetConnected) ChooseHomeAd();
     StartAppEvents();
     if (AppEvents::IsInitialized()) AppEvents::LogAppEvent("Consent Check", 1.0f);
     sdk::analytics::EventAnalytics::LogEvent("Consent Check");
-  } catch (const std::exception&) {
-    engine::Debug::LogError(kAdsNotInitialized);
-  }
+  });
 }
 
 void Kestronelocal::ChooseHomeAd() {
-  if (KestrovaAds::AD_NativePopupFlag) {
-    Kestronelocal_ins->NativePopup->SetActive(true);
+  if (KestrovaAds::state.AD_NativePopupFlag) {
+    state.Kestronelocal_ins->NativePopup->SetActive(true);
     PopupView::PopupView_ins->OnDialogPopUp();
     engine::Debug::Log(" native true");
     engine::Time::SetTimeScale(0.0f);
-  } else if (KestrovaAds::AD_FullScreenHomeFlag &&
+  } else if (KestrovaAds::state.AD_FullScreenHomeFlag &&
              FuLLInster_ImageSaver::instance->is_firstAvailable) {
     engine::Debug::Log("FULL HOME ADD =============================");
     engine::Time::SetTimeScale(1.0f);
     panelhomead->SetActive(false);
-    admanagercreated = false;
+    state.admanagercreated = false;
     FullInster_ImageController::isLoadingScene = true;
     PopupView::PopupView_ins->FullScreenAd();
     engine::Time::SetTimeScale(0.0f);
@@ -321,11 +313,11 @@ void Kestronelocal::ChooseHomeAd() {
     engine::Debug::Log("startApp in else =============================");
     panelhomead->SetActive(false);
     engine::Time::SetTimeScale(1.0f);
-    if (KestrovaAds::AD_DisableStartApp) {
+    if (KestrovaAds::state.AD_DisableStartApp) {
       engine::Debug::Log("fbnative =============================");
-      ShowstartAppFlag = "no";
-      if (!fbNativeCalled) {
-        fbNativeCalled = true;
+      state.ShowstartAppFlag = "no";
+      if (!state.fbNativeCalled) {
+        state.fbNativeCalled = true;
         laodfbantivead();
       }
     } else {
@@ -347,25 +339,24 @@ void Kestronelocal::StartAppEvents() {
 }
 
 void Kestronelocal::loadAddsicon() {
-  try {
+  adsdk::GuardAdStep("loadAddsicon", [&] {
     const bool android = LocalContent::IsAndroid();
-    if (android && !(KestrovaAds::isBackFilledEnabled && !KestrovaAds::arlist.empty())) return;
+    if (android && !(KestrovaAds::state.isBackFilledEnabled && !KestrovaAds::state.arlist.empty()))
+      return;
     const std::size_t count =
-        android ? KestrovaAds::arlist.size() : KestrovaAds::arrpackages.size();
+        android ? KestrovaAds::state.arlist.size() : KestrovaAds::state.arrpackages.size();
     if (iterateicon < 0 || static_cast<std::size_t>(iterateicon) >= count) return;
     if (android) {
-      url = KestrovaAds::arlist[iterateicon];
+      url = KestrovaAds::state.arlist[iterateicon];
     } else {
-      const auto& entry = KestrovaAds::arrpackages[iterateicon];
+      const auto& entry = KestrovaAds::state.arrpackages[iterateicon];
       if (!entry)
         throw std::runtime_error("no promotion link in slot " + std::to_string(iterateicon));
       url = *entry;
     }
     tempaddpackage = KestrovaAds::GetProductName(url).value_or("");
     StartCoroutine(Temp_atbackend_GetAddPackage(), "Temp_atbackend_GetAddPackage");
-  } catch (const std::exception&) {
-    engine::Debug::LogError(kAdsNotInitialized);
-  }
+  });
 }
 
 engine::Routine Kestronelocal::Temp_atbackend_GetAddPackage() {
@@ -384,18 +375,15 @@ engine::Routine Kestronelocal::Temp_atbackend_GetAddPackage() {
     engine::Debug::Log("Internet not connected-- couldnot find icon");
     co_return;
   }
-  try {
-    engine::File::WriteAllBytes(*file, request->bytes());
-  } catch (const std::exception&) {
-    engine::Debug::LogError(kAdsNotInitialized);
+  if (!adsdk::GuardAdStep("Temp_atbackend_GetAddPackage",
+                          [&] { engine::File::WriteAllBytes(*file, request->bytes()); }))
     co_return;
-  }
   ++iterateicon;
   loadAddsicon();
 }
 
 void Kestronelocal::changeid() {
-  AppEvents::SetAppId(AdIDs::FBAnalyticID.value_or(""));
+  AppEvents::SetAppId(AdIDs::state.FBAnalyticID.value_or(""));
 }
 
 void Kestronelocal::CacheAds() {
@@ -404,25 +392,23 @@ void Kestronelocal::CacheAds() {
 }
 
 void Kestronelocal::ShowStartApp() {
-  try {
-    ShowstartAppFlag = "no";
-    StartAppCalled = true;
+  adsdk::GuardAdStep("ShowStartApp", [&] {
+    state.ShowstartAppFlag = "no";
+    state.StartAppCalled = true;
     engine::print("ShowStartApp FuctionCalled*****************");
     engine::print(std::string("AD_FullScreenHomeFlag ") +
-                  (KestrovaAds::AD_FullScreenHomeFlag ? "True" : "False"));
-    engine::print(std::string("admanagercreated ") + (admanagercreated ? "True" : "False"));
+                  (KestrovaAds::state.AD_FullScreenHomeFlag ? "True" : "False"));
+    engine::print(std::string("admanagercreated ") + (state.admanagercreated ? "True" : "False"));
     const FuLLInster_ImageSaver* saver = FuLLInster_ImageSaver::instance.Get();
     engine::print(std::string("is_firstAvailable ") +
                   (saver != nullptr && saver->is_firstAvailable ? "True" : "False"));
-    engine::PlayerPrefs::SetString("StartAppID", AdIDs::StartAppID.value_or(""));
+    engine::PlayerPrefs::SetString("StartAppID", AdIDs::state.StartAppID.value_or(""));
     if (LocalContent::IsAndroid()) {
       engine::print("ShowStartApp*****************");
       AdsMainManagerController::instance->Load_Splash_Ad();
     }
     Invoke("FullAd", 1.0f);
-  } catch (const std::exception&) {
-    engine::Debug::LogError(kAdsNotInitialized);
-  }
+  });
 }
 
 void Kestronelocal::ShowStartFun() {
@@ -430,31 +416,27 @@ void Kestronelocal::ShowStartFun() {
 }
 
 void Kestronelocal::FullAd() {
-  try {
-    if (KestrovaAds::AD_FullScreenHomeFlag && admanagercreated &&
+  adsdk::GuardAdStep("FullAd", [&] {
+    if (KestrovaAds::state.AD_FullScreenHomeFlag && state.admanagercreated &&
         FuLLInster_ImageSaver::instance->is_firstAvailable) {
-      admanagercreated = false;
+      state.admanagercreated = false;
       FullInster_ImageController::isLoadingScene = true;
       engine::print("HomeAd Called");
       PopupView::PopupView_ins->HomeAd();
     } else {
       Invoke("laodfbantivead", 0.0f);
     }
-  } catch (const std::exception&) {
-    engine::Debug::LogError(kAdsNotInitialized);
-  }
+  });
 }
 
 void Kestronelocal::laodfbantivead() {
-  try {
-    fbNativeCalled = true;
+  adsdk::GuardAdStep("laodfbantivead", [&] {
+    state.fbNativeCalled = true;
     engine::print("loading Native called . . . . . . . . .");
     NativeAdTest::native_Start = true;
     disclamerText->SetActive(false);
     fbnativemedium->SetActive(true);
-  } catch (const std::exception&) {
-    engine::Debug::LogError(kAdsNotInitialized);
-  }
+  });
 }
 
 void Kestronelocal::loadnextscene() {

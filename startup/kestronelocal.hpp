@@ -1,7 +1,8 @@
 // Kestronelocal: the splash controller. It reads the shipped configuration, drives the account
 // and global downloads (receiving their outcome as the download delegate), starts the ad layer
-// and the home ad, and leaves for the main menu on its scene timer. The configuration reader
-// moves its class-wide stage and hides its home-ad panel when offline.
+// and the home ad, and leaves for the main menu on its scene timer. The stage it reads
+// (xmltype) is the configuration reader's own; it hides its home-ad panel when the reader finds
+// no connection.
 #pragma once
 
 #include <cstdint>
@@ -15,29 +16,30 @@
 #include "adsdk/kestrova_ads.hpp"
 #include "adsdk/orv_network_handler_delegate.hpp"
 #include "engine/core/game_object.hpp"
-#include "engine/platform/log.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/routine.hpp"
+#include "engine/platform/log.hpp"
 #include "engine/ui/text.hpp"
-
-// Configuration stage: the shipped, global and account documents.
-enum class XML : std::int32_t { Local = 0, Global = 1, AGlobal = 2 };
 
 class Kestronelocal : public OrvAdSdk::ORVNetworkHandlerDelegate {
  public:
   static constexpr int kMainMenuScene = 4;
   static constexpr float kSceneTime = 25.0f;
 
-  inline static XML xmltype = XML::Local;
-  // The live controller; empty until the splash scene sets it.
-  inline static engine::Ref<Kestronelocal> Kestronelocal_ins;
-  inline static bool onetimecall = true;
-  inline static bool onetimetimer = true;
-  inline static std::string ShowstartAppFlag = "no";
-  inline static bool fourthcheck = false;
-  inline static bool admanagercreated = false;
-  inline static bool fbNativeCalled = false;
-  inline static bool StartAppCalled = false;
+  // The configuration stage, held by the configuration reader as its own state.
+  static XML& xmltype;
+  struct State {
+    // The live controller; empty until the splash scene sets it.
+    engine::Ref<Kestronelocal> Kestronelocal_ins;
+    bool onetimecall = true;
+    bool onetimetimer = true;
+    std::string ShowstartAppFlag = "no";
+    bool fourthcheck = false;
+    bool admanagercreated = false;
+    bool fbNativeCalled = false;
+    bool StartAppCalled = false;
+  };
+  static State state;
 
   engine::Ref<engine::GameObject> admanagerprefab;
   engine::Ref<engine::GameObject> fbnativemedium;
@@ -67,12 +69,9 @@ class Kestronelocal : public OrvAdSdk::ORVNetworkHandlerDelegate {
   engine::Ref<engine::GameObject> fbDisable;
   bool NetConnected = false;
 
-  // The virtual calls stay inline so the configuration reader, which reaches this class through
-  // Kestronelocal_ins, links without the start-up library (the download outcomes go straight to
-  // the reader).
-  void Awake() override { OnCreated(); }
-  void Start() override { BeforeFirstFrame(); }
-  void Update() override { EveryFrame(); }
+  void Awake() override;
+  void Start() override;
+  void Update() override;
 
   // Other platforms: reads, decodes and applies the shipped document; a failure is logged.
   void userDetailsXmlPath();
@@ -97,23 +96,9 @@ class Kestronelocal : public OrvAdSdk::ORVNetworkHandlerDelegate {
   void laodfbantivead();
   void loadnextscene();
 
-  void NetworkCallFailure(std::string /*errorMsg*/) override {
-    try {
-      OrvAdSdk::KestrovaAds::init(std::nullopt);
-    } catch (const std::exception&) {
-      engine::Debug::LogError("Ads Not Initialized");
-    }
-  }
-  void NetworkCallSuccess(std::string data) override {
-    try {
-      OrvAdSdk::KestrovaAds::init(std::move(data));
-    } catch (const std::exception&) {
-      engine::Debug::LogError("Ads Not Initialized");
-    }
-  }
-
-  // Class-wide state back to its process-start value, for tests.
-  static void ResetForTests();
+  // The download outcomes go straight to the configuration reader.
+  void NetworkCallFailure(std::string errorMsg) override;
+  void NetworkCallSuccess(std::string data) override;
 
  private:
   void OnCreated();
@@ -126,3 +111,6 @@ class Kestronelocal : public OrvAdSdk::ORVNetworkHandlerDelegate {
   void ChooseHomeAd();
   void StartAppEvents();
 };
+
+inline Kestronelocal::State Kestronelocal::state;
+inline XML& Kestronelocal::xmltype = OrvAdSdk::KestrovaAds::state.xmltype;

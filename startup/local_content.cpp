@@ -4,14 +4,14 @@
 #include <utility>
 
 #include "adsdk/string_cipher.hpp"
-#include "engine/platform/application.hpp"
-#include "engine/io/file.hpp"
 #include "engine/images/image_conversion.hpp"
-#include "engine/platform/log.hpp"
-#include "engine/io/player_prefs.hpp"
 #include "engine/images/texture.hpp"
-#include "engine/ui/image.hpp"
+#include "engine/io/file.hpp"
+#include "engine/io/player_prefs.hpp"
 #include "engine/io/web_request.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/ui/image.hpp"
 #include "services/a_game_utils.hpp"
 
 namespace {
@@ -48,7 +48,7 @@ std::string LocalContent::ReadEncryptedFile(const std::string& path) {
 }
 
 std::string LocalContent::DecryptText(std::string_view text) {
-  return EncryptStringSample::StringCipher::Decrypt(text, AGameUtils::Cipher_Passwords);
+  return EncryptStringSample::StringCipher::Decrypt(text, AGameUtils::state.Cipher_Passwords);
 }
 
 engine::Routine LocalContent::FetchEncryptedText(std::string url, bool printErrorText,

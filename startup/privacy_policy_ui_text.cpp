@@ -3,11 +3,12 @@
 #include <exception>
 #include <utility>
 
+#include "adsdk/ad_step_guard.hpp"
 #include "engine/core/game_object.hpp"
-#include "engine/platform/log.hpp"
-#include "engine/io/player_prefs.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/data/scene.hpp"
+#include "engine/io/player_prefs.hpp"
+#include "engine/platform/log.hpp"
 #include "mediation/ads_main_manager_controller.hpp"
 #include "startup/ads_consent_first_controller.hpp"
 #include "startup/local_content.hpp"
@@ -23,16 +24,16 @@ ROBOCITY_REGISTER(Privacy_PolicyUIText, t) {
 
 void Privacy_PolicyUIText::Start() {
   if (gameObject()->scene().buildIndex() == kConsentScene) {
-    if (!check && engine::PlayerPrefs::GetInt(AdsConsentFirstController::kConsentKey) == 0) {
-      check = true;
+    if (!state.check && engine::PlayerPrefs::GetInt(AdsConsentFirstController::kConsentKey) == 0) {
+      state.check = true;
       onloadprivacycontent();
     }
     return;
   }
-  if (check) {
+  if (state.check) {
     loadtext_to_ui();
   } else {
-    check = true;
+    state.check = true;
     onloadprivacycontent();
   }
 }
@@ -49,36 +50,30 @@ void Privacy_PolicyUIText::onloadprivacycontent() {
 void Privacy_PolicyUIText::privacytext_Path() {
   // Stored only once decrypted: later screens show `result` without reading the file again, and
   // must never show the encrypted form.
-  result = LocalContent::ReadEncryptedFile(filePath);
+  state.result = LocalContent::ReadEncryptedFile(filePath);
   loadtext_to_ui();
 }
 
 engine::Routine Privacy_PolicyUIText::privacytext_Path1() {
   co_await LocalContent::FetchEncryptedText(filePath, false, [this](std::string text) {
-    result = std::move(text);
+    state.result = std::move(text);
     loadtext_to_ui();
   });
 }
 
 void Privacy_PolicyUIText::loadtext_to_ui() {
-  for (auto& label : privacyUI) label->text = result;
+  for (auto& label : privacyUI) label->text = state.result;
 }
 
 void Privacy_PolicyUIText::PrivacyEnd() {
   engine::print("PrivacyEnd");
-  try {
-    AdsMainManagerController::instance->Load_Banner_Ad();
-  } catch (const std::exception&) {
-    engine::Debug::LogError("Ads Not Initialized");
-  }
+  adsdk::GuardAdStep("PrivacyEnd", [&] { AdsMainManagerController::instance->Load_Banner_Ad(); });
 }
 
 void Privacy_PolicyUIText::OnPrivacyClick() {
   engine::print("cliked");
-  try {
+  adsdk::GuardAdStep("OnPrivacyClick", [&] {
     AdsMainManagerController::instance->hide_Banner();
     AdsMainManagerController::instance->hide_Banner();
-  } catch (const std::exception&) {
-    engine::Debug::LogError("Ads Not Initialized");
-  }
+  });
 }

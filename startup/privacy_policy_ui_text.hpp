@@ -15,8 +15,11 @@ class Privacy_PolicyUIText : public engine::Behaviour {
  public:
   static constexpr int kConsentScene = 0;
 
-  inline static std::string result = "";
-  inline static bool check = false;
+  struct State {
+    std::string result = "";
+    bool check = false;
+  };
+  static State state;
 
   std::vector<engine::Ref<engine::Text>> privacyUI;
   std::string filePath = "";
@@ -29,9 +32,6 @@ class Privacy_PolicyUIText : public engine::Behaviour {
   void loadtext_to_ui();
   void PrivacyEnd();
   void OnPrivacyClick();
-
-  static void ResetForTests() {
-    result = "";
-    check = false;
-  }
 };
+
+inline Privacy_PolicyUIText::State Privacy_PolicyUIText::state;

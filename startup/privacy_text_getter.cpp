@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "engine/platform/application.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/platform/application.hpp"
 #include "startup/local_content.hpp"
 
 ROBOCITY_REGISTER(PrivacyTextGetter, t) {
@@ -26,12 +26,12 @@ void PrivacyTextGetter::onloadprivacycontent() {
 }
 
 void PrivacyTextGetter::privacytext_Path() {
-  privacy_Content = LocalContent::ReadEncryptedFile(filePath);
+  state.privacy_Content = LocalContent::ReadEncryptedFile(filePath);
 }
 
 engine::Routine PrivacyTextGetter::privacytext_Path1() {
   co_await LocalContent::FetchEncryptedText(
-      filePath, false, [](std::string text) { privacy_Content = std::move(text); });
+      filePath, false, [](std::string text) { state.privacy_Content = std::move(text); });
 }
 
 engine::Routine PrivacyTextGetter::loadsplash_Image() {

@@ -13,7 +13,10 @@
 
 class PrivacyTextGetter : public engine::Behaviour {
  public:
-  inline static std::string privacy_Content = "";
+  struct State {
+    std::string privacy_Content = "";
+  };
+  static State state;
 
   std::string filePath = "";
   std::string imagePath = "";
@@ -27,7 +30,6 @@ class PrivacyTextGetter : public engine::Behaviour {
   // Android: the same through the URL loader.
   engine::Routine privacytext_Path1();
   engine::Routine loadsplash_Image();
-
-  // Class-wide state back to its start value, for tests.
-  static void ResetForTests() { privacy_Content = ""; }
 };
+
+inline PrivacyTextGetter::State PrivacyTextGetter::state;

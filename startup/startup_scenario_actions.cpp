@@ -5,14 +5,16 @@
 //       request lines join the game's log ("orv-config-server: GET /account.xml 200").
 //   {"setting": {"key": K, "string"|"int"|"float": V}} or {"setting": {"key": K, "delete": true}}
 //       changes a persistent setting, e.g. points the connectivity probe elsewhere.
+#include "startup/startup_scenario_actions.hpp"
+
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/frame_hooks.hpp"
-#include "engine/platform/log.hpp"
 #include "engine/io/player_prefs.hpp"
+#include "engine/platform/log.hpp"
 #include "engine/scenario/scenario.hpp"
 #include "startup/loopback_config_server.hpp"
 
@@ -121,10 +123,24 @@ void SettingStep(const ScenarioStep& step, engine::Scenario&) {
   }
 }
 
-const bool kRegistered = [] {
-  engine::Scenario::RegisterAction("config_server", ConfigServerStep);
-  engine::Scenario::RegisterAction("setting", SettingStep);
-  return true;
-}();
-
 }  // namespace
+
+namespace startup {
+
+void RegisterScenarioSteps() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  engine::Scenario::RegisterAction(
+      "config_server",
+      "\"start\"|\"stop\"|{options}: the loopback configuration server of the sample "
+      "configuration",
+      ConfigServerStep);
+  engine::Scenario::RegisterAction(
+      "setting",
+      "{\"key\": K, \"string\"|\"int\"|\"float\": V} or {\"key\": K, \"delete\": true}: "
+      "write a stored setting",
+      SettingStep);
+}
+
+}  // namespace startup

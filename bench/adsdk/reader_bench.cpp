@@ -12,7 +12,6 @@
 
 #include "adsdk/kestrova_ads.hpp"
 #include "engine/platform/log.hpp"
-#include "startup/kestronelocal.hpp"
 
 namespace {
 
@@ -39,7 +38,7 @@ void ReadAt(benchmark::State& state, XML stage) {
   engine::Debug::SetConsole(false);
   const std::string& text = FullDocument();
   for (auto _ : state) {
-    Kestronelocal::xmltype = stage;
+    OrvAdSdk::KestrovaAds::state.xmltype = stage;
     OrvAdSdk::KestrovaAds::temp_parsingxml(text);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -70,7 +69,7 @@ void ReadAtVersusBareParse(benchmark::State& state, XML stage) {
       benchmark::DoNotOptimize(document.load_buffer(text.data(), text.size()));
     }
     const auto t1 = Clock::now();
-    Kestronelocal::xmltype = stage;
+    OrvAdSdk::KestrovaAds::state.xmltype = stage;
     OrvAdSdk::KestrovaAds::temp_parsingxml(text);
     const auto t2 = Clock::now();
     bare += t1 - t0;

@@ -76,7 +76,7 @@ class Behaviour : public Component {
   bool live_ = false;  // OnEnable ran and OnDisable has not since
   bool started_ = false;
   bool startQueued_ = false;
-  std::int32_t phaseSlot_[kFramePhaseCount] = {-1, -1, -1, -1};
+  std::int32_t phaseSlot_[kBehaviourPhaseCount] = {-1, -1, -1, -1};
   std::vector<std::uint32_t> routines_;
   std::vector<std::uint32_t> invokes_;
 };

@@ -15,6 +15,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/field_codec.hpp"
+#include "engine/core/frame_phase.hpp"
 
 namespace engine {
 
@@ -47,21 +48,12 @@ struct MethodEntry {
   std::function<void(Component&, const MethodArg&)> call;
 };
 
-// Per-frame calls a behaviour type may override; a type is only listed where it does.
-enum FramePhaseBit : unsigned {
-  kPhaseFixedUpdate = 1u << 0,
-  kPhaseUpdate = 1u << 1,
-  kPhaseLateUpdate = 1u << 2,
-  kPhaseOnGUI = 1u << 3,
-};
-inline constexpr int kFramePhaseCount = 4;
-
 struct ComponentType {
   std::string name;
   const std::type_info* cppType = nullptr;
   const ComponentType* base = nullptr;  // registered base type, whose fields and methods apply
   bool isBehaviour = false;
-  unsigned phases = 0;                                                // FramePhaseBit set
+  unsigned phases = 0;  // PhaseBit set of the behaviour phases it overrides
   std::function<std::unique_ptr<Component>()> create;                 // null: no default ctor
   std::function<std::unique_ptr<Component>(const Component&)> clone;  // null: not copyable
   std::vector<FieldEntry> fields;

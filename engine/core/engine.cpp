@@ -74,10 +74,7 @@ bool Engine::isQuitting() {
 }
 
 int Engine::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
-  auto& w = TheWorld();
-  int id = ++w.lastPhaseHookId;
-  w.phaseHooks.push_back({id, phase, std::move(hook)});
-  return id;
+  return TheWorld().AddPhaseHook(phase, std::move(hook));
 }
 
 void Engine::RemovePhaseHook(int id) {

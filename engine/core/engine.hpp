@@ -1,8 +1,7 @@
-// Engine: the frame loop. One Step() is one frame, in this order:
-//   frame hooks (downloads, platform) -> FixedUpdate steps of 0.02 s game time, each followed by
-//   the physics step -> Update -> delayed calls that are due -> routines that are due -> animator
-//   step -> LateUpdate -> OnGUI pass -> end-of-frame routines -> deferred destroys -> pending
-//   scene loads.
+// Engine: the frame loop. One Step() is one frame: the phases of kFramePhases in their order
+// (frame-start hooks -> FixedUpdate steps of 0.02 s game time, each followed by the physics
+// step -> Update -> delayed calls that are due -> routines that are due -> animator step ->
+// LateUpdate -> OnGUI pass -> end-of-frame routines -> deferred destroys -> pending scene loads).
 // Start runs for newly enabled behaviours before the first of these that walks behaviours and
 // again after each phase, so an object created in Update gets Start in the same frame and its
 // first Update in the next one. Objects created or destroyed during a phase join or leave the
@@ -13,15 +12,9 @@
 #include <memory>
 
 #include "engine/core/clock.hpp"
+#include "engine/core/frame_phase.hpp"
 
 namespace engine {
-
-// Places in the frame where other engine parts plug in their step.
-enum class FramePhase {
-  PhysicsStep,   // after each FixedUpdate step
-  AnimatorStep,  // after the routines, before LateUpdate
-  SceneLoads,    // last in the frame
-};
 
 class Engine {
  public:
@@ -52,7 +45,8 @@ class Engine {
   static void ApplicationQuit();
   [[nodiscard]] static bool isQuitting();
 
-  // Returns an id for RemovePhaseHook; hooks of a phase run in the order they were added.
+  // Hooks a step into a phase of the frame (see frame_phase.hpp); returns an id for
+  // RemovePhaseHook. Hooks of a phase run after its own work, in the order they were added.
   static int AddPhaseHook(FramePhase phase, std::function<void()> hook);
   static void RemovePhaseHook(int id);
 };

@@ -19,7 +19,9 @@ FieldError detail::ReadFloats(const nlohmann::json& value, std::initializer_list
         return "item " + std::to_string(i) + ": expected a number, got " +
                detail::JsonKind(value[i]);
       }
-      out[i] = value[i].get<float>();
+      if (auto error = detail::ToFloat(value[i], out[i])) {
+        return "item " + std::to_string(i) + ": " + *error;
+      }
     }
     return std::nullopt;
   }
@@ -32,7 +34,7 @@ FieldError detail::ReadFloats(const nlohmann::json& value, std::initializer_list
       }
       if (i == keys.size()) return "unknown key \"" + key + "\"";
       if (!item.is_number()) return "\"" + key + "\": expected a number, got " + JsonKind(item);
-      out[i] = item.get<float>();
+      if (auto error = detail::ToFloat(item, out[i])) return "\"" + key + "\": " + *error;
     }
     return std::nullopt;
   }

@@ -45,6 +45,15 @@ namespace detail {
 [[nodiscard]] inline std::string JsonKind(const nlohmann::json& value) {
   return value.type_name();
 }
+// A JSON number as a float; one beyond the float range is refused rather than read as infinity.
+[[nodiscard]] inline FieldError ToFloat(const nlohmann::json& number, float& out) {
+  double v = number.get<double>();
+  if (std::fabs(v) > std::numeric_limits<float>::max()) {
+    return "number " + number.dump() + " out of range for a float";
+  }
+  out = static_cast<float>(v);
+  return std::nullopt;
+}
 }  // namespace detail
 
 template <>
@@ -73,8 +82,7 @@ template <>
 struct FieldCodec<float> {
   static FieldError Read(const nlohmann::json& value, float& out, FieldContext&) {
     if (!value.is_number()) return "expected a number, got " + detail::JsonKind(value);
-    out = value.get<float>();
-    return std::nullopt;
+    return detail::ToFloat(value, out);
   }
 };
 

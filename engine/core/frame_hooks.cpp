@@ -1,50 +1,30 @@
 #include "engine/core/frame_hooks.hpp"
 
 #include <utility>
-#include <vector>
+
+#include "engine/core/world.hpp"
 
 namespace engine {
-namespace {
 
-struct Entry {
-  int id;
-  FrameHooks::Hook hook;
-};
-
-std::vector<Entry>& Hooks() {
-  static std::vector<Entry> hooks;
-  return hooks;
-}
-
-int& NextId() {
-  static int next = 1;
-  return next;
-}
-
-}  // namespace
+using detail::TheWorld;
 
 int FrameHooks::Add(Hook hook) {
-  int id = NextId()++;
-  Hooks().push_back({id, std::move(hook)});
-  return id;
+  return TheWorld().AddPhaseHook(FramePhase::FrameStart,
+                                 [hook = std::move(hook)] { hook(TheWorld().frameStartHeadless); });
 }
 
 void FrameHooks::Remove(int id) {
-  auto& hooks = Hooks();
-  for (auto it = hooks.begin(); it != hooks.end(); ++it) {
-    if (it->id == id) {
-      hooks.erase(it);
-      return;
-    }
-  }
+  TheWorld().RemovePhaseHook(id);
 }
 
 void FrameHooks::RunAll(bool headless) {
-  // A hook may add or remove hooks while it runs: walk a copy.
-  std::vector<Entry> current = Hooks();
-  for (const Entry& entry : current) entry.hook(headless);
+  auto& w = TheWorld();
+  w.frameStartHeadless = headless;
+  w.RunPhaseHooks(FramePhase::FrameStart);
 }
 
-void FrameHooks::Clear() { Hooks().clear(); }
+void FrameHooks::Clear() {
+  TheWorld().RemovePhaseHooks(FramePhase::FrameStart);
+}
 
 }  // namespace engine

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "engine/core/construction_scope.hpp"
-#include "engine/platform/log.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/platform/log.hpp"
 
 namespace engine::detail {
 
@@ -137,15 +137,17 @@ void World::DrainStarts() {
 
 void World::AddToPhases(Behaviour* b) {
   unsigned phases = b->type_->phases;
-  for (int p = 0; p < kFramePhaseCount; ++p) {
-    if ((phases & (1u << p)) == 0 || b->phaseSlot_[p] >= 0) continue;
+  for (int p = 0; p < kBehaviourPhaseCount; ++p) {
+    if ((phases & PhaseBit(kBehaviourPhases[static_cast<std::size_t>(p)])) == 0 ||
+        b->phaseSlot_[p] >= 0)
+      continue;
     b->phaseSlot_[p] = static_cast<std::int32_t>(phases_[p].items.size());
     phases_[p].items.push_back(b);
   }
 }
 
 void World::RemoveFromPhases(Behaviour* b) {
-  for (int p = 0; p < kFramePhaseCount; ++p) {
+  for (int p = 0; p < kBehaviourPhaseCount; ++p) {
     std::int32_t slot = b->phaseSlot_[p];
     if (slot < 0) continue;
     phases_[p].items[static_cast<std::size_t>(slot)] = nullptr;
@@ -155,7 +157,7 @@ void World::RemoveFromPhases(Behaviour* b) {
 }
 
 void World::CompactPhases() {
-  for (int p = 0; p < kFramePhaseCount; ++p) {
+  for (int p = 0; p < kBehaviourPhaseCount; ++p) {
     PhaseList& list = phases_[p];
     if (list.holes == 0) continue;
     std::size_t out = 0;

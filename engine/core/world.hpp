@@ -4,6 +4,7 @@
 // engine/: game code uses the public headers.
 #pragma once
 
+#include <array>
 #include <coroutine>
 #include <cstdint>
 #include <deque>
@@ -212,9 +213,18 @@ class World {
     bool removed = false;
   };
   std::deque<PhaseHook> phaseHooks;
+  std::array<int, kFramePhaseCount> phaseHookCount{};  // hooks not removed, per phase
+  int removedPhaseHooks = 0;                           // marked, not yet erased
   int lastPhaseHookId = 0;
   int phaseHookDepth = 0;
+  // What the frame-start hooks are told about the run (FrameHooks::RunAll may differ).
+  bool frameStartHeadless = true;
+  int AddPhaseHook(FramePhase phase, std::function<void()> hook);
   void RemovePhaseHook(int id);
+  void RemovePhaseHooks(FramePhase phase);
+  void RunPhaseHooks(FramePhase phase);
+  void MarkRemoved(PhaseHook& hook);
+  void ErasePhaseHooks();
 
  private:
   void ActivateBehaviour(Behaviour* b);
@@ -225,9 +235,10 @@ class World {
   void AddToPhases(Behaviour* b);
   void RemoveFromPhases(Behaviour* b);
   void CompactPhases();
+  void RunPhase(FramePhase phase);
+  void RunFixedSteps(std::size_t firstRow, std::size_t endRow);
   template <class F>
-  void Walk(int phase, const char* callName, F&& call);
-  void RunPhaseHooks(FramePhase phase);
+  void Walk(FramePhase phase, F&& call);
   void DestroyObjectNow(GameObject* go);
   void DestroyComponentNow(Component* c);
   void Forget(Behaviour* b);  // stops routines, cancels delayed calls
@@ -259,7 +270,7 @@ class World {
   int constructionDepth_ = 0;
   std::vector<SlotRef> activationQueue_;
   std::vector<SlotRef> startQueue_;
-  PhaseList phases_[kFramePhaseCount];
+  PhaseList phases_[kBehaviourPhaseCount];
 
   std::deque<RoutineEntry> routines_;
   std::vector<std::uint32_t> freeRoutines_;

@@ -1,12 +1,11 @@
-// The frame-loop half of the world: one frame's phases in their fixed order, phase hooks,
+// The frame-loop half of the world: one frame's phases in the order of kFramePhases, phase hooks,
 // broadcasts, deferred destroys and the reset that tests start from.
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/frame_hooks.hpp"
-#include "engine/platform/log.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/world.hpp"
+#include "engine/platform/log.hpp"
 
 namespace engine::detail {
 namespace {
@@ -19,9 +18,11 @@ double DelaySeconds(double seconds) {
   return std::round(seconds * 1e6) / 1e6;
 }
 
+// Kept out of line, so each walk gets a tight loop of its own (measured: bench/engine/core).
 template <class F>
-void World::Walk(int phase, const char* callName, F&& call) {
-  PhaseList& list = phases_[phase];
+[[gnu::noinline]] void World::Walk(FramePhase phase, F&& call) {
+  PhaseList& list = phases_[BehaviourListOf(phase)];
+  const char* callName = PhaseRow(phase).name;
   // Behaviours that join during the walk wait for the next frame; those that leave are nulled.
   const std::size_t count = list.items.size();
   constexpr std::size_t kAhead = 16;
@@ -40,7 +41,18 @@ void World::Walk(int phase, const char* callName, F&& call) {
   }
 }
 
+int World::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
+  int id = ++lastPhaseHookId;
+  phaseHooks.push_back({id, phase, std::move(hook)});
+  ++phaseHookCount[PhaseIndex(phase)];
+  return id;
+}
+
 void World::RunPhaseHooks(FramePhase phase) {
+  if (phaseHookCount[PhaseIndex(phase)] == 0) return;
+  // Frame-start hooks keep the line they always had; the others name the frame step.
+  const char* prefix =
+      phase == FramePhase::FrameStart ? "Exception in frame hook: " : "Exception in frame step: ";
   ++phaseHookDepth;
   // Hooks added during the walk wait for the next one.
   const std::size_t count = phaseHooks.size();
@@ -50,25 +62,90 @@ void World::RunPhaseHooks(FramePhase phase) {
     try {
       h.hook();
     } catch (const std::exception& e) {
-      Debug::LogError(std::string("Exception in frame step: ") + e.what());
+      Debug::LogError(prefix + std::string(e.what()));
     } catch (...) {
-      Debug::LogError("Exception in frame step: unknown exception");
+      Debug::LogError(prefix + std::string("unknown exception"));
     }
   }
-  if (--phaseHookDepth == 0) {
-    std::erase_if(phaseHooks, [](const PhaseHook& h) { return h.removed; });
-  }
+  if (--phaseHookDepth == 0) ErasePhaseHooks();
 }
 
 void World::RemovePhaseHook(int id) {
-  for (auto it = phaseHooks.begin(); it != phaseHooks.end(); ++it) {
-    if (it->id != id) continue;
-    if (phaseHookDepth > 0) {
-      it->removed = true;
-    } else {
-      phaseHooks.erase(it);
+  for (PhaseHook& h : phaseHooks) {
+    if (h.id != id || h.removed) continue;
+    MarkRemoved(h);
+    break;
+  }
+  if (phaseHookDepth == 0) ErasePhaseHooks();
+}
+
+void World::RemovePhaseHooks(FramePhase phase) {
+  for (PhaseHook& h : phaseHooks) {
+    if (h.phase == phase && !h.removed) MarkRemoved(h);
+  }
+  if (phaseHookDepth == 0) ErasePhaseHooks();
+}
+
+void World::MarkRemoved(PhaseHook& hook) {
+  hook.removed = true;
+  --phaseHookCount[PhaseIndex(hook.phase)];
+  ++removedPhaseHooks;
+}
+
+void World::ErasePhaseHooks() {
+  if (removedPhaseHooks == 0) return;
+  std::erase_if(phaseHooks, [](const PhaseHook& h) { return h.removed; });
+  removedPhaseHooks = 0;
+}
+
+void World::RunPhase(FramePhase phase) {
+  // The phase's own work, then whatever other engine parts hooked into it.
+  switch (phase) {
+    case FramePhase::FixedUpdate:
+      Walk(phase, [](Behaviour* b) { b->FixedUpdate(); });
+      break;
+    case FramePhase::Update:
+      Walk(phase, [](Behaviour* b) { b->Update(); });
+      break;
+    case FramePhase::DelayedCalls:
+      RunDelayedCalls();
+      break;
+    case FramePhase::Routines:
+      RunRoutines();
+      break;
+    case FramePhase::LateUpdate:
+      Walk(phase, [](Behaviour* b) { b->LateUpdate(); });
+      break;
+    case FramePhase::OnGUI:
+      Walk(phase, [](Behaviour* b) { b->OnGUI(); });
+      break;
+    case FramePhase::EndOfFrame:
+      RunEndOfFrame();
+      break;
+    case FramePhase::Destroys:
+      RunDestroys();
+      break;
+    case FramePhase::FrameStart:
+      frameStartHeadless = headless;
+      break;
+    case FramePhase::PhysicsStep:
+    case FramePhase::AnimatorStep:
+    case FramePhase::SceneLoads:
+      break;  // only hooks
+  }
+  RunPhaseHooks(phase);
+}
+
+void World::RunFixedSteps(std::size_t firstRow, std::size_t endRow) {
+  while (fixedTime + fixedDeltaTime <= time + kTimeSlack) {
+    fixedTime += fixedDeltaTime;
+    for (std::size_t row = firstRow; row < endRow; ++row) {
+      inFixedStep = true;
+      RunPhase(kFramePhases[row].phase);
+      // Start sees the frame's own time step, not the fixed one.
+      inFixedStep = false;
+      if (kFramePhases[row].startsAfter) DrainStarts();
     }
-    return;
   }
 }
 
@@ -89,41 +166,18 @@ void World::Step() {
   unscaledDeltaTime = static_cast<float>(step);
   deltaTime = static_cast<float>(scaledStep);
 
-  try {
-    FrameHooks::RunAll(headless);
-  } catch (const std::exception& e) {
-    Debug::LogError(std::string("Exception in frame hook: ") + e.what());
-  } catch (...) {
-    Debug::LogError("Exception in frame hook: unknown exception");
+  for (std::size_t row = 0; row < kFramePhaseCount;) {
+    if (!kFramePhases[row].perFixedStep) {
+      RunPhase(kFramePhases[row].phase);
+      if (kFramePhases[row].startsAfter) DrainStarts();
+      ++row;
+      continue;
+    }
+    std::size_t end = row;
+    while (end < kFramePhaseCount && kFramePhases[end].perFixedStep) ++end;
+    RunFixedSteps(row, end);
+    row = end;
   }
-  DrainStarts();
-
-  while (fixedTime + fixedDeltaTime <= time + kTimeSlack) {
-    fixedTime += fixedDeltaTime;
-    inFixedStep = true;
-    Walk(0, "FixedUpdate", [](Behaviour* b) { b->FixedUpdate(); });
-    RunPhaseHooks(FramePhase::PhysicsStep);
-    inFixedStep = false;
-    DrainStarts();
-  }
-
-  Walk(1, "Update", [](Behaviour* b) { b->Update(); });
-  DrainStarts();
-  RunDelayedCalls();
-  DrainStarts();
-  RunRoutines();
-  DrainStarts();
-  RunPhaseHooks(FramePhase::AnimatorStep);
-  DrainStarts();
-  Walk(2, "LateUpdate", [](Behaviour* b) { b->LateUpdate(); });
-  DrainStarts();
-  Walk(3, "OnGUI", [](Behaviour* b) { b->OnGUI(); });
-  DrainStarts();
-  RunEndOfFrame();
-  DrainStarts();
-  RunDestroys();
-  RunPhaseHooks(FramePhase::SceneLoads);
-  DrainStarts();
   CompactPhases();
   inFrame = false;
 }

@@ -3,8 +3,8 @@
 // pays for what is due; stopping leaves a stale heap entry that is dropped when it surfaces.
 #include <algorithm>
 
-#include "engine/platform/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/platform/log.hpp"
 
 namespace engine::detail {
 

@@ -16,8 +16,9 @@ nlohmann::json ReadJsonFile(const std::string& path) {
 nlohmann::json ParseJsonText(const std::string& text, const std::string& origin) {
   try {
     return nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    // The library's text already names the line and column; drop its exception id.
+  } catch (const nlohmann::json::exception& e) {
+    // Syntax errors and numbers too large for a double alike. The library's text already names
+    // the line and column where it has them; drop its exception id.
     std::string what = e.what();
     if (auto close = what.find("] "); what.starts_with("[json") && close != std::string::npos) {
       what = what.substr(close + 2);

@@ -14,8 +14,8 @@ class DataError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Reads a JSON file; a missing file or a syntax error throws DataError naming the file and, for a
-// syntax error, the line and column.
+// Reads a JSON file; a missing file, a syntax error or a number too large for a double throws
+// DataError naming the file and, for a syntax error, the line and column.
 nlohmann::json ReadJsonFile(const std::string& path);
 // Parses JSON text; `origin` names the text in the error message.
 nlohmann::json ParseJsonText(const std::string& text, const std::string& origin);

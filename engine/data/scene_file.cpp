@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/data/data_error.hpp"
 #include "engine/core/layer_mask.hpp"
+#include "engine/data/data_error.hpp"
 
 namespace engine {
 namespace {
@@ -20,7 +20,8 @@ std::string Where(const std::string& file, const std::string& path) {
 
 void CheckKeys(const nlohmann::json& item, std::initializer_list<const char*> allowed,
                const std::string& where) {
-  for (const auto& [key, value] : item.items()) {
+  for (const auto& entry : item.items()) {
+    const std::string& key = entry.key();
     if (std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }) ==
         allowed.end()) {
       throw DataError(where + ": unknown key \"" + key + "\"");

@@ -8,28 +8,31 @@
 
 namespace engine {
 
-void RegisterBuiltInScenarioActions();
-
 namespace {
 
-struct Tables {
-  std::map<std::string, Scenario::Action> actions;
-  std::map<std::string, Scenario::Expectation> expectations;
+template <typename Run>
+struct Entry {
+  std::string help;
+  Run run;
 };
 
-Tables& RawTables() {
+struct Tables {
+  std::map<std::string, Entry<Scenario::Action>> actions;
+  std::map<std::string, Entry<Scenario::Expectation>> expectations;
+};
+
+Tables& GetTables() {
   static Tables tables;
   return tables;
 }
 
-// Built-in actions register on first use, so later registrations can replace them.
-Tables& GetTables() {
-  static bool registered = false;
-  if (!registered) {
-    registered = true;
-    RegisterBuiltInScenarioActions();
+template <typename Run>
+void Add(std::map<std::string, Entry<Run>>& table, const std::string& what, const std::string& name,
+         std::string help, Run run) {
+  if (name.empty()) throw std::logic_error("a scenario " + what + " needs a name");
+  if (!table.emplace(name, Entry<Run>{std::move(help), std::move(run)}).second) {
+    throw std::logic_error("scenario " + what + " \"" + name + "\" is registered twice");
   }
-  return RawTables();
 }
 
 std::string Seconds(double t) {
@@ -50,22 +53,31 @@ void Scenario::RunExpect(const ScenarioStep& step, Scenario& scenario) {
     auto& expectations = GetTables().expectations;
     auto it = expectations.find(kind);
     if (it == expectations.end()) continue;
-    it->second(expect, scenario);
+    it->second.run(expect, scenario);
     ran = true;
   }
   if (!ran) throw ScenarioFailure("expect names no known check: " + expect.dump());
 }
 
-void Scenario::RegisterAction(const std::string& name, Action action) {
-  GetTables().actions[name] = std::move(action);
+void Scenario::RegisterAction(const std::string& name, std::string help, Action action) {
+  Add(GetTables().actions, "step", name, std::move(help), std::move(action));
 }
 
 bool Scenario::HasAction(const std::string& name) {
   return GetTables().actions.count(name) != 0;
 }
 
-void Scenario::RegisterExpectation(const std::string& kind, Expectation check) {
-  GetTables().expectations[kind] = std::move(check);
+void Scenario::RegisterExpectation(const std::string& kind, std::string help, Expectation check) {
+  Add(GetTables().expectations, "check", kind, std::move(help), std::move(check));
+}
+
+std::vector<Scenario::StepHelp> Scenario::Help() {
+  std::vector<StepHelp> help;
+  for (const auto& [name, entry] : GetTables().actions) help.push_back({name, entry.help});
+  for (const auto& [name, entry] : GetTables().expectations) {
+    help.push_back({"expect " + name, entry.help});
+  }
+  return help;
 }
 
 Scenario::Scenario() : log_(std::make_shared<CaptureLogSink>()) {}
@@ -127,7 +139,7 @@ bool Scenario::RunDue(double now) {
   while (!failure_ && next_ < steps_.size() && steps_[next_].at <= now + kTolerance) {
     const ScenarioStep& step = steps_[next_++];
     // A copy: the action may replace table entries while it runs.
-    Action action = GetTables().actions.at(step.action);
+    Action action = GetTables().actions.at(step.action).run;
     try {
       action(step, *this);
     } catch (const std::exception& e) {

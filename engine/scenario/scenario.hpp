@@ -2,15 +2,19 @@
 // {"at": SECONDS, ACTION: ARGUMENT} at a moment of unscaled time. Steps run between frames, in
 // time order (file order for equal times), once the last frame's unscaled time has reached their
 // moment ("at": 0 runs after the start scene loads, before the first frame). A step that fails
-// ends the run with a message naming the step. Actions are a table that other code extends with
-// RegisterAction; the built-in ones:
+// ends the run with a message naming the step. Actions are a table: each layer registers its own
+// steps explicitly (engine::RegisterScenarioSteps for the ones below, then the layers above, all
+// called from app/ at start), each with a one-line help text; a name registered twice is an error.
+// The engine's steps:
 //   "click": "Canvas/Panel/Ok"             press a button (it must be active and interactable)
 //   "call": "Type.Method", "arg": VALUE    on the first live component of Type; or
 //   "call": {"object": PATH, "method": "Type.Method"}, "arg": VALUE   on that object's component
 //   "axis": {"name": "Horizontal", "value": 0.5}
 //   "button" / "key": NAME (a tap) or {"name": NAME, "down": true|false}
 //   "touch": true|false, "pointer": [x, y]  first touch (mouse button 0) and its position
-//   "pause": true|false, "quit": true       application pause, resume and quit
+//   "pause": true|false|"H:M:S", "resume": true|"H:M:S", "quit": true
+//                                          application pause, resume (a time fixes the wall clock's
+//                                          time of day first) and quit
 //   "expect": {"log": TEXT} | {"log_contains": TEXT} | {"scene": NAME|INDEX} | {"active": PATH}
 //             | {"inactive": PATH} | {"text": PATH, "equals": TEXT} | {"text": PATH,
 //             "contains": TEXT}; checks are a table too (RegisterExpectation).
@@ -45,13 +49,21 @@ class Scenario {
  public:
   // An action runs its step or throws ScenarioFailure (any other exception fails it too).
   using Action = std::function<void(const ScenarioStep& step, Scenario& scenario)>;
-  // Adds or replaces an action; other parts register theirs (reachability, platform, ads).
-  static void RegisterAction(const std::string& name, Action action);
+  // Adds an action with its one-line help; throws std::logic_error when the name is taken, so two
+  // layers can never silently replace each other's step.
+  static void RegisterAction(const std::string& name, std::string help, Action action);
   [[nodiscard]] static bool HasAction(const std::string& name);
   // "expect" steps are a table too: {"expect": {KIND: VALUE, ...}} runs the check of KIND with
   // the whole expect object (so "text" can read "equals" / "contains" beside it).
   using Expectation = std::function<void(const nlohmann::json& expect, Scenario& scenario)>;
-  static void RegisterExpectation(const std::string& kind, Expectation check);
+  static void RegisterExpectation(const std::string& kind, std::string help, Expectation check);
+
+  struct StepHelp {
+    std::string name;  // "click", or "expect scene" for a check
+    std::string help;
+  };
+  // Every registered action, then every check, each in name order (`robocity --help-steps`).
+  [[nodiscard]] static std::vector<StepHelp> Help();
 
   // Throws DataError naming the file and the step for an unusable script.
   [[nodiscard]] static Scenario Load(const std::string& path);
@@ -90,5 +102,8 @@ class Scenario {
   std::optional<std::string> failure_;
   std::shared_ptr<CaptureLogSink> log_;
 };
+
+// Registers the engine's own steps (above); a second call does nothing.
+void RegisterScenarioSteps();
 
 }  // namespace engine

@@ -2,13 +2,14 @@
 // method calls and object and scene expectations.
 #include <string>
 
-#include "engine/platform/application.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
-#include "engine/input/input.hpp"
 #include "engine/core/registry.hpp"
-#include "engine/scenario/scenario.hpp"
 #include "engine/data/scene.hpp"
+#include "engine/input/input.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/platform/wall_clock.hpp"
+#include "engine/scenario/scenario.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
 
@@ -205,61 +206,113 @@ void ExpectLogContains(const nlohmann::json& expect, Scenario& scenario) {
   }
 }
 
+// "pause" and "resume" send the application's pause notification; a wall-clock "H:M:S" fixes
+// the time of day first (the app services measure pauses in wall time), and "pause": false
+// resumes.
+void SendPause(const ScenarioStep& step, bool pausing) {
+  const nlohmann::json& a = step.argument;
+  if (a.is_string()) {
+    auto at = WallClock::ParseTimeOfDay(a.get<std::string>());
+    if (!at) {
+      throw ScenarioFailure("expected a wall-clock time \"H:M:S\", got \"" + a.get<std::string>() +
+                            "\"");
+    }
+    WallClock::FixTimeOfDay(at->hour, at->minute, at->second);
+  } else if (a.is_boolean()) {
+    if (pausing) {
+      pausing = a.get<bool>();
+    } else if (!a.get<bool>()) {
+      throw ScenarioFailure("resume takes true or a wall-clock time \"H:M:S\"");
+    }
+  } else if (!a.is_null()) {
+    throw ScenarioFailure(step.action + " takes true, false or a wall-clock time \"H:M:S\"");
+  }
+  Engine::ApplicationPause(pausing);
+}
+
 }  // namespace
 
-void RegisterBuiltInScenarioActions() {
-  Scenario::RegisterAction("expect", Scenario::RunExpect);
-  Scenario::RegisterAction("axis", [](const ScenarioStep& step, Scenario&) {
-    const nlohmann::json& a = step.argument;
-    if (!a.is_object() || !a.contains("name") || !a.contains("value") || !a["value"].is_number()) {
-      throw ScenarioFailure("expected {\"name\": ..., \"value\": number}");
-    }
-    Input::SetAxis(TextOf(a["name"], "name"), a["value"].get<float>());
-  });
-  Scenario::RegisterAction("button", [](const ScenarioStep& step, Scenario&) {
-    FeedControl(step.argument, Input::PressButton, Input::ReleaseButton);
-  });
-  Scenario::RegisterAction("key", [](const ScenarioStep& step, Scenario&) {
-    FeedControl(step.argument, Input::PressKey, Input::ReleaseKey);
-  });
-  Scenario::RegisterAction("touch", [](const ScenarioStep& step, Scenario&) {
-    const nlohmann::json& a = step.argument;
-    if (!a.is_boolean()) throw ScenarioFailure("expected true (touch down) or false (lift)");
-    a.get<bool>() ? Input::PressMouseButton(0) : Input::ReleaseMouseButton(0);
-  });
-  Scenario::RegisterAction("pointer", [](const ScenarioStep& step, Scenario&) {
-    const nlohmann::json& a = step.argument;
-    if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number()) {
-      throw ScenarioFailure("expected [x, y] in screen pixels");
-    }
-    Input::SetMousePosition(Vector3(a[0].get<float>(), a[1].get<float>(), 0.0f));
-  });
-  Scenario::RegisterAction("click", Click);
-  Scenario::RegisterAction("call", Call);
-  Scenario::RegisterAction("pause", [](const ScenarioStep& step, Scenario&) {
-    if (!step.argument.is_boolean())
-      throw ScenarioFailure("expected true (pause) or false (resume)");
-    Engine::ApplicationPause(step.argument.get<bool>());
-  });
+void RegisterScenarioSteps() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  Scenario::RegisterAction("expect", "run the checks named in the object (see \"expect ...\")",
+                           Scenario::RunExpect);
+  Scenario::RegisterAction("axis", "{\"name\": AXIS, \"value\": V}: set a named input axis",
+                           [](const ScenarioStep& step, Scenario&) {
+                             const nlohmann::json& a = step.argument;
+                             if (!a.is_object() || !a.contains("name") || !a.contains("value") ||
+                                 !a["value"].is_number()) {
+                               throw ScenarioFailure("expected {\"name\": ..., \"value\": number}");
+                             }
+                             Input::SetAxis(TextOf(a["name"], "name"), a["value"].get<float>());
+                           });
+  Scenario::RegisterAction("button",
+                           "NAME (a tap) or {\"name\": NAME, \"down\": BOOL}: a named button",
+                           [](const ScenarioStep& step, Scenario&) {
+                             FeedControl(step.argument, Input::PressButton, Input::ReleaseButton);
+                           });
+  Scenario::RegisterAction("key", "NAME (a tap) or {\"name\": NAME, \"down\": BOOL}: a key",
+                           [](const ScenarioStep& step, Scenario&) {
+                             FeedControl(step.argument, Input::PressKey, Input::ReleaseKey);
+                           });
+  Scenario::RegisterAction("touch", "true|false: first touch (mouse button 0) down or lifted",
+                           [](const ScenarioStep& step, Scenario&) {
+                             const nlohmann::json& a = step.argument;
+                             if (!a.is_boolean()) {
+                               throw ScenarioFailure("expected true (touch down) or false (lift)");
+                             }
+                             a.get<bool>() ? Input::PressMouseButton(0)
+                                           : Input::ReleaseMouseButton(0);
+                           });
+  Scenario::RegisterAction(
+      "pointer", "[x, y]: pointer position in screen pixels",
+      [](const ScenarioStep& step, Scenario&) {
+        const nlohmann::json& a = step.argument;
+        if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number()) {
+          throw ScenarioFailure("expected [x, y] in screen pixels");
+        }
+        Input::SetMousePosition(Vector3(a[0].get<float>(), a[1].get<float>(), 0.0f));
+      });
+  Scenario::RegisterAction("click", "PATH: press the active, interactable button at PATH", Click);
+  Scenario::RegisterAction(
+      "call",
+      "\"Type.Method\" or {\"object\": PATH, \"method\": \"Type.Method\"}, \"arg\": V: call "
+      "a registered method",
+      Call);
+  Scenario::RegisterAction("pause", "true|false|\"H:M:S\": application pause (false resumes)",
+                           [](const ScenarioStep& step, Scenario&) { SendPause(step, true); });
+  Scenario::RegisterAction("resume", "true|\"H:M:S\": application resume",
+                           [](const ScenarioStep& step, Scenario&) { SendPause(step, false); });
   // The platform may change mid-run: a phone loses its connection, a test plays as Android.
-  Scenario::RegisterAction("reachability", [](const ScenarioStep& step, Scenario&) {
-    auto reachability = ParseNetworkReachability(TextOf(step.argument, "reachability"));
-    if (!reachability) throw ScenarioFailure("expected \"none\", \"carrier\" or \"lan\"");
-    Application::SetInternetReachability(*reachability);
-  });
-  Scenario::RegisterAction("platform", [](const ScenarioStep& step, Scenario&) {
-    auto platform = ParseRuntimePlatform(TextOf(step.argument, "platform"));
-    if (!platform) throw ScenarioFailure("expected \"android\", \"ios\" or \"other\"");
-    Application::SetPlatform(*platform);
-  });
-  Scenario::RegisterAction("quit",
+  Scenario::RegisterAction(
+      "reachability", "\"none\"|\"carrier\"|\"lan\": internet reachability from now on",
+      [](const ScenarioStep& step, Scenario&) {
+        auto reachability = ParseNetworkReachability(TextOf(step.argument, "reachability"));
+        if (!reachability) throw ScenarioFailure("expected \"none\", \"carrier\" or \"lan\"");
+        Application::SetInternetReachability(*reachability);
+      });
+  Scenario::RegisterAction(
+      "platform", "\"android\"|\"ios\"|\"other\": the platform the game runs on",
+      [](const ScenarioStep& step, Scenario&) {
+        auto platform = ParseRuntimePlatform(TextOf(step.argument, "platform"));
+        if (!platform) {
+          throw ScenarioFailure("expected \"android\", \"ios\" or \"other\"");
+        }
+        Application::SetPlatform(*platform);
+      });
+  Scenario::RegisterAction("quit", "true: quit the application",
                            [](const ScenarioStep&, Scenario&) { Engine::ApplicationQuit(); });
-  Scenario::RegisterExpectation("scene", ExpectScene);
-  Scenario::RegisterExpectation("active", ExpectActive);
-  Scenario::RegisterExpectation("inactive", ExpectInactive);
-  Scenario::RegisterExpectation("text", ExpectText);
-  Scenario::RegisterExpectation("log", ExpectLog);
-  Scenario::RegisterExpectation("log_contains", ExpectLogContains);
+  Scenario::RegisterExpectation("scene", "NAME|INDEX: the active scene", ExpectScene);
+  Scenario::RegisterExpectation("active", "PATH: the object is active in the hierarchy",
+                                ExpectActive);
+  Scenario::RegisterExpectation("inactive", "PATH: the object is missing or inactive",
+                                ExpectInactive);
+  Scenario::RegisterExpectation(
+      "text", "PATH with \"equals\": T or \"contains\": T: the object's Text", ExpectText);
+  Scenario::RegisterExpectation("log", "TEXT: a log line equal to TEXT since the start", ExpectLog);
+  Scenario::RegisterExpectation("log_contains", "TEXT: a log line containing TEXT",
+                                ExpectLogContains);
 }
 
 }  // namespace engine

@@ -8,8 +8,8 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/platform/log.hpp"
 #include "engine/core/time.hpp"
+#include "engine/platform/log.hpp"
 #include "engine/platform/trace.hpp"
 
 namespace sdk::analytics {
@@ -26,15 +26,18 @@ struct Listener {
 };
 
 struct JournalState {
-  std::mutex mutex;
   std::deque<JournalEntry> entries;
   std::FILE* file = nullptr;
   std::string filePath;
   bool writeErrorReported = false;
   std::function<double()> timeSource = SecondsSinceStart;
   std::vector<Listener> listeners;
-  int nextListenerId = 1;
 };
+
+// Guards the state below; listener ids keep counting across resets, so a stale id never
+// removes a listener added after a reset.
+std::mutex journalMutex;
+int nextListenerId = 1;
 
 JournalState& State() {
   static JournalState state;
@@ -68,7 +71,7 @@ void AnalyticsJournal::Record(std::string_view service, std::string_view op, std
   std::vector<Listener> listeners;
   std::string writeError;
   {
-    std::lock_guard lock(state.mutex);
+    std::lock_guard lock(journalMutex);
     entry.t = state.timeSource ? state.timeSource() : 0.0;
     entry.service = std::string(service);
     entry.op = std::string(op);
@@ -99,13 +102,13 @@ void AnalyticsJournal::Record(std::string_view service, std::string_view op, std
 }
 
 std::vector<JournalEntry> AnalyticsJournal::Entries() {
-  std::lock_guard lock(State().mutex);
+  std::lock_guard lock(journalMutex);
   return {State().entries.begin(), State().entries.end()};
 }
 
 std::vector<JournalEntry> AnalyticsJournal::Entries(std::string_view service) {
   std::vector<JournalEntry> result;
-  std::lock_guard lock(State().mutex);
+  std::lock_guard lock(journalMutex);
   for (const JournalEntry& entry : State().entries) {
     if (entry.service == service) result.push_back(entry);
   }
@@ -114,7 +117,7 @@ std::vector<JournalEntry> AnalyticsJournal::Entries(std::string_view service) {
 
 std::vector<std::string> AnalyticsJournal::EventNames(std::string_view service) {
   std::vector<std::string> names;
-  std::lock_guard lock(State().mutex);
+  std::lock_guard lock(journalMutex);
   for (const JournalEntry& entry : State().entries) {
     if (entry.service == service && entry.op == kEventOp) names.push_back(entry.name);
   }
@@ -131,7 +134,7 @@ bool AnalyticsJournal::OpenFile(const std::filesystem::path& path) {
     return false;
   }
   JournalState& state = State();
-  std::lock_guard lock(state.mutex);
+  std::lock_guard lock(journalMutex);
   CloseLocked(state);
   state.file = file;
   state.filePath = path.string();
@@ -143,35 +146,32 @@ bool AnalyticsJournal::OpenInDataFolder(const std::filesystem::path& dataFolder)
 }
 
 void AnalyticsJournal::CloseFile() {
-  std::lock_guard lock(State().mutex);
+  std::lock_guard lock(journalMutex);
   CloseLocked(State());
 }
 
 void AnalyticsJournal::SetTimeSource(std::function<double()> seconds) {
-  std::lock_guard lock(State().mutex);
+  std::lock_guard lock(journalMutex);
   State().timeSource = seconds ? std::move(seconds) : SecondsSinceStart;
 }
 
 int AnalyticsJournal::AddListener(std::function<void(const JournalEntry&)> listener) {
-  std::lock_guard lock(State().mutex);
-  int id = State().nextListenerId++;
+  std::lock_guard lock(journalMutex);
+  int id = nextListenerId++;
   State().listeners.push_back({id, std::move(listener)});
   return id;
 }
 
 void AnalyticsJournal::RemoveListener(int id) {
-  std::lock_guard lock(State().mutex);
+  std::lock_guard lock(journalMutex);
   auto& listeners = State().listeners;
   std::erase_if(listeners, [id](const Listener& listener) { return listener.id == id; });
 }
 
 void AnalyticsJournal::Reset() {
-  JournalState& state = State();
-  std::lock_guard lock(state.mutex);
-  CloseLocked(state);
-  state.entries.clear();
-  state.listeners.clear();
-  state.timeSource = SecondsSinceStart;
+  std::lock_guard lock(journalMutex);
+  CloseLocked(State());
+  State() = {};
 }
 
 }  // namespace sdk::analytics

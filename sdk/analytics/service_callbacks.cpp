@@ -9,10 +9,18 @@
 namespace sdk::analytics {
 namespace {
 
-// Ids of the one-shot frame hooks still waiting to run.
+struct ServiceCallbacksState {
+  // Ids of the one-shot frame hooks still waiting to run.
+  std::set<int> pending;
+};
+
+ServiceCallbacksState& State() {
+  static ServiceCallbacksState state;
+  return state;
+}
+
 std::set<int>& Pending() {
-  static std::set<int> pending;
-  return pending;
+  return State().pending;
 }
 
 }  // namespace
@@ -34,7 +42,7 @@ int ServiceCallbacks::PendingCount() {
 
 void ServiceCallbacks::Reset() {
   for (int id : Pending()) engine::FrameHooks::Remove(id);
-  Pending().clear();
+  State() = {};
 }
 
 }  // namespace sdk::analytics

@@ -5,9 +5,13 @@
 namespace sdk::android {
 namespace {
 
-std::set<std::string, std::less<>>& InstalledSet() {
-  static std::set<std::string, std::less<>> installed;
-  return installed;
+struct PackageManagerState {
+  std::set<std::string, std::less<>> installed;
+};
+
+PackageManagerState& State() {
+  static PackageManagerState state;
+  return state;
 }
 
 std::string_view Trim(std::string_view text) {
@@ -38,12 +42,12 @@ PackageInfo PackageManager::GetPackageInfo(std::string_view packageName, int fla
 }
 
 bool PackageManager::IsInstalled(std::string_view packageName) {
-  return InstalledSet().contains(packageName);
+  return State().installed.contains(packageName);
 }
 
 void PackageManager::SetInstalled(std::vector<std::string> packageNames) {
-  InstalledSet() = {std::make_move_iterator(packageNames.begin()),
-                    std::make_move_iterator(packageNames.end())};
+  State().installed = {std::make_move_iterator(packageNames.begin()),
+                       std::make_move_iterator(packageNames.end())};
 }
 
 void PackageManager::LoadInstalledFile(const std::filesystem::path& path) {
@@ -57,11 +61,11 @@ std::vector<std::string> PackageManager::ParseInstalledList(std::string_view lis
 }
 
 const std::set<std::string, std::less<>>& PackageManager::Installed() {
-  return InstalledSet();
+  return State().installed;
 }
 
 void PackageManager::Reset() {
-  InstalledSet().clear();
+  State() = {};
 }
 
 }  // namespace sdk::android

@@ -18,7 +18,7 @@ using K = OrvAdSdk::KestrovaAds;
 // The error a shipped document raises ("" when it applied).
 std::string ErrorOf(const std::string& text) {
   try {
-    Kestronelocal::xmltype = XML::Local;
+    OrvAdSdk::KestrovaAds::state.xmltype = XML::Local;
     K::temp_parsingxml(text);
   } catch (const DocumentError& error) {
     return error.what();
@@ -51,28 +51,28 @@ TEST_F(ConfigTest, MalformedOrUnacceptableDocumentsAreRefusedWithAReason) {
     SCOPED_TRACE(text);
     const std::string error = ErrorOf(text);
     EXPECT_NE(error.find(reason), std::string::npos) << error;
-    EXPECT_EQ(Kestronelocal::xmltype, XML::Local);
+    EXPECT_EQ(OrvAdSdk::KestrovaAds::state.xmltype, XML::Local);
   }
   EXPECT_EQ(ErrorOf(valid), "");
 }
 
 TEST_F(ConfigTest, EntityReferencesExpandOnlyThePredefinedOnes) {
   ApplyAt(XML::Local, Document({With(RequiredElement(), {{"AdmobBanner", "a&b<c\"d"}})}));
-  EXPECT_EQ(AdIDs::AdmobBannerID, "a&b<c\"d");
+  EXPECT_EQ(AdIDs::state.AdmobBannerID, "a&b<c\"d");
   // An undeclared entity is not expanded: it stays as written.
   std::string text = Document({RequiredElement()});
   text.replace(text.find("v:AdmobBanner"), 13, "&ext;&#x41;");
   ApplyAt(XML::Local, text);
-  EXPECT_EQ(AdIDs::AdmobBannerID, "&ext;A");
+  EXPECT_EQ(AdIDs::state.AdmobBannerID, "&ext;A");
 }
 
 TEST_F(ConfigTest, OversizedDocumentsAreRefusedBeforeParsing) {
   std::string huge = Document({RequiredElement()});
   huge.insert(huge.find("<Config>") + 8, std::string(20 * 1024 * 1024, ' '));
   EXPECT_NE(ErrorOf(huge).find("larger than"), std::string::npos);
-  Kestronelocal::xmltype = XML::AGlobal;
+  OrvAdSdk::KestrovaAds::state.xmltype = XML::AGlobal;
   EXPECT_THROW(K::init(std::string(20 * 1024 * 1024, 'A')), DocumentError);
-  EXPECT_FALSE(K::isDataRead);
+  EXPECT_FALSE(K::state.isDataRead);
   // A document just under the limit still applies.
   std::string large = Document({RequiredElement()});
   large.insert(large.find("<Config>") + 8,
@@ -98,7 +98,7 @@ TEST_F(ConfigTest, DeepNestingAndWideElementsAreHandled) {
   for (int i = 0; i < 40000; ++i) wide.push_back({"x" + std::to_string(i), "y"});
   wide = With(wide, {{"NativePopupCount", "1000"}});
   ApplyAt(XML::AGlobal, Document({wide}));
-  EXPECT_EQ(AdIDs::NativePopupCount, 1000);
+  EXPECT_EQ(AdIDs::state.NativePopupCount, 1000);
 }
 
 TEST_F(ConfigTest, CacheFileNamesStayInsideTheDataFolder) {

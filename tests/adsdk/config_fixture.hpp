@@ -11,17 +11,19 @@
 #include <vector>
 
 #include "adsdk/ad_ids.hpp"
+#include "adsdk/class_state.hpp"
 #include "adsdk/kestrova_ads.hpp"
 #include "adsdk/utils_orv_sdk.hpp"
+#include "engine/io/player_prefs.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
-#include "engine/io/player_prefs.hpp"
 #include "sdk/analytics/analytics_journal.hpp"
 #include "sdk/analytics/app_events.hpp"
 #include "sdk/analytics/event_analytics.hpp"
 #include "sdk/android/package_manager.hpp"
+#include "sdk/class_state.hpp"
 #include "services/a_game_utils.hpp"
-#include "startup/kestronelocal.hpp"
+#include "services/class_state.hpp"
 
 namespace adsdk_test {
 
@@ -133,30 +135,24 @@ inline std::string Document(std::initializer_list<Element> elements) {
 class ConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    OrvAdSdk::KestrovaAds::Reset();
-    OrvAdSdk::AdIDs::Reset();
-    OrvAdSdk::UtilsOrvSdk::Reset();
-    AGameUtils::ResetForTests();
-    Kestronelocal::xmltype = XML::Local;
+    adsdk::ResetClassState();
+    services::ResetClassState();
     engine::Application::ResetForTests();
     engine::PlayerPrefs::DeleteAll();
-    sdk::android::PackageManager::Reset();
-    sdk::analytics::AnalyticsJournal::Reset();
-    sdk::analytics::AppEvents::Reset();
-    sdk::analytics::EventAnalytics::Reset();
+    sdk::ResetClassState();
     OrvAdSdk::KestrovaAds::SeedRandom(7);
     engine::Debug::SetConsole(false);
     engine::Debug::AddSink(log);
   }
   void TearDown() override {
-    OrvAdSdk::UtilsOrvSdk::Reset();
+    adsdk::ResetClassState();
     engine::Debug::RemoveSink(log);
     engine::Debug::SetConsole(true);
   }
 
   // Applies a document at a stage, as the shipped document is applied.
   static void ApplyAt(XML stage, const std::string& text) {
-    Kestronelocal::xmltype = stage;
+    OrvAdSdk::KestrovaAds::state.xmltype = stage;
     OrvAdSdk::KestrovaAds::temp_parsingxml(text);
   }
 

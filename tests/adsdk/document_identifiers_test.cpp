@@ -15,7 +15,7 @@ using OrvAdSdk::KestrovaAds;
 // Applies the document and returns the attribute its error names ("" when it applied).
 std::string FailingAttribute(XML stage, const std::string& text) {
   try {
-    Kestronelocal::xmltype = stage;
+    OrvAdSdk::KestrovaAds::state.xmltype = stage;
     KestrovaAds::temp_parsingxml(text);
   } catch (const DocumentError& error) {
     EXPECT_NE(std::string(error.what()).find(error.attribute()), std::string::npos)
@@ -33,34 +33,38 @@ TEST_F(ConfigTest, RequiredAttributeMissingStopsAtItsRowKeepingEarlierRows) {
     AdIDs::Text* later;        // assigned by a row after it: must stay unset
   };
   const Case cases[] = {
-      {"AdmobBanner", &AdIDs::AppLovinId, "", &AdIDs::AdmobBigBannerID},
-      {"AdmobInter", &AdIDs::AdmobNormalBannerID, "", &AdIDs::LeadboltAppTrackerID},
-      {"LeadboltAppTrackerID", &AdIDs::AdmobInterID, "v:AdmobInter", &AdIDs::HeyZapPublisherKey},
-      {"HeyZapPublisherKey", &AdIDs::LeadboltAppTrackerID, nullptr, &AdIDs::FlurryID},
-      {"FlurryID", &AdIDs::HeyZapPublisherKey, "v:HeyZapPublisherKey", &AdIDs::GoogleAnalyticsID},
-      {"GoogleAnalyticsID", &AdIDs::FlurryID, "v:FlurryID", &AdIDs::UnityAdID},
-      {"UnityAdID", &AdIDs::GoogleAnalyticsID, "v:GoogleAnalyticsID", &AdIDs::StartAppID},
-      {"StartApp", &AdIDs::UnityAdID, "v:UnityAdID", &AdIDs::FBAnalyticID},
-      {"FBAnalyticID", &AdIDs::StartAppID, "v:StartApp", &AdIDs::FBNativeID},
-      {"FBNativeID", &AdIDs::FBAnalyticID, "v:FBAnalyticID", &AdIDs::FBInterID},
-      {"FBInterestialID", &AdIDs::FBNativeID, "v:FBNativeID", &AdIDs::FBBannerID},
-      {"FBBannerID", &AdIDs::FBInterID, "v:FBInterestialID", &AdIDs::AdmobNative},
-      {"ADmobnative", &AdIDs::FBBannerID, "v:FBBannerID", &AdIDs::ChartAppID},
+      {"AdmobBanner", &AdIDs::state.AppLovinId, "", &AdIDs::state.AdmobBigBannerID},
+      {"AdmobInter", &AdIDs::state.AdmobNormalBannerID, "", &AdIDs::state.LeadboltAppTrackerID},
+      {"LeadboltAppTrackerID", &AdIDs::state.AdmobInterID, "v:AdmobInter",
+       &AdIDs::state.HeyZapPublisherKey},
+      {"HeyZapPublisherKey", &AdIDs::state.LeadboltAppTrackerID, nullptr, &AdIDs::state.FlurryID},
+      {"FlurryID", &AdIDs::state.HeyZapPublisherKey, "v:HeyZapPublisherKey",
+       &AdIDs::state.GoogleAnalyticsID},
+      {"GoogleAnalyticsID", &AdIDs::state.FlurryID, "v:FlurryID", &AdIDs::state.UnityAdID},
+      {"UnityAdID", &AdIDs::state.GoogleAnalyticsID, "v:GoogleAnalyticsID",
+       &AdIDs::state.StartAppID},
+      {"StartApp", &AdIDs::state.UnityAdID, "v:UnityAdID", &AdIDs::state.FBAnalyticID},
+      {"FBAnalyticID", &AdIDs::state.StartAppID, "v:StartApp", &AdIDs::state.FBNativeID},
+      {"FBNativeID", &AdIDs::state.FBAnalyticID, "v:FBAnalyticID", &AdIDs::state.FBInterID},
+      {"FBInterestialID", &AdIDs::state.FBNativeID, "v:FBNativeID", &AdIDs::state.FBBannerID},
+      {"FBBannerID", &AdIDs::state.FBInterID, "v:FBInterestialID", &AdIDs::state.AdmobNative},
+      {"ADmobnative", &AdIDs::state.FBBannerID, "v:FBBannerID", &AdIDs::state.ChartAppID},
       // Fallback sources: required by the fallback rows although their own rows only keep.
-      {"FBNativeLoadingID", &AdIDs::FBNativeID_All, "v:FBNativeID", &AdIDs::FBNativeExitID_All},
-      {"FBNativeExitID", &AdIDs::FBNativeLoadingID_All, "v:FBNativeLoadingID",
-       &AdIDs::FBNativeFailID_All},
-      {"FBNativeFailID", &AdIDs::FBNativeExitID_All, "v:FBNativeExitID",
-       &AdIDs::FBNativePauseID_All},
-      {"FBNativePauseID", &AdIDs::FBNativeFailID_All, "v:FBNativeFailID",
-       &AdIDs::FBNativeSucessID_All},
-      {"FBNativeSuccessID", &AdIDs::FBNativePauseID_All, "v:FBNativePauseID",
-       &AdIDs::FBNativeSucessID_All},
+      {"FBNativeLoadingID", &AdIDs::state.FBNativeID_All, "v:FBNativeID",
+       &AdIDs::state.FBNativeExitID_All},
+      {"FBNativeExitID", &AdIDs::state.FBNativeLoadingID_All, "v:FBNativeLoadingID",
+       &AdIDs::state.FBNativeFailID_All},
+      {"FBNativeFailID", &AdIDs::state.FBNativeExitID_All, "v:FBNativeExitID",
+       &AdIDs::state.FBNativePauseID_All},
+      {"FBNativePauseID", &AdIDs::state.FBNativeFailID_All, "v:FBNativeFailID",
+       &AdIDs::state.FBNativeSucessID_All},
+      {"FBNativeSuccessID", &AdIDs::state.FBNativePauseID_All, "v:FBNativePauseID",
+       &AdIDs::state.FBNativeSucessID_All},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.missing);
-    KestrovaAds::Reset();
-    AdIDs::Reset();
+    KestrovaAds::state = {};
+    AdIDs::state = {};
     EXPECT_EQ(FailingAttribute(XML::Local, Document({Without(RequiredElement(), {c.missing})})),
               c.missing);
     if (c.earlierValue != nullptr) {
@@ -69,50 +73,51 @@ TEST_F(ConfigTest, RequiredAttributeMissingStopsAtItsRowKeepingEarlierRows) {
       EXPECT_TRUE(c.earlier->has_value());
     }
     EXPECT_FALSE(c.later->has_value());
-    EXPECT_EQ(Kestronelocal::xmltype, XML::Local) << "the epilogue must not run";
+    EXPECT_EQ(OrvAdSdk::KestrovaAds::state.xmltype, XML::Local) << "the epilogue must not run";
   }
 }
 
 TEST_F(ConfigTest, ShippedDocumentWithOnlyRequiredAttributesAppliesAndLeavesKeptFieldsUnset) {
   ApplyAt(XML::Local, Document({RequiredElement()}));
-  EXPECT_EQ(Kestronelocal::xmltype, XML::AGlobal);
-  EXPECT_EQ(AdIDs::AdmobBannerID, "v:AdmobBanner");
-  EXPECT_EQ(AdIDs::FBInterID, "v:FBInterestialID");
-  EXPECT_EQ(AdIDs::StartAppID, "v:StartApp");
-  for (AdIDs::Text* kept : {&AdIDs::AdmobVideoID, &AdIDs::FBVideoID, &AdIDs::FBVideoID_All,
-                            &AdIDs::FBVideoID_Custom, &AdIDs::FBNativeFullScreenID}) {
+  EXPECT_EQ(OrvAdSdk::KestrovaAds::state.xmltype, XML::AGlobal);
+  EXPECT_EQ(AdIDs::state.AdmobBannerID, "v:AdmobBanner");
+  EXPECT_EQ(AdIDs::state.FBInterID, "v:FBInterestialID");
+  EXPECT_EQ(AdIDs::state.StartAppID, "v:StartApp");
+  for (AdIDs::Text* kept :
+       {&AdIDs::state.AdmobVideoID, &AdIDs::state.FBVideoID, &AdIDs::state.FBVideoID_All,
+        &AdIDs::state.FBVideoID_Custom, &AdIDs::state.FBNativeFullScreenID}) {
     EXPECT_FALSE(kept->has_value());
   }
   for (AdIDs::Text* defaulted :
-       {&AdIDs::IronSourceId, &AdIDs::AppLovinId, &AdIDs::AdmobBigBannerID,
-        &AdIDs::AdmobPanalBigBannerID, &AdIDs::AdmobLoadingBigBannerID, &AdIDs::AdmobNormalBannerID,
-        &AdIDs::ChartAppID, &AdIDs::ChartSignID}) {
+       {&AdIDs::state.IronSourceId, &AdIDs::state.AppLovinId, &AdIDs::state.AdmobBigBannerID,
+        &AdIDs::state.AdmobPanalBigBannerID, &AdIDs::state.AdmobLoadingBigBannerID,
+        &AdIDs::state.AdmobNormalBannerID, &AdIDs::state.ChartAppID, &AdIDs::state.ChartSignID}) {
     EXPECT_EQ(*defaulted, "");
   }
   EXPECT_TRUE(log->Contains("!!!!!!!!  Here We Go !!!!!!!"));
   // The source row is kept, the fallback rows copy their source attribute.
-  EXPECT_EQ(AdIDs::FBNativeLoadingID, "v:FBNativeLoadingID");
-  EXPECT_EQ(AdIDs::FBNativeSucessID_Custom, "v:FBNativeSuccessID");
-  EXPECT_EQ(AdIDs::FBInterPanel_CustomID, "v:FBInterestialID");
-  EXPECT_EQ(AdIDs::AdmobInter_HighID, "v:AdmobInter");
+  EXPECT_EQ(AdIDs::state.FBNativeLoadingID, "v:FBNativeLoadingID");
+  EXPECT_EQ(AdIDs::state.FBNativeSucessID_Custom, "v:FBNativeSuccessID");
+  EXPECT_EQ(AdIDs::state.FBInterPanel_CustomID, "v:FBInterestialID");
+  EXPECT_EQ(AdIDs::state.AdmobInter_HighID, "v:AdmobInter");
   // The links row group fills the app's analytics key and more-apps name.
-  EXPECT_EQ(AGameUtils::MORE_APPS_DN, "v:DN");
-  EXPECT_EQ(AGameUtils::FLURRY_ID, "v:FlurryID");
-  EXPECT_EQ(KestrovaAds::UR, "v:UR");
-  EXPECT_EQ(KestrovaAds::AUR, "v:AUR");
+  EXPECT_EQ(AGameUtils::state.MORE_APPS_DN, "v:DN");
+  EXPECT_EQ(AGameUtils::state.FLURRY_ID, "v:FlurryID");
+  EXPECT_EQ(KestrovaAds::state.UR, "v:UR");
+  EXPECT_EQ(KestrovaAds::state.AUR, "v:AUR");
 }
 
 TEST_F(ConfigTest, GlobalDocumentKeepsAbsentKeptFieldsAndResetsAbsentDefaults) {
   ApplyAt(XML::Local, Document({With(RequiredElement(), {{"FBVideoID", "ship-video"},
                                                          {"AdmobBigBanner", "ship-big"},
                                                          {"IronSource", "iron"}})}));
-  ASSERT_EQ(AdIDs::FBVideoID, "ship-video");
-  ASSERT_EQ(AdIDs::AdmobBigBannerID, "ship-big");
+  ASSERT_EQ(AdIDs::state.FBVideoID, "ship-video");
+  ASSERT_EQ(AdIDs::state.AdmobBigBannerID, "ship-big");
   log->Clear();
   ApplyAt(XML::Global, Document({RequiredElement()}));
-  EXPECT_EQ(AdIDs::FBVideoID, "ship-video");
-  EXPECT_EQ(AdIDs::AdmobBigBannerID, "");
-  EXPECT_EQ(AdIDs::IronSourceId, "");
+  EXPECT_EQ(AdIDs::state.FBVideoID, "ship-video");
+  EXPECT_EQ(AdIDs::state.AdmobBigBannerID, "");
+  EXPECT_EQ(AdIDs::state.IronSourceId, "");
   EXPECT_TRUE(log->Contains("!!!!!!!!  Here We Go !!!!!!!"));
 }
 
@@ -122,39 +127,39 @@ TEST_F(ConfigTest, FallbackRowsPreferTheirOwnAttributeAndReadTheSourceAttributeA
                                              {"FBNative_Loading_CustomID", "load-custom"},
                                              {"FBInterestial_Exit_AllID", "exit-all"},
                                              {"AdmobInter_Custom", "admob-custom"}})}));
-  EXPECT_EQ(AdIDs::FBNativeID_All, "all");
-  EXPECT_EQ(AdIDs::FBNativeID_Custom, "v:FBNativeID");
-  EXPECT_EQ(AdIDs::FBNativeLoadingID_Custom, "load-custom");
-  EXPECT_EQ(AdIDs::FBNativeLoadingID_All, "v:FBNativeLoadingID");
-  EXPECT_EQ(AdIDs::FBInterExit_AllID, "exit-all");
-  EXPECT_EQ(AdIDs::FBInterExitID, "v:FBInterestialID");
-  EXPECT_EQ(AdIDs::AdmobInter_CustomID, "admob-custom");
+  EXPECT_EQ(AdIDs::state.FBNativeID_All, "all");
+  EXPECT_EQ(AdIDs::state.FBNativeID_Custom, "v:FBNativeID");
+  EXPECT_EQ(AdIDs::state.FBNativeLoadingID_Custom, "load-custom");
+  EXPECT_EQ(AdIDs::state.FBNativeLoadingID_All, "v:FBNativeLoadingID");
+  EXPECT_EQ(AdIDs::state.FBInterExit_AllID, "exit-all");
+  EXPECT_EQ(AdIDs::state.FBInterExitID, "v:FBInterestialID");
+  EXPECT_EQ(AdIDs::state.AdmobInter_CustomID, "admob-custom");
 
   // Row 33: a kept "FBNativeLoadingID" from the shipped document does not stand in for the
   // attribute in a later document; the fallback reads the attribute itself.
   const Element global = Without(RequiredElement(), {"FBNativeLoadingID"});
   EXPECT_EQ(FailingAttribute(XML::Global, Document({global})), "FBNativeLoadingID");
-  EXPECT_EQ(AdIDs::FBNativeLoadingID, "v:FBNativeLoadingID");
+  EXPECT_EQ(AdIDs::state.FBNativeLoadingID, "v:FBNativeLoadingID");
   EXPECT_EQ(FailingAttribute(XML::Global,
                              Document({With(global, {{"FBNative_Loading_AllID", "la"},
                                                      {"FBNative_Loading_CustomID", "lc"}})})),
             "");
-  EXPECT_EQ(AdIDs::FBNativeLoadingID_All, "la");
+  EXPECT_EQ(AdIDs::state.FBNativeLoadingID_All, "la");
 }
 
 TEST_F(ConfigTest, AllVariantWithoutItsSourceFailsAtTheSourceRowFirst) {
   const Element e = With(Without(RequiredElement(), {"FBNativeID"}), {{"FBNative_AllID", "x"}});
   EXPECT_EQ(FailingAttribute(XML::Local, Document({e})), "FBNativeID");
-  EXPECT_EQ(AdIDs::FBAnalyticID, "v:FBAnalyticID");
-  EXPECT_FALSE(AdIDs::FBNativeID_All.has_value());
+  EXPECT_EQ(AdIDs::state.FBAnalyticID, "v:FBAnalyticID");
+  EXPECT_FALSE(AdIDs::state.FBNativeID_All.has_value());
 }
 
 TEST_F(ConfigTest, LeadboltIdentifierIsStoredRearrangedAndTooShortGivesEmpty) {
   ApplyAt(XML::Local, Document({With(RequiredElement(), {{"LeadboltAppTrackerID", "acbedf"}})}));
-  EXPECT_EQ(AdIDs::LeadboltAppTrackerID, "abcdef");
-  OrvAdSdk::UtilsOrvSdk::isDebugOn = true;
+  EXPECT_EQ(AdIDs::state.LeadboltAppTrackerID, "abcdef");
+  OrvAdSdk::UtilsOrvSdk::state.isDebugOn = true;
   ApplyAt(XML::Global, Document({With(RequiredElement(), {{"LeadboltAppTrackerID", "abcd"}})}));
-  EXPECT_EQ(AdIDs::LeadboltAppTrackerID, "");
+  EXPECT_EQ(AdIDs::state.LeadboltAppTrackerID, "");
   EXPECT_TRUE(log->Contains("Unable to Decrypt ID. Please verify the Encrypted IDs."));
 }
 
@@ -182,10 +187,10 @@ TEST_F(ConfigTest, AccountDocumentIdentifiersChangeNothing) {
                                             {"UR", "acct-ur"},
                                             {"DN", "acct-dn"}});
   ApplyAt(XML::AGlobal, Document({account}));
-  EXPECT_EQ(AdIDs::AdmobBannerID, "v:AdmobBanner");
-  EXPECT_FALSE(AdIDs::FBVideoID.has_value());
-  EXPECT_EQ(KestrovaAds::UR, "v:UR");
-  EXPECT_EQ(AGameUtils::MORE_APPS_DN, "v:DN");
+  EXPECT_EQ(AdIDs::state.AdmobBannerID, "v:AdmobBanner");
+  EXPECT_FALSE(AdIDs::state.FBVideoID.has_value());
+  EXPECT_EQ(KestrovaAds::state.UR, "v:UR");
+  EXPECT_EQ(AGameUtils::state.MORE_APPS_DN, "v:DN");
 }
 
 }  // namespace

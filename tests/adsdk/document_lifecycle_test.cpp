@@ -19,7 +19,7 @@ using K = OrvAdSdk::KestrovaAds;
 using sdk::analytics::AnalyticsJournal;
 
 std::string Encrypted(const std::string& text) {
-  return EncryptStringSample::StringCipher::Encrypt(text, AGameUtils::Cipher_Passwords);
+  return EncryptStringSample::StringCipher::Encrypt(text, AGameUtils::state.Cipher_Passwords);
 }
 
 std::vector<std::string> Events() {
@@ -31,20 +31,20 @@ TEST_F(ConfigTest, ThreeStagesMoveOnAndReportTheirEvents) {
   engine::FrameHooks::RunAll(true);  // the SDK answers at the next frame
   ASSERT_TRUE(sdk::analytics::AppEvents::IsInitialized());
   K::temp_parsingxml(Document({RequiredElement()}));
-  EXPECT_EQ(Kestronelocal::xmltype, XML::AGlobal);
+  EXPECT_EQ(OrvAdSdk::KestrovaAds::state.xmltype, XML::AGlobal);
   EXPECT_TRUE(log->Contains("localadscomplete"));
 
-  K::kestrovaAdsSdk_initialized = true;
+  K::state.kestrovaAdsSdk_initialized = true;
   K::init(Encrypted(Document({AccountElement()})));
-  EXPECT_EQ(Kestronelocal::xmltype, XML::Global);
-  EXPECT_EQ(K::isadIDS_loadcounter, 0);
-  EXPECT_FALSE(K::kestrovaAdsSdk_initialized);
-  EXPECT_TRUE(K::isDataRead);
+  EXPECT_EQ(OrvAdSdk::KestrovaAds::state.xmltype, XML::Global);
+  EXPECT_EQ(K::state.isadIDS_loadcounter, 0);
+  EXPECT_FALSE(K::state.kestrovaAdsSdk_initialized);
+  EXPECT_TRUE(K::state.isDataRead);
   EXPECT_TRUE(log->Contains("Acount type complete"));
 
   K::init(Encrypted(Document({RequiredElement()})));
-  EXPECT_EQ(Kestronelocal::xmltype, XML::Global);
-  EXPECT_EQ(K::isadIDS_loadcounter, 2);
+  EXPECT_EQ(OrvAdSdk::KestrovaAds::state.xmltype, XML::Global);
+  EXPECT_EQ(K::state.isadIDS_loadcounter, 2);
   EXPECT_TRUE(log->Contains("Globalxml type complete"));
   EXPECT_EQ(Events(), (std::vector<std::string>{"InGame XML Available", "Account XML Available",
                                                 "OnlineGame XML Available"}));
@@ -61,64 +61,64 @@ TEST_F(ConfigTest, ThreeStagesMoveOnAndReportTheirEvents) {
 }
 
 TEST_F(ConfigTest, AccountDocumentWithoutBackFillAppliesOnlyItsGroupsAndMovesOn) {
-  Kestronelocal::xmltype = XML::AGlobal;
+  OrvAdSdk::KestrovaAds::state.xmltype = XML::AGlobal;
   K::init(Encrypted(Document(
       {With(AccountElement(),
             {{"BackFillEnabled", "no"}, {"AdmobBanner", "ignored"}, {"NativePopupCount", "2"}})})));
-  EXPECT_EQ(Kestronelocal::xmltype, XML::Global);
-  EXPECT_FALSE(K::isBackFilledEnabled);
-  EXPECT_TRUE(K::CrossPromoPackages.has_value());
-  EXPECT_FALSE(K::PackageA.has_value());
-  EXPECT_EQ(AdIDs::NativePopupCount, 0);
-  EXPECT_FALSE(AdIDs::AdmobBannerID.has_value());
-  EXPECT_TRUE(K::ni.idnetowrk.adnetwork.empty());
+  EXPECT_EQ(OrvAdSdk::KestrovaAds::state.xmltype, XML::Global);
+  EXPECT_FALSE(K::state.isBackFilledEnabled);
+  EXPECT_TRUE(K::state.CrossPromoPackages.has_value());
+  EXPECT_FALSE(K::state.PackageA.has_value());
+  EXPECT_EQ(AdIDs::state.NativePopupCount, 0);
+  EXPECT_FALSE(AdIDs::state.AdmobBannerID.has_value());
+  EXPECT_TRUE(K::state.ni.idnetowrk.adnetwork.empty());
 }
 
 TEST_F(ConfigTest, SecondDownloadedDocumentInTheAccountStageIsRefused) {
-  OrvAdSdk::UtilsOrvSdk::isDebugOn = true;
-  Kestronelocal::xmltype = XML::AGlobal;
-  K::isDataRead = true;  // an account document was accepted already
+  OrvAdSdk::UtilsOrvSdk::state.isDebugOn = true;
+  OrvAdSdk::KestrovaAds::state.xmltype = XML::AGlobal;
+  K::state.isDataRead = true;  // an account document was accepted already
   K::init(Encrypted(Document({With(AccountElement(), {{"PackageA", "http://x/com.new.png"}})})));
   EXPECT_TRUE(log->Contains("Setting Data for Parsing."));
   EXPECT_TRUE(log->Contains("Data Already Set..."));
-  EXPECT_FALSE(K::PackageA.has_value());
-  EXPECT_EQ(K::isadIDS_loadcounter, 2);
+  EXPECT_FALSE(K::state.PackageA.has_value());
+  EXPECT_EQ(K::state.isadIDS_loadcounter, 2);
   // In the global stage the once-per-stage mark is cleared first.
-  Kestronelocal::xmltype = XML::Global;
+  OrvAdSdk::KestrovaAds::state.xmltype = XML::Global;
   K::init(Encrypted(Document({RequiredElement()})));
-  EXPECT_EQ(K::PackageA, PackageLink('A'));
+  EXPECT_EQ(K::state.PackageA, PackageLink('A'));
   EXPECT_TRUE(log->Contains("Successfully Read::::"));
 }
 
 TEST_F(ConfigTest, InitWithoutDataRecordsNoDocumentAndHaltIgnoresDownloads) {
-  Kestronelocal::xmltype = XML::AGlobal;
+  OrvAdSdk::KestrovaAds::state.xmltype = XML::AGlobal;
   K::init(std::nullopt);
-  EXPECT_EQ(K::isadIDS_loadcounter, 1);
+  EXPECT_EQ(K::state.isadIDS_loadcounter, 1);
 
-  K::isadIDS_loadcounter = 0;
-  K::HaltEverything = true;
+  K::state.isadIDS_loadcounter = 0;
+  K::state.HaltEverything = true;
   K::init(Encrypted(Document({AccountElement()})));
   K::init(std::nullopt);
-  EXPECT_EQ(K::isadIDS_loadcounter, 0);
-  EXPECT_FALSE(K::isDataRead);
-  EXPECT_EQ(Kestronelocal::xmltype, XML::AGlobal);
+  EXPECT_EQ(K::state.isadIDS_loadcounter, 0);
+  EXPECT_FALSE(K::state.isDataRead);
+  EXPECT_EQ(OrvAdSdk::KestrovaAds::state.xmltype, XML::AGlobal);
   K::setDataObj(Document({AccountElement()}));
-  EXPECT_FALSE(K::dataObj.has_value());
+  EXPECT_FALSE(K::state.dataObj.has_value());
   // The shipped document is applied whatever the halt says.
   ApplyAt(XML::Local, Document({RequiredElement()}));
-  EXPECT_EQ(Kestronelocal::xmltype, XML::AGlobal);
+  EXPECT_EQ(OrvAdSdk::KestrovaAds::state.xmltype, XML::AGlobal);
 }
 
 TEST_F(ConfigTest, UndecodableDownloadRaisesOutOfInit) {
-  Kestronelocal::xmltype = XML::AGlobal;
+  OrvAdSdk::KestrovaAds::state.xmltype = XML::AGlobal;
   EXPECT_THROW(K::init("not base64 at all!"), EncryptStringSample::FormatError);
-  EXPECT_EQ(K::isadIDS_loadcounter, 2);
-  EXPECT_FALSE(K::isDataRead);
+  EXPECT_EQ(K::state.isadIDS_loadcounter, 2);
+  EXPECT_FALSE(K::state.isDataRead);
   EXPECT_THROW(K::init(EncryptStringSample::StringCipher::Encrypt("<a>", "wrong passphrase")),
                EncryptStringSample::CodecError);
   EXPECT_THROW(K::init(Encrypted("<Config><IDs></Config>")), DocumentError);
-  EXPECT_TRUE(K::isDataRead) << "accepted, then refused by the XML reader";
-  EXPECT_EQ(Kestronelocal::xmltype, XML::AGlobal);
+  EXPECT_TRUE(K::state.isDataRead) << "accepted, then refused by the XML reader";
+  EXPECT_EQ(OrvAdSdk::KestrovaAds::state.xmltype, XML::AGlobal);
 }
 
 TEST_F(ConfigTest, TwoElementsInTheShippedDocument) {
@@ -126,27 +126,28 @@ TEST_F(ConfigTest, TwoElementsInTheShippedDocument) {
   // not move the stage on.
   const Element second = With(AccountElement(), {{"AdmobBanner", "second"}});
   ApplyAt(XML::Local, Document({RequiredElement(), second}));
-  EXPECT_EQ(Kestronelocal::xmltype, XML::AGlobal);
-  EXPECT_EQ(AdIDs::AdmobBannerID, "v:AdmobBanner");
-  EXPECT_EQ(K::PackageA, PackageLink('A')) << "the promotion block ran for the second element";
+  EXPECT_EQ(OrvAdSdk::KestrovaAds::state.xmltype, XML::AGlobal);
+  EXPECT_EQ(AdIDs::state.AdmobBannerID, "v:AdmobBanner");
+  EXPECT_EQ(K::state.PackageA, PackageLink('A'))
+      << "the promotion block ran for the second element";
   EXPECT_EQ(Events(), (std::vector<std::string>{"InGame XML Available"}));
 
-  K::Reset();
-  K::isadIDS_loadcounter = 2;
+  K::state = {};
+  K::state.isadIDS_loadcounter = 2;
   ApplyAt(XML::Local, Document({RequiredElement(), second}));
-  EXPECT_EQ(Kestronelocal::xmltype, XML::Global);
-  EXPECT_EQ(K::isadIDS_loadcounter, 0);
+  EXPECT_EQ(OrvAdSdk::KestrovaAds::state.xmltype, XML::Global);
+  EXPECT_EQ(K::state.isadIDS_loadcounter, 0);
 }
 
 TEST_F(ConfigTest, DocumentWithoutIdsAppliesNothingButInitialisesNetworks) {
-  AdIDs::StartAppID = "earlier";
+  AdIDs::state.StartAppID = "earlier";
   ApplyAt(XML::Local, "<Config><Other AdmobBanner=\"x\"/>text</Config>");
-  EXPECT_EQ(Kestronelocal::xmltype, XML::Local);
-  EXPECT_FALSE(AdIDs::AdmobBannerID.has_value());
+  EXPECT_EQ(OrvAdSdk::KestrovaAds::state.xmltype, XML::Local);
+  EXPECT_FALSE(AdIDs::state.AdmobBannerID.has_value());
   EXPECT_TRUE(Events().empty());
   EXPECT_EQ(engine::PlayerPrefs::GetString("StartAppID"), "earlier");
-  EXPECT_TRUE(K::xmlObj) << "the root element is kept";
-  EXPECT_STREQ(K::xmlObj.name(), "Config");
+  EXPECT_TRUE(K::state.xmlObj) << "the root element is kept";
+  EXPECT_STREQ(K::state.xmlObj.name(), "Config");
 }
 
 TEST_F(ConfigTest, UniqueIdIsStoredOnceAndHasTheTickAndDateForm) {
@@ -164,10 +165,10 @@ TEST_F(ConfigTest, RewardGoesThroughTheCallbackWhenOneIsSet) {
     int rewards = 0;
     void incentivizeUsers() override { ++rewards; }
   } receiver;
-  OrvAdSdk::UtilsOrvSdk::isDebugOn = true;
+  OrvAdSdk::UtilsOrvSdk::state.isDebugOn = true;
   K::VideoAdRewardedEvent(5);
   EXPECT_TRUE(log->Contains("CallbackObj is Null..User will not be rewarded."));
-  K::callbackObj = &receiver;
+  K::state.callbackObj = &receiver;
   K::VideoAdRewardedEvent(5);
   EXPECT_EQ(receiver.rewards, 1);
   EXPECT_TRUE(log->Contains("The Video was successfully shown. User shall be rewarded."));

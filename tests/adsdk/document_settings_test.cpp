@@ -20,35 +20,35 @@ struct FlagRow {
 };
 
 const FlagRow kFlagRows[] = {
-    {"FBLoadingFill", &K::FBloadingFill, false, false},
-    {"FBPanelFill", &K::FBpanelFill, false, false},
-    {"FBSplashFill", &K::FBSplashFill, false, false},
-    {"AD_RoundRobin", &K::Ad_RoundRobin, false, false},
-    {"AD_BigBanner", &K::AdmobBigBanner, false, false},
-    {"AD_BigBannerSplash", &K::AdmobBigBannerSplash, true, false},
-    {"AD_BigBannerLoading", &K::AdmobBigBannerLoading, true, false},
-    {"AD_BigBannerPanel", &K::AdmobBigBannerPanel, true, false},
-    {"AD_BannerRoundRobin", &K::BannerAd_RoundRobin, false, false},
-    {"AD_DailyReward", &K::AD_DailyRewardFlag, false, false},
-    {"AD_FullScreenHome", &K::AD_FullScreenHomeFlag, false, false},
-    {"AD_WelComeReward", &K::AD_WellcomeRewardFlag, false, false},
-    {"DisableStartApp", &K::AD_DisableStartApp, false, false},
-    {"LocalNativePopup", &K::NativeLocalFlag, true, true},
-    {"AD_NativePopup", &K::AD_NativePopupFlag, false, true},
-    {"AD_VideoRoundRobin", &K::VideoAd_RoundRobin, false, false},
-    {"RatePanelMainD", &K::RatePanelMainD, false, false},
-    {"FBLevelFill", &K::FBLevelFill, false, false},
-    {"FBPauseFill", &K::FBPauseFill, false, false},
-    {"FBSucessFill", &K::FBSucessFill, false, false},
-    {"FBFailFill", &K::FBFailFill, false, false},
-    {"FBExitFill", &K::FBExitFill, false, false},
-    {"FBClickFill", &K::FBClickFill, false, false},
-    {"FBClickLoadingFill", &K::FBClickLoadingFill, false, false},
-    {"FBClickPanelFill", &K::FBClickPanelFill, false, false},
-    {"FBDelayFill", &K::FBDelayFill, true, false},
-    {"FBDelayLoadingFill", &K::FBDelayLoadingFill, true, false},
-    {"FBDelayPanelFill", &K::FBDelayPanelFill, true, false},
-    {"FB_BtnInterActableFill", &K::FBBtnInteractableFill, true, false},
+    {"FBLoadingFill", &K::state.FBloadingFill, false, false},
+    {"FBPanelFill", &K::state.FBpanelFill, false, false},
+    {"FBSplashFill", &K::state.FBSplashFill, false, false},
+    {"AD_RoundRobin", &K::state.Ad_RoundRobin, false, false},
+    {"AD_BigBanner", &K::state.AdmobBigBanner, false, false},
+    {"AD_BigBannerSplash", &K::state.AdmobBigBannerSplash, true, false},
+    {"AD_BigBannerLoading", &K::state.AdmobBigBannerLoading, true, false},
+    {"AD_BigBannerPanel", &K::state.AdmobBigBannerPanel, true, false},
+    {"AD_BannerRoundRobin", &K::state.BannerAd_RoundRobin, false, false},
+    {"AD_DailyReward", &K::state.AD_DailyRewardFlag, false, false},
+    {"AD_FullScreenHome", &K::state.AD_FullScreenHomeFlag, false, false},
+    {"AD_WelComeReward", &K::state.AD_WellcomeRewardFlag, false, false},
+    {"DisableStartApp", &K::state.AD_DisableStartApp, false, false},
+    {"LocalNativePopup", &K::state.NativeLocalFlag, true, true},
+    {"AD_NativePopup", &K::state.AD_NativePopupFlag, false, true},
+    {"AD_VideoRoundRobin", &K::state.VideoAd_RoundRobin, false, false},
+    {"RatePanelMainD", &K::state.RatePanelMainD, false, false},
+    {"FBLevelFill", &K::state.FBLevelFill, false, false},
+    {"FBPauseFill", &K::state.FBPauseFill, false, false},
+    {"FBSucessFill", &K::state.FBSucessFill, false, false},
+    {"FBFailFill", &K::state.FBFailFill, false, false},
+    {"FBExitFill", &K::state.FBExitFill, false, false},
+    {"FBClickFill", &K::state.FBClickFill, false, false},
+    {"FBClickLoadingFill", &K::state.FBClickLoadingFill, false, false},
+    {"FBClickPanelFill", &K::state.FBClickPanelFill, false, false},
+    {"FBDelayFill", &K::state.FBDelayFill, true, false},
+    {"FBDelayLoadingFill", &K::state.FBDelayLoadingFill, true, false},
+    {"FBDelayPanelFill", &K::state.FBDelayPanelFill, true, false},
+    {"FB_BtnInterActableFill", &K::state.FBBtnInteractableFill, true, false},
 };
 
 TEST_F(ConfigTest, EverySwitchFollowsTheFlagRuleAndItsDefault) {
@@ -75,15 +75,15 @@ TEST_F(ConfigTest, EverySwitchFollowsTheFlagRuleAndItsDefault) {
 
 TEST_F(ConfigTest, AdmobFillIsRequiredAndFollowsTheFlagRule) {
   ApplyAt(XML::Local, Document({With(RequiredElement(), {{"ADMobFill", "False"}})}));
-  EXPECT_FALSE(K::AdmobFill);
-  K::FBDelayFill = false;
+  EXPECT_FALSE(K::state.AdmobFill);
+  K::state.FBDelayFill = false;
   try {
     ApplyAt(XML::Global, Document({Without(RequiredElement(), {"ADMobFill"})}));
     FAIL() << "expected an error";
   } catch (const DocumentError& error) {
     EXPECT_EQ(error.attribute(), "ADMobFill");
   }
-  EXPECT_TRUE(K::FBDelayFill) << "rows before the missing one stay applied";
+  EXPECT_TRUE(K::state.FBDelayFill) << "rows before the missing one stay applied";
 }
 
 TEST_F(ConfigTest, OverrideFlagCases) {
@@ -104,12 +104,12 @@ TEST_F(ConfigTest, OverrideFlagCases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value.value_or("<absent>"));
-    K::OverrideFlag = c.before;
+    K::state.OverrideFlag = c.before;
     log->Clear();
     Element e = RequiredElement();
     if (c.value) e = With(e, {{"OverrideFlag", *c.value}});
     ApplyAt(XML::Global, Document({e}));
-    EXPECT_EQ(K::OverrideFlag, c.after);
+    EXPECT_EQ(K::state.OverrideFlag, c.after);
     if (c.warning != nullptr) {
       EXPECT_TRUE(log->Contains(c.warning));
     }
@@ -118,13 +118,13 @@ TEST_F(ConfigTest, OverrideFlagCases) {
 
 TEST_F(ConfigTest, TextsTakeTheirDefaultsWhenAbsent) {
   ApplyAt(XML::Global, Document({RequiredElement()}));
-  EXPECT_EQ(AdIDs::NativeTitle, "New Game Available");
-  EXPECT_EQ(AdIDs::NativeBodyText, "Do you want to download a new version ?");
-  EXPECT_EQ(AdIDs::AdDelayValue, "1");
-  EXPECT_EQ(K::FBClickFillAdjustSplash, "-1");
-  EXPECT_EQ(K::FBClickFillAdjustPanal, "-1");
-  EXPECT_EQ(K::FBClickFillAdjustLoading, "-1");
-  EXPECT_EQ(K::FBBannerClickFillAdjust, "");
+  EXPECT_EQ(AdIDs::state.NativeTitle, "New Game Available");
+  EXPECT_EQ(AdIDs::state.NativeBodyText, "Do you want to download a new version ?");
+  EXPECT_EQ(AdIDs::state.AdDelayValue, "1");
+  EXPECT_EQ(K::state.FBClickFillAdjustSplash, "-1");
+  EXPECT_EQ(K::state.FBClickFillAdjustPanal, "-1");
+  EXPECT_EQ(K::state.FBClickFillAdjustLoading, "-1");
+  EXPECT_EQ(K::state.FBBannerClickFillAdjust, "");
 
   ApplyAt(XML::Global, Document({With(RequiredElement(), {{"NativeTitle", "T"},
                                                           {"NativeBodyText", "B"},
@@ -132,22 +132,22 @@ TEST_F(ConfigTest, TextsTakeTheirDefaultsWhenAbsent) {
                                                           {"FBClickFillAdjust", "3"},
                                                           {"FBClickFillAdjustPanal", "4"},
                                                           {"FBClickFillAdjustLoading", "5"}})}));
-  EXPECT_EQ(AdIDs::NativeTitle, "T");
-  EXPECT_EQ(AdIDs::NativeBodyText, "B");
-  EXPECT_EQ(AdIDs::AdDelayValue, "2.5");
-  EXPECT_EQ(K::FBClickFillAdjustSplash, "3");
-  EXPECT_EQ(K::FBClickFillAdjustPanal, "4");
-  EXPECT_EQ(K::FBClickFillAdjustLoading, "5");
+  EXPECT_EQ(AdIDs::state.NativeTitle, "T");
+  EXPECT_EQ(AdIDs::state.NativeBodyText, "B");
+  EXPECT_EQ(AdIDs::state.AdDelayValue, "2.5");
+  EXPECT_EQ(K::state.FBClickFillAdjustSplash, "3");
+  EXPECT_EQ(K::state.FBClickFillAdjustPanal, "4");
+  EXPECT_EQ(K::state.FBClickFillAdjustLoading, "5");
 
   // Pacing is read from the global document only.
   ApplyAt(XML::Local, Document({With(RequiredElement(), {{"adDelay", "9"}})}));
-  EXPECT_EQ(AdIDs::AdDelayValue, "2.5");
+  EXPECT_EQ(AdIDs::state.AdDelayValue, "2.5");
 }
 
 // The order of one placement as (name, position) pairs, and the placement ids in list order.
 std::vector<std::pair<std::string, int>> OrderOf(int mpId) {
   std::vector<std::pair<std::string, int>> out;
-  for (const auto& entry : K::ni.idnetowrk.adnetwork) {
+  for (const auto& entry : K::state.ni.idnetowrk.adnetwork) {
     if (entry.mp_id == mpId) out.emplace_back(entry.network_adname, entry.netowrk_adorder);
   }
   return out;
@@ -155,7 +155,7 @@ std::vector<std::pair<std::string, int>> OrderOf(int mpId) {
 
 std::vector<int> PlacementSequence() {
   std::vector<int> ids;
-  for (const auto& entry : K::ni.idnetowrk.adnetwork) {
+  for (const auto& entry : K::state.ni.idnetowrk.adnetwork) {
     if (ids.empty() || ids.back() != entry.mp_id) ids.push_back(entry.mp_id);
   }
   return ids;
@@ -202,7 +202,7 @@ TEST_F(ConfigTest, ResettingOnePlacementMovesItsEntriesToTheEnd) {
   // A whole document re-sets every placement in row order again.
   ApplyAt(XML::Global, Document({RequiredElement()}));
   EXPECT_EQ(PlacementSequence(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
-  EXPECT_EQ(K::ni.idnetowrk.adnetwork.size(), 6u + 6 + 5 + 4 + 6 + 2 + 2 + 2 + 7);
+  EXPECT_EQ(K::state.ni.idnetowrk.adnetwork.size(), 6u + 6 + 5 + 4 + 6 + 2 + 2 + 2 + 7);
 }
 
 TEST_F(ConfigTest, BackFillSwitchInEveryStage) {
@@ -222,53 +222,54 @@ TEST_F(ConfigTest, BackFillSwitchInEveryStage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.value) + " at stage " + std::to_string(static_cast<int>(c.stage)));
-    K::isBackFilledEnabled = c.before;
+    K::state.isBackFilledEnabled = c.before;
     const Element e = c.stage == XML::AGlobal ? AccountElement() : RequiredElement();
     ApplyAt(c.stage, Document({With(e, {{"BackFillEnabled", c.value}})}));
-    EXPECT_EQ(K::isBackFilledEnabled, c.after);
+    EXPECT_EQ(K::state.isBackFilledEnabled, c.after);
   }
 }
 
 TEST_F(ConfigTest, CrossPromotionTextJoinsTheFirstFivePackagesInEveryStage) {
   for (XML stage : {XML::Local, XML::AGlobal, XML::Global}) {
-    K::CrossPromoPackages.reset();
+    K::state.CrossPromoPackages.reset();
     const Element e = stage == XML::AGlobal ? AccountElement() : RequiredElement();
     ApplyAt(stage, Document({With(e, {{"PackageA", "a"}, {"PackageE", "e"}})}));
-    EXPECT_EQ(K::CrossPromoPackages,
+    EXPECT_EQ(K::state.CrossPromoPackages,
               "a*" + PackageLink('B') + "*" + PackageLink('C') + "*" + PackageLink('D') + "*e");
   }
-  OrvAdSdk::UtilsOrvSdk::isDebugOn = true;
+  OrvAdSdk::UtilsOrvSdk::state.isDebugOn = true;
   ApplyAt(XML::Local, Document({RequiredElement()}));
-  EXPECT_TRUE(log->Contains(*K::CrossPromoPackages)) << "the epilogue writes it as an SDK line";
+  EXPECT_TRUE(log->Contains(*K::state.CrossPromoPackages))
+      << "the epilogue writes it as an SDK line";
   for (const char* missing : {"BackFillEnabled", "PackageA", "PackageC", "PackageE"}) {
-    K::CrossPromoPackages.reset();
+    K::state.CrossPromoPackages.reset();
     try {
       ApplyAt(XML::AGlobal, Document({Without(AccountElement(), {missing})}));
       ADD_FAILURE() << missing;
     } catch (const DocumentError& error) {
       EXPECT_EQ(error.attribute(), missing);
     }
-    EXPECT_FALSE(K::CrossPromoPackages.has_value());
+    EXPECT_FALSE(K::state.CrossPromoPackages.has_value());
   }
 }
 
 TEST_F(ConfigTest, LinksAreRequiredInShippedAndGlobalDocumentsOnly) {
   for (const char* missing : {"DN", "UR", "AUR"}) {
     SCOPED_TRACE(missing);
-    K::Reset();
+    K::state = {};
     try {
       ApplyAt(XML::Local, Document({Without(RequiredElement(), {missing})}));
       ADD_FAILURE() << "expected an error";
     } catch (const DocumentError& error) {
       EXPECT_EQ(error.attribute(), missing);
     }
-    EXPECT_TRUE(K::CrossPromoPackages.has_value()) << "the back-fill group ran before";
-    EXPECT_EQ(Kestronelocal::xmltype, XML::Local);
+    EXPECT_TRUE(K::state.CrossPromoPackages.has_value()) << "the back-fill group ran before";
+    EXPECT_EQ(OrvAdSdk::KestrovaAds::state.xmltype, XML::Local);
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("StartAppID")) << "networks are not initialised";
   }
-  K::Reset();
+  K::state = {};
   ApplyAt(XML::AGlobal, Document({AccountElement()}));
-  EXPECT_EQ(K::UR, "") << "an account document reads no links";
+  EXPECT_EQ(K::state.UR, "") << "an account document reads no links";
 }
 
 }  // namespace

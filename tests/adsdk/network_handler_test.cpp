@@ -21,12 +21,8 @@ using K = OrvAdSdk::KestrovaAds;
 using OrvAdSdk::NetworkHandler;
 
 // The splash's side of a download: hands the outcome to the reader, as the controller does.
-class TestSplash : public Kestronelocal {
+class TestSplash : public OrvAdSdk::ORVNetworkHandlerDelegate {
  public:
-  // Only the download side: no boot sequence of its own.
-  void Awake() override {}
-  void Start() override {}
-  void Update() override {}
   void NetworkCallFailure(std::string errorMsg) override {
     failures.push_back(errorMsg);
     K::init(std::nullopt);
@@ -67,8 +63,6 @@ class DownloadTest : public ConfigTest {
     auto* object = engine::GameObject::Create("Main Camera");
     panel_ = engine::GameObject::Create("panelhomead");
     splash_ = object->AddComponent<TestSplash>();
-    splash_->panelhomead = panel_;
-    Kestronelocal::Kestronelocal_ins = splash_;
   }
   void TearDown() override {
     engine::HttpLoader::Reset();
@@ -82,16 +76,17 @@ class DownloadTest : public ConfigTest {
     return "http://127.0.0.1:" + std::to_string(port_) + "/" + name + ".xml";
   }
   void Serve(const std::string& name, const std::string& plain, bool encrypt = true) {
-    documents_[name] =
-        encrypt ? EncryptStringSample::StringCipher::Encrypt(plain, AGameUtils::Cipher_Passwords)
-                : plain;
+    documents_[name] = encrypt ? EncryptStringSample::StringCipher::Encrypt(
+                                     plain, AGameUtils::state.Cipher_Passwords)
+                               : plain;
   }
   // What the splash does at the start of a download stage.
   std::shared_ptr<NetworkHandler> StartDownload(bool debug = true) {
     auto handler =
         std::make_shared<NetworkHandler>(engine::Ref<OrvAdSdk::ORVNetworkHandlerDelegate>(splash_));
+    // Offline, the splash hides its home-ad panel.
     K::setConfig(debug, "com.robocity.game", "Robocity", "1", handler,
-                 K::ScreenOrientation_Landscape);
+                 K::state.ScreenOrientation_Landscape, [this] { panel_->SetActive(false); });
     return handler;
   }
   // Runs frames until the splash has heard of the outcome (or a generous bound passes).
@@ -122,23 +117,23 @@ TEST_F(DownloadTest, AccountAndGlobalDocumentsDownloadAndApply) {
   auto handler = StartDownload();
   EXPECT_EQ(handler->url, Url("account"));
   EXPECT_EQ(handler->package, "com.robocity.game");
-  EXPECT_EQ(K::packageName, "com.robocity.game");
-  EXPECT_EQ(OrvAdSdk::AdIDs::AppName, "Robocity");
-  EXPECT_EQ(OrvAdSdk::AdIDs::AppBundleID, "1");
+  EXPECT_EQ(K::state.packageName, "com.robocity.game");
+  EXPECT_EQ(OrvAdSdk::AdIDs::state.AppName, "Robocity");
+  EXPECT_EQ(OrvAdSdk::AdIDs::state.AppBundleID, "1");
   EXPECT_TRUE(log->Contains("ORV SDK::Version 3.4 Updated on 30/9/2015"));
   EXPECT_TRUE(log->Contains("URL is: " + Url("account")));
   RunUntilOutcome();
   ASSERT_EQ(splash_->successes.size(), 1u);
   EXPECT_TRUE(log->ContainsPart("WWW Ok!: "));
   EXPECT_FALSE(handler->networkDelegate.WasSet()) << "a handler serves one request";
-  EXPECT_EQ(Kestronelocal::xmltype, XML::Global);
-  EXPECT_EQ(K::PackageA, PackageLink('A'));
+  EXPECT_EQ(OrvAdSdk::KestrovaAds::state.xmltype, XML::Global);
+  EXPECT_EQ(K::state.PackageA, PackageLink('A'));
 
   handler = StartDownload(false);
   EXPECT_EQ(handler->url, Url("global"));
   RunUntilOutcome();
-  EXPECT_EQ(K::isadIDS_loadcounter, 2);
-  EXPECT_EQ(OrvAdSdk::AdIDs::AdmobBannerID, "from-global");
+  EXPECT_EQ(K::state.isadIDS_loadcounter, 2);
+  EXPECT_EQ(OrvAdSdk::AdIDs::state.AdmobBannerID, "from-global");
   EXPECT_EQ(hits_, 2);
   EXPECT_FALSE(log->ContainsPart("WWW Ok!: " + documents_["global"])) << "SDK lines are off";
 }
@@ -157,9 +152,9 @@ TEST_F(DownloadTest, ErrorsAndPlaceholderPagesAreFailures) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    K::isadIDS_loadcounter = 0;
-    Kestronelocal::xmltype = XML::AGlobal;
-    K::AUR = Url(c.name);
+    K::state.isadIDS_loadcounter = 0;
+    OrvAdSdk::KestrovaAds::state.xmltype = XML::AGlobal;
+    K::state.AUR = Url(c.name);
     if (!c.body.empty()) documents_[c.name] = c.body;
     log->Clear();
     StartDownload();
@@ -171,12 +166,12 @@ TEST_F(DownloadTest, ErrorsAndPlaceholderPagesAreFailures) {
       EXPECT_EQ(splash_->failures[0], c.failure);
     }
     EXPECT_TRUE(log->ContainsPart(c.line));
-    EXPECT_EQ(K::isadIDS_loadcounter, 1);
-    EXPECT_EQ(Kestronelocal::xmltype, XML::AGlobal);
+    EXPECT_EQ(K::state.isadIDS_loadcounter, 1);
+    EXPECT_EQ(OrvAdSdk::KestrovaAds::state.xmltype, XML::AGlobal);
     splash_->failures.clear();
   }
   // Nothing listening: a transport error, also a failure.
-  K::AUR = "http://127.0.0.1:1/account.xml";
+  K::state.AUR = "http://127.0.0.1:1/account.xml";
   StartDownload();
   RunUntilOutcome();
   ASSERT_EQ(splash_->failures.size(), 1u);
@@ -184,13 +179,13 @@ TEST_F(DownloadTest, ErrorsAndPlaceholderPagesAreFailures) {
 }
 
 TEST_F(DownloadTest, NoConnectionSendsNothingAndLaterDocumentsAreIgnored) {
-  Kestronelocal::xmltype = XML::AGlobal;
-  K::AUR = Url("account");
+  OrvAdSdk::KestrovaAds::state.xmltype = XML::AGlobal;
+  K::state.AUR = Url("account");
   Serve("account", Document({AccountElement()}));
   engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
   auto handler = StartDownload();
-  EXPECT_TRUE(K::HaltEverything);
-  EXPECT_EQ(K::isadIDS_loadcounter, 1);
+  EXPECT_TRUE(K::state.HaltEverything);
+  EXPECT_EQ(K::state.isadIDS_loadcounter, 1);
   EXPECT_FALSE(panel_->activeSelf());
   EXPECT_TRUE(log->Contains("ORV SDK::Internet not Available. Dont Expect any ads."));
   EXPECT_EQ(handler->url, "") << "no link taken, no request";
@@ -199,9 +194,9 @@ TEST_F(DownloadTest, NoConnectionSendsNothingAndLaterDocumentsAreIgnored) {
   EXPECT_EQ(engine::HttpLoader::InFlight(), 0);
 
   K::init(EncryptStringSample::StringCipher::Encrypt(Document({AccountElement()}),
-                                                     AGameUtils::Cipher_Passwords));
-  EXPECT_EQ(K::isadIDS_loadcounter, 1);
-  EXPECT_FALSE(K::PackageA.has_value());
+                                                     AGameUtils::state.Cipher_Passwords));
+  EXPECT_EQ(K::state.isadIDS_loadcounter, 1);
+  EXPECT_FALSE(K::state.PackageA.has_value());
 
   // Sending without a connection (the handler's own test) logs and sends nothing either.
   OrvAdSdk::NetworkHandler direct{engine::Ref<OrvAdSdk::ORVNetworkHandlerDelegate>(splash_)};
@@ -213,33 +208,33 @@ TEST_F(DownloadTest, NoConnectionSendsNothingAndLaterDocumentsAreIgnored) {
 }
 
 TEST_F(DownloadTest, SecondAccountDocumentIsRefused) {
-  Kestronelocal::xmltype = XML::AGlobal;
-  K::AUR = Url("account");
+  OrvAdSdk::KestrovaAds::state.xmltype = XML::AGlobal;
+  K::state.AUR = Url("account");
   // The first account document is accepted but stops (no back-fill switch), so the stage stays.
   Serve("account", Document({Without(AccountElement(), {"BackFillEnabled"})}));
   StartDownload();
   RunUntilOutcome();
   EXPECT_TRUE(log->Contains("Ads Not Initialized"));
-  EXPECT_TRUE(K::isDataRead);
-  EXPECT_EQ(Kestronelocal::xmltype, XML::AGlobal);
+  EXPECT_TRUE(K::state.isDataRead);
+  EXPECT_EQ(OrvAdSdk::KestrovaAds::state.xmltype, XML::AGlobal);
 
   Serve("account", Document({AccountElement()}));
   StartDownload();
   RunUntilOutcome();
   EXPECT_TRUE(log->Contains("Data Already Set..."));
-  EXPECT_FALSE(K::PackageA.has_value());
-  EXPECT_EQ(Kestronelocal::xmltype, XML::AGlobal);
+  EXPECT_FALSE(K::state.PackageA.has_value());
+  EXPECT_EQ(OrvAdSdk::KestrovaAds::state.xmltype, XML::AGlobal);
 }
 
 TEST_F(DownloadTest, DownloadEndsWithItsDelegate) {
-  Kestronelocal::xmltype = XML::AGlobal;
-  K::AUR = Url("account");
+  OrvAdSdk::KestrovaAds::state.xmltype = XML::AGlobal;
+  K::state.AUR = Url("account");
   Serve("account", Document({AccountElement()}));
   StartDownload();
   engine::Object::DestroyImmediate(splash_->gameObject());
   for (int frame = 0; frame < 30; ++frame) engine::Engine::Step();
-  EXPECT_EQ(K::isadIDS_loadcounter, 0) << "nobody hears of the outcome";
-  EXPECT_FALSE(K::PackageA.has_value());
+  EXPECT_EQ(K::state.isadIDS_loadcounter, 0) << "nobody hears of the outcome";
+  EXPECT_FALSE(K::state.PackageA.has_value());
 }
 
 }  // namespace

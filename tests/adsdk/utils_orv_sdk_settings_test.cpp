@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "adsdk/utils_orv_sdk.hpp"
-#include "engine/platform/application.hpp"
 #include "engine/io/player_prefs.hpp"
+#include "engine/platform/application.hpp"
 
 namespace {
 
@@ -24,12 +24,12 @@ TEST(UtilsOrvSdkSettings, BooleansAreOneAndRatingUsesItsKey) {
   EXPECT_EQ(engine::PlayerPrefs::GetInt("ORVAppRatedOrNot"), 1);
   EXPECT_TRUE(UtilsOrvSdk::isRated());
   // The key is a class-wide text field that an app may point elsewhere.
-  UtilsOrvSdk::appRateKey = "OtherRatingKey";
+  UtilsOrvSdk::state.appRateKey = "OtherRatingKey";
   EXPECT_FALSE(UtilsOrvSdk::isRated());
   UtilsOrvSdk::setRating();
   EXPECT_EQ(engine::PlayerPrefs::GetInt("OtherRatingKey"), 1);
-  UtilsOrvSdk::Reset();
-  EXPECT_EQ(UtilsOrvSdk::appRateKey, "ORVAppRatedOrNot");
+  UtilsOrvSdk::state = {};
+  EXPECT_EQ(UtilsOrvSdk::state.appRateKey, "ORVAppRatedOrNot");
 
   UtilsOrvSdk::setAdID("admob", "ca-1");
   EXPECT_EQ(UtilsOrvSdk::getAdID("admob"), "ca-1");

@@ -187,10 +187,13 @@ TEST_F(HeadlessRunTest, CommandLineErrorsExitTwoWithTheUsage) {
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.output.find("--trace FILE"), std::string::npos);
 
+  // Without a display the window build says why in its first line and plays headless.
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
   Result windowless = Run({"--seconds", "0.05"});
   EXPECT_EQ(windowless.code, 0);
-  EXPECT_EQ(windowless.output.rfind("window build not available yet; running headless\n", 0), 0u)
-      << windowless.output;
+  EXPECT_EQ(windowless.output.rfind("robocity: no window (no display", 0), 0u) << windowless.output;
+  EXPECT_NE(windowless.output.find("running headless\n"), std::string::npos) << windowless.output;
 }
 
 TEST(CommandLine, OptionsAddedByOtherPartsAreParsedLikeBuiltIns) {

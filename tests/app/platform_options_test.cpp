@@ -1,12 +1,13 @@
 #include "app/platform_options.hpp"
+#include "sdk/class_state.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "engine/platform/application.hpp"
 #include "engine/io/file.hpp"
+#include "engine/platform/application.hpp"
 #include "sdk/android/package_manager.hpp"
 
 namespace {
@@ -18,7 +19,7 @@ class PlatformOptionsTest : public ::testing::Test {
   void SetUp() override { Application::ResetForTests(); }
   void TearDown() override {
     Application::ResetForTests();
-    sdk::android::PackageManager::Reset();
+    sdk::ResetClassState();
   }
 };
 

@@ -226,7 +226,9 @@ TEST_F(SplashScenario, BothDownloadsGiveOutcomeGAndTheMenuFollowsTheTimer) {
   json again = Boot(false);
   again.push_back(Server());
   GameRun second = Play(again, "second");
-  EXPECT_NEAR(*second.SceneTime("Splash"), kFrame, kFrame / 2);
+  const auto secondSplash = second.SceneTime("Splash");
+  ASSERT_TRUE(secondSplash) << second.output;
+  EXPECT_NEAR(*secondSplash, kFrame, kFrame / 2);
   EXPECT_TRUE(second.LogTime("G"));
   EXPECT_FALSE(second.LogContains("GET /icons/")) << second.output;
   EXPECT_TRUE(second.SceneTime("MainMenu"));

@@ -1,4 +1,6 @@
 #include "services/app_paused.hpp"
+#include "sdk/class_state.hpp"
+#include "services/class_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +11,9 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/frame_hooks.hpp"
 #include "engine/core/game_object.hpp"
-#include "engine/platform/log.hpp"
-#include "engine/io/player_prefs.hpp"
 #include "engine/data/scene.hpp"
+#include "engine/io/player_prefs.hpp"
+#include "engine/platform/log.hpp"
 #include "sdk/analytics/analytics_journal.hpp"
 #include "sdk/analytics/app_events.hpp"
 
@@ -22,6 +24,8 @@ using sdk::analytics::AnalyticsJournal;
 class AppPausedTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    sdk::ResetClassState();
+    services::ResetClassState();
     engine::Debug::SetConsole(false);
     engine::Debug::AddSink(log_);
     AppPaused::SetWallClock([this] { return now_; });
@@ -29,7 +33,7 @@ class AppPausedTest : public ::testing::Test {
   }
   void TearDown() override {
     engine::Debug::ClearSinks();
-    AppPaused::ResetForTests();
+    services::ResetClassState();
   }
 
   // Sends a pause or resume notification at the given wall-clock time.
@@ -53,7 +57,7 @@ TEST_F(AppPausedTest, SurvivesSceneChanges) {
 
 TEST_F(AppPausedTest, FirstResumeOfARunRecordsTheTimeInsteadOfReporting) {
   Notify(false, 9, 30, 15);
-  EXPECT_TRUE(AppPaused::FirstTime);
+  EXPECT_TRUE(AppPaused::state.FirstTime);
   EXPECT_EQ(engine::PlayerPrefs::GetInt("FirstTime"), 1);
   EXPECT_EQ((std::vector<int>{paused_->hour, paused_->mint, paused_->seconds}),
             (std::vector<int>{9, 30, 15}));
@@ -62,7 +66,7 @@ TEST_F(AppPausedTest, FirstResumeOfARunRecordsTheTimeInsteadOfReporting) {
 
   // From then on the setting says the first resume has been seen.
   Notify(true, 10, 0, 5);
-  EXPECT_FALSE(AppPaused::FirstTime);
+  EXPECT_FALSE(AppPaused::state.FirstTime);
   EXPECT_TRUE(paused_->isPaused);
   Notify(false, 10, 1, 8);
   EXPECT_EQ(Reported(), std::vector<std::string>{"Paused For: 0:1:3"});
@@ -116,7 +120,7 @@ TEST_F(AppPausedTest, QuitClearsTheSettingSoTheNextRunStartsAfresh) {
   EXPECT_EQ(engine::PlayerPrefs::GetInt("FirstTime", -1), 0);
 
   Notify(true, 12, 0, 0);
-  EXPECT_TRUE(AppPaused::FirstTime);
+  EXPECT_TRUE(AppPaused::state.FirstTime);
   EXPECT_EQ(engine::PlayerPrefs::GetInt("FirstTime"), 0);  // a pause does not mark it
   Notify(false, 12, 3, 0);
   EXPECT_TRUE(Reported().empty());
@@ -129,7 +133,7 @@ TEST_F(AppPausedTest, AnUnknownSettingValueKeepsTheFlagAsItWas) {
   Notify(false, 1, 0, 4);  // FirstTime is still false: a duration is reported
   EXPECT_EQ(Reported(), std::vector<std::string>{"Paused For: 0:0:4"});
 
-  AppPaused::FirstTime = true;
+  AppPaused::state.FirstTime = true;
   Notify(false, 1, 0, 9);  // still true: the time is recorded again
   EXPECT_EQ(Reported().size(), 1u);
   EXPECT_EQ(engine::PlayerPrefs::GetInt("FirstTime"), 7);

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/application.hpp"
 #include "engine/core/frame_hooks.hpp"
+#include "engine/platform/application.hpp"
 #include "sdk/analytics/analytics_journal.hpp"
 #include "sdk/analytics/app_events.hpp"
 #include "sdk/analytics/event_analytics.hpp"
@@ -37,16 +37,16 @@ TEST(ReportEventTest, SendsTheAppEventFirstOnlyOnceTheSdkIsInitialised) {
 }
 
 TEST(AGameUtilsTest, StartsWithTheAppIdentityAndOpensStoreLinksAsGiven) {
-  EXPECT_EQ(AGameUtils::PACKAGE_NAME, engine::Application::identifier());
-  EXPECT_EQ(AGameUtils::EMAIL_VERSION, "1.0");
-  EXPECT_EQ(AGameUtils::Cipher_Passwords, services::CipherPassphrase());
-  EXPECT_EQ(AGameUtils::MORE_APPS_DN, "");
+  EXPECT_EQ(AGameUtils::state.PACKAGE_NAME, engine::Application::identifier());
+  EXPECT_EQ(AGameUtils::state.EMAIL_VERSION, "1.0");
+  EXPECT_EQ(AGameUtils::state.Cipher_Passwords, services::CipherPassphrase());
+  EXPECT_EQ(AGameUtils::state.MORE_APPS_DN, "");
 
-  AGameUtils::PACKAGE_NAME = "com.robocity.game";
+  AGameUtils::state.PACKAGE_NAME = "com.robocity.game";
   AGameUtils::rateUsLink();
   AGameUtils::moreAppsLink();  // empty publisher name: searched as it is
-  AGameUtils::MORE_APPS_DN = "Robo Works";
-  AGameUtils::moreAppsPrefix = "https://store.example/search?q=pub:";
+  AGameUtils::state.MORE_APPS_DN = "Robo Works";
+  AGameUtils::state.moreAppsPrefix = "https://store.example/search?q=pub:";
   AGameUtils::moreAppsLink();
 
   EXPECT_EQ(engine::Application::openedURLs(),
@@ -56,7 +56,7 @@ TEST(AGameUtilsTest, StartsWithTheAppIdentityAndOpensStoreLinksAsGiven) {
 }
 
 TEST(AGameUtilsTest, AnalyticsStartWithTheKeyAndEventsAreMobileOnly) {
-  AGameUtils::FLURRY_ID = "FLURRY-KEY";
+  AGameUtils::state.FLURRY_ID = "FLURRY-KEY";
   AGameUtils::initAnalytics();
   EXPECT_TRUE(sdk::analytics::EventAnalytics::IsStarted());
   EXPECT_EQ(sdk::analytics::EventAnalytics::apiKey(), "FLURRY-KEY");
@@ -72,16 +72,16 @@ TEST(AGameUtilsTest, AnalyticsStartWithTheKeyAndEventsAreMobileOnly) {
 }
 
 TEST(AGameUtilsTest, FeedbackMailPassesTheFourTextsInOrderToTheConfiguredPlugin) {
-  AGameUtils::PRODUCT_NAME = "Robocity";
-  AGameUtils::PACKAGE_NAME = "com.robocity.game";
-  AGameUtils::EMAIL_ID = "feedback@example.org";
+  AGameUtils::state.PRODUCT_NAME = "Robocity";
+  AGameUtils::state.PACKAGE_NAME = "com.robocity.game";
+  AGameUtils::state.EMAIL_ID = "feedback@example.org";
   AGameUtils::SendFeedbackMail();
   ASSERT_EQ(sdk::android::EmailPlugin::Calls().size(), 1u);
   EXPECT_EQ(
       sdk::android::EmailPlugin::Calls()[0].args,
       (std::vector<std::string>{"Robocity", "com.robocity.game", "1.0", "feedback@example.org"}));
 
-  AGameUtils::emailPluginClass = "com.example.Missing";
+  AGameUtils::state.emailPluginClass = "com.example.Missing";
   EXPECT_THROW(AGameUtils::SendFeedbackMail(), sdk::android::PluginClassNotFound);
 }
 

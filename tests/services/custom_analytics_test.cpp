@@ -1,4 +1,6 @@
 #include "services/custom_analytics.hpp"
+#include "sdk/class_state.hpp"
+#include "services/class_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/log.hpp"
 #include "engine/io/player_prefs.hpp"
+#include "engine/platform/log.hpp"
 #include "sdk/analytics/analytics_journal.hpp"
 #include "sdk/analytics/level_analytics.hpp"
 
@@ -20,6 +22,8 @@ using sdk::analytics::kLevelService;
 class CustomAnalyticsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    sdk::ResetClassState();
+    services::ResetClassState();
     engine::Debug::SetConsole(false);
     engine::Debug::AddSink(log_);
   }
@@ -89,7 +93,7 @@ TEST_F(CustomAnalyticsTest, AFailingServiceIsLoggedAndTheCallerGoesOn) {
 }
 
 TEST(CustomAnalyticsConsentTest, ReadsTheSettingWhileTheCachedValueIsOneOrLess) {
-  EXPECT_EQ(CustomAnalytics::ConsentValue, -1);
+  EXPECT_EQ(CustomAnalytics::state.ConsentValue, -1);
   EXPECT_EQ(CustomAnalytics::getConsentValue(), 0);  // absent setting
 
   engine::PlayerPrefs::SetInt("ConsentValue", 1);

@@ -9,12 +9,15 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
-#include "engine/platform/log.hpp"
-#include "engine/scenario/scenario.hpp"
 #include "engine/core/time.hpp"
+#include "engine/platform/log.hpp"
 #include "engine/platform/trace.hpp"
+#include "engine/scenario/scenario.hpp"
 #include "sdk/analytics/analytics_journal.hpp"
+#include "sdk/class_state.hpp"
 #include "services/app_paused.hpp"
+#include "services/class_state.hpp"
+#include "services/scenario_steps.hpp"
 
 namespace {
 
@@ -32,6 +35,10 @@ std::string RunScenario(const char* steps) {
 class ScenarioStepsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    sdk::ResetClassState();
+    services::ResetClassState();
+    engine::RegisterScenarioSteps();
+    services::RegisterScenarioSteps();
     engine::Debug::SetConsole(false);
     engine::GameObject::Create("AppPaused")->AddComponent<AppPaused>();
   }

@@ -1,4 +1,5 @@
 #include "startup/connectivity_probe.hpp"
+#include "startup/startup_scenario_actions.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,8 @@
 #include "engine/core/behaviour.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/io/player_prefs.hpp"
-#include "engine/scenario/scenario.hpp"
 #include "engine/io/web_request.hpp"
+#include "engine/scenario/scenario.hpp"
 #include "startup/loopback_config_server.hpp"
 #include "startup_fixture.hpp"
 
@@ -62,6 +63,8 @@ TEST_F(ConnectivityProbeTest, AnswersByWhatTheProbePageReturns) {
 }
 
 TEST_F(ConnectivityProbeTest, ScenarioStepsStartTheServerAndChangeSettings) {
+  engine::RegisterScenarioSteps();
+  startup::RegisterScenarioSteps();
   auto scenario = engine::Scenario::Parse(nlohmann::json::parse(R"([
         {"at": 0, "config_server": {"root": ")" + scratch.string() +
                                                                 R"(", "port": 0,

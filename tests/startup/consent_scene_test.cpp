@@ -4,10 +4,10 @@
 #include <fstream>
 #include <string>
 
-#include "engine/data/build_list.hpp"
 #include "engine/core/game_object.hpp"
-#include "engine/io/player_prefs.hpp"
+#include "engine/data/build_list.hpp"
 #include "engine/data/scene_manager.hpp"
+#include "engine/io/player_prefs.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
@@ -29,9 +29,6 @@ class ConsentScene : public startuptest::StartupTest {
  protected:
   void SetUp() override {
     StartupTest::SetUp();
-    AdsConsentFirstController::ResetForTests();
-    Privacy_PolicyUIText::ResetForTests();
-    sdk::analytics::AnalyticsJournal::Reset();
     std::ofstream(scratch / "empty.json") << R"({"objects": []})";
     std::ofstream(scratch / "menu.json") << R"({"objects": [
       {"name": "Panels", "components": [{"type": "InitializePanels", "fields": {
@@ -53,8 +50,7 @@ class ConsentScene : public startuptest::StartupTest {
 
   // A new process on the same data folder: class-wide state starts afresh, settings stay.
   static void Relaunch() {
-    AdsConsentFirstController::ResetForTests();
-    Privacy_PolicyUIText::ResetForTests();
+    startup::ResetClassState();
     SceneManager::LoadNow(0);
   }
 
@@ -172,7 +168,7 @@ TEST_F(ConsentScene, UnreadablePrivacyTextKeepsTheLabelsAsTheSceneHasThem) {
   Frames(3);
   EXPECT_EQ(GameObject::Find("Canvas/PrivacyBox/PrivacyText")->GetComponent<engine::Text>()->text,
             "Loading the privacy policy...");
-  EXPECT_EQ(Privacy_PolicyUIText::result, "");
+  EXPECT_EQ(Privacy_PolicyUIText::state.result, "");
   EXPECT_EQ(Errors().size(), 1u);  // the start step ends with the codec's error
   // The dialog itself still works: the picture that is there is shown.
   EXPECT_NE(GameObject::Find("Canvas/ConsentUntick"), nullptr);

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/animation/animator.hpp"
-#include "engine/data/build_list.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/data/build_list.hpp"
 #include "engine/data/scene_manager.hpp"
 #include "engine/data/templates.hpp"
 #include "engine/ui/button.hpp"
@@ -26,10 +26,6 @@ class GameScenes : public startuptest::StartupTest {
  protected:
   void SetUp() override {
     StartupTest::SetUp();
-    AdsConsentFirstController::ResetForTests();
-    Privacy_PolicyUIText::ResetForTests();
-    PrivacyTextGetter::ResetForTests();
-    Kestronelocal::ResetForTests();
     SceneManager::SetBuildList(engine::BuildList::Load((kSources / "build_list.json").string()));
     engine::Templates::SetFolder((kSources / "templates").string());
   }
@@ -70,12 +66,12 @@ TEST_F(GameScenes, SplashHoldsThePiecesItsControllerDrives) {
   getter->onloadprivacycontent();
   Frames(3);
   EXPECT_TRUE(GameObject::Find("Canvas/LoadingSplash")->GetComponent<engine::Image>()->sprite);
-  EXPECT_FALSE(PrivacyTextGetter::privacy_Content.empty());
+  EXPECT_FALSE(PrivacyTextGetter::state.privacy_Content.empty());
 }
 
 TEST_F(GameScenes, MainMenuShowsThePrivacyPanelWithItsConsentControls) {
   engine::PlayerPrefs::SetInt("ConsentAd", 1);
-  AdsConsentFirstController::firstcount = 1;  // the consent scene ran earlier in this process
+  AdsConsentFirstController::state.firstcount = 1;  // the consent scene ran earlier in this process
   SceneManager::LoadNow(4);
   Frames(3);
   auto* privacy = GameObject::Find("Canvas/PrivacyPanel");

@@ -12,13 +12,13 @@
 #include "adsdk/ad_ids.hpp"
 #include "adsdk/kestrova_ads.hpp"
 #include "adsdk/string_cipher.hpp"
-#include "engine/data/build_list.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/object.hpp"
-#include "engine/io/player_prefs.hpp"
+#include "engine/core/time.hpp"
+#include "engine/data/build_list.hpp"
 #include "engine/data/scene_manager.hpp"
 #include "engine/data/templates.hpp"
-#include "engine/core/time.hpp"
+#include "engine/io/player_prefs.hpp"
 #include "houseads/full_inster_image_controller.hpp"
 #include "houseads/full_inster_image_saver.hpp"
 #include "houseads/native_ad_test.hpp"
@@ -64,13 +64,6 @@ class SplashController : public startuptest::StartupTest {
  protected:
   void SetUp() override {
     StartupTest::SetUp();
-    KestrovaAds::Reset();
-    sdk::analytics::AnalyticsJournal::Reset();
-    sdk::analytics::AppEvents::Reset();
-    OrvAdSdk::AdIDs::Reset();
-    Kestronelocal::ResetForTests();
-    PrivacyTextGetter::ResetForTests();
-    AdsConsentFirstController::ResetForTests();
     PopupView::PopupView_ins.Reset();
     AdsManagerMainMenu::instance.Reset();
     AdsFBInterstitialController::instance.Reset();
@@ -84,7 +77,7 @@ class SplashController : public startuptest::StartupTest {
     engine::SceneManager::SetBuildList(
         engine::BuildList::Load((kSources / "build_list.json").string()));
     engine::Templates::SetFolder((kSources / "templates").string());
-    Kestronelocal::onetimecall = false;
+    Kestronelocal::state.onetimecall = false;
     engine::SceneManager::LoadNow(1);
     Frames(1);
     splash = GameObject::FindWithTag("MainCamera")->GetComponent<Kestronelocal>();
@@ -102,7 +95,7 @@ class SplashController : public startuptest::StartupTest {
     FuLLInster_ImageSaver::instance = saver;
   }
   void StartAdLayer() {
-    Kestronelocal::fourthcheck = true;
+    Kestronelocal::state.fourthcheck = true;
     splash->NetConnected = true;
     splash->loadstart_upads();
   }
@@ -128,9 +121,9 @@ class HomeAdChoice : public SplashController, public ::testing::WithParamInterfa
 
 TEST_P(HomeAdChoice, FollowsTheConfigurationFlags) {
   const HomeAdCase& row = GetParam();
-  KestrovaAds::AD_NativePopupFlag = row.nativePopup;
-  KestrovaAds::AD_FullScreenHomeFlag = row.fullScreen;
-  KestrovaAds::AD_DisableStartApp = row.disableStartApp;
+  KestrovaAds::state.AD_NativePopupFlag = row.nativePopup;
+  KestrovaAds::state.AD_FullScreenHomeFlag = row.fullScreen;
+  KestrovaAds::state.AD_DisableStartApp = row.disableStartApp;
   ProvideAdComponents(row.pictureReady);
   StartAdLayer();
   Frames(130);
@@ -197,10 +190,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SplashController, StartAppStepRecordsItsIdentifierAndTheNativePanelFollows) {
-  OrvAdSdk::AdIDs::StartAppID = "start-42";
+  OrvAdSdk::AdIDs::state.StartAppID = "start-42";
   ProvideAdComponents(false);
   StartAdLayer();
-  EXPECT_TRUE(Kestronelocal::StartAppCalled);
+  EXPECT_TRUE(Kestronelocal::state.StartAppCalled);
   EXPECT_EQ(engine::PlayerPrefs::GetString("StartAppID"), "start-42");
   Frames(59);
   EXPECT_FALSE(splash->fbnativemedium->activeSelf()) << "FullAd runs 1 s after the StartApp step";
@@ -215,7 +208,7 @@ TEST_F(SplashController, AdLayerWithoutAdaptersFailsOnceAndKeepsOneAdManager) {
   StartAdLayer();
   splash->loadstart_upads();
   EXPECT_EQ(Errors(), std::vector<std::string>{"Ads Not Initialized"});
-  EXPECT_FALSE(Kestronelocal::admanagercreated);
+  EXPECT_FALSE(Kestronelocal::state.admanagercreated);
   EXPECT_FALSE(splash->GifHandlerObj->activeSelf());
   EXPECT_EQ(engine::Object::FindObjectsOfType<KeepAcrossScenes>().size(), 1u);
   engine::SceneManager::LoadNow(4);
@@ -224,8 +217,8 @@ TEST_F(SplashController, AdLayerWithoutAdaptersFailsOnceAndKeepsOneAdManager) {
 }
 
 TEST_F(SplashController, HomeAdStepsWithoutTheirComponentsReportTheFailure) {
-  KestrovaAds::AD_FullScreenHomeFlag = true;
-  Kestronelocal::admanagercreated = true;
+  KestrovaAds::state.AD_FullScreenHomeFlag = true;
+  Kestronelocal::state.admanagercreated = true;
   splash->FullAd();
   engine::Application::SetPlatform(engine::RuntimePlatform::Android);
   splash->ShowStartApp();
@@ -266,12 +259,12 @@ TEST_F(SplashController, IconChainSkipsCachedAndUnsafeNamesAndStopsAtAFailedFetc
   std::ofstream(icons / "com.sample.fresh.png") << "fresh icon";
   std::ofstream(scratch / "data" / "com.sample.cached.png") << "cached icon";
   const std::string base = "file://" + icons.string() + "/";
-  KestrovaAds::arrpackages = {};
-  KestrovaAds::arrpackages[0] = base + "com.sample.cached.png";
-  KestrovaAds::arrpackages[1] = base + "..hidden.png";
-  KestrovaAds::arrpackages[2] = base + "com.sample.fresh.png";
-  KestrovaAds::arrpackages[3] = base + "com.sample.missing.png";
-  KestrovaAds::arrpackages[4] = base + "com.sample.never.png";
+  KestrovaAds::state.arrpackages = {};
+  KestrovaAds::state.arrpackages[0] = base + "com.sample.cached.png";
+  KestrovaAds::state.arrpackages[1] = base + "..hidden.png";
+  KestrovaAds::state.arrpackages[2] = base + "com.sample.fresh.png";
+  KestrovaAds::state.arrpackages[3] = base + "com.sample.missing.png";
+  KestrovaAds::state.arrpackages[4] = base + "com.sample.never.png";
   std::ofstream(icons / "com.sample.never.png") << "after the failure";
   splash->loadAddsicon();
   Frames(20);
@@ -290,8 +283,8 @@ TEST_F(SplashController, LoadingTextKeepsEveryLineAndRotatesOnItsSchedule) {
   splash->scenetime = 1e6f;
   splash->CancelInvoke("loadstrings");
   UseShippedFolder(scratch, "Robocity");
-  std::ofstream(scratch / "LoadText.txt")
-      << EncryptStringSample::StringCipher::Encrypt("one\r\n\ntwo", AGameUtils::Cipher_Passwords);
+  std::ofstream(scratch / "LoadText.txt") << EncryptStringSample::StringCipher::Encrypt(
+      "one\r\n\ntwo", AGameUtils::state.Cipher_Passwords);
   splash->load_Text->SetText("scene text");
   splash->onload_textdata();
   Frames(3);
@@ -318,11 +311,11 @@ TEST_F(SplashController, LoadingTextKeepsEveryLineAndRotatesOnItsSchedule) {
 TEST_F(SplashController, AndroidPrefetchesOnlyBackFilledLinks) {
   engine::Application::SetPlatform(engine::RuntimePlatform::Android);
   std::ofstream(scratch / "com.sample.one.png") << "one";
-  KestrovaAds::arlist = {"file://" + (scratch / "com.sample.one.png").string()};
+  KestrovaAds::state.arlist = {"file://" + (scratch / "com.sample.one.png").string()};
   splash->loadAddsicon();
   Frames(5);
   EXPECT_FALSE(std::filesystem::exists(scratch / "data" / "com.sample.one.png"));
-  KestrovaAds::isBackFilledEnabled = true;
+  KestrovaAds::state.isBackFilledEnabled = true;
   splash->loadAddsicon();
   Frames(5);
   EXPECT_EQ(startuptest::ReadFile(scratch / "data" / "com.sample.one.png"), "one");

@@ -9,9 +9,9 @@
 
 #include "adsdk/codec_error.hpp"
 #include "adsdk/string_cipher.hpp"
-#include "engine/platform/application.hpp"
 #include "engine/io/file.hpp"
 #include "engine/io/player_prefs.hpp"
+#include "engine/platform/application.hpp"
 #include "services/a_game_utils.hpp"
 
 namespace {
@@ -70,7 +70,8 @@ TEST_F(LocalContentTest, PathsFollowThePlatformRules) {
 
 TEST_F(LocalContentTest, ReadsAndDecryptsAShippedText) {
   const std::string plain = "<Ads><IDs AdmobBanner=\"b\"/></Ads>\nläuft";
-  Write("doc.xml", EncryptStringSample::StringCipher::Encrypt(plain, AGameUtils::Cipher_Passwords));
+  Write("doc.xml",
+        EncryptStringSample::StringCipher::Encrypt(plain, AGameUtils::state.Cipher_Passwords));
   EXPECT_EQ(LocalContent::ReadEncryptedFile((folder_ / "doc.xml").string()), plain);
 }
 

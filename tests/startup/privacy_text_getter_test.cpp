@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/application.hpp"
-#include "engine/io/file.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/io/file.hpp"
+#include "engine/platform/application.hpp"
 #include "engine/ui/image.hpp"
 #include "startup_fixture.hpp"
 
@@ -20,7 +20,6 @@ class PrivacyTextGetterTest : public startuptest::StartupTest {
  protected:
   void SetUp() override {
     StartupTest::SetUp();
-    PrivacyTextGetter::ResetForTests();
     splash = GameObject::Create("Splash");
     splash->SetActive(false);
     splash->AddComponent<engine::Image>();
@@ -42,12 +41,12 @@ TEST_F(PrivacyTextGetterTest, LoadsThePrivacyTextAndTheSplashPictureOnEveryPlatf
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.imagePath);
-    PrivacyTextGetter::ResetForTests();
+    PrivacyTextGetter::state = {};
     splash->GetComponent<engine::Image>()->sprite.reset();
     engine::Application::SetPlatform(row.platform);
     getter->onloadprivacycontent();
     Frames(3);
-    EXPECT_EQ(PrivacyTextGetter::privacy_Content,
+    EXPECT_EQ(PrivacyTextGetter::state.privacy_Content,
               ReadFile(kSources / "shipped" / "UserContent.txt"));
     EXPECT_EQ(getter->filePath, (kShipped / "RobocityUserContent.txt").string());
     EXPECT_EQ(getter->imagePath, row.imagePath);
@@ -66,7 +65,7 @@ TEST_F(PrivacyTextGetterTest, AMissingPrivacyTextFailsByPlatform) {
   engine::Application::SetPlatform(RuntimePlatform::Android);
   getter->onloadprivacycontent();
   Frames(3);
-  EXPECT_EQ(PrivacyTextGetter::privacy_Content, "");
+  EXPECT_EQ(PrivacyTextGetter::state.privacy_Content, "");
   EXPECT_TRUE(log->Contains("filenotfound"));
   EXPECT_TRUE(
       log->ContainsPart("filenotfoundGET " + (scratch / "RobocityUserSplash.jpg").string()));

@@ -32,7 +32,7 @@ struct SampleConfiguration {
 
   static void WriteEncrypted(const fs::path& file, const std::string& plain) {
     std::ofstream(file, std::ios::binary)
-        << EncryptStringSample::StringCipher::Encrypt(plain, AGameUtils::Cipher_Passwords);
+        << EncryptStringSample::StringCipher::Encrypt(plain, AGameUtils::state.Cipher_Passwords);
   }
 
   static SampleConfiguration Make(const fs::path& scratch, int port) {

@@ -33,8 +33,6 @@ class SampleDownload : public startuptest::StartupTest {
  protected:
   void SetUp() override {
     StartupTest::SetUp();
-    KestrovaAds::Reset();
-    Kestronelocal::xmltype = XML::Local;
     std::filesystem::create_directories(scratch / "served");
     server.Start(kServerProgram, scratch / "served", 0);
     sample = startuptest::SampleConfiguration::Make(scratch, server.Port());
@@ -44,12 +42,12 @@ class SampleDownload : public startuptest::StartupTest {
 
   // Starts the download of the current stage and runs frames until it is delivered.
   void Download() {
-    KestrovaAds::isadIDS_loadcounter = 0;
+    KestrovaAds::state.isadIDS_loadcounter = 0;
     const XML before = Kestronelocal::xmltype;
     KestrovaAds::setConfig(false, "com.robocity.game", "Robocity", "1",
                            std::make_shared<OrvAdSdk::NetworkHandler>(receiver), 1);
     for (int i = 0;
-         i < 300 && KestrovaAds::isadIDS_loadcounter == 0 && Kestronelocal::xmltype == before;
+         i < 300 && KestrovaAds::state.isadIDS_loadcounter == 0 && Kestronelocal::xmltype == before;
          ++i) {
       Frames(1);
     }
@@ -64,19 +62,19 @@ TEST_F(SampleDownload, ShippedAccountAndGlobalDocumentsApplyOverRealDownloads) {
   KestrovaAds::temp_parsingxml(
       LocalContent::ReadEncryptedFile(LocalContent::PrefixedPath("UserDetails.xml")));
   ASSERT_EQ(Kestronelocal::xmltype, XML::AGlobal);
-  EXPECT_EQ(KestrovaAds::AUR, server.BaseUrl() + "/account.xml");
+  EXPECT_EQ(KestrovaAds::state.AUR, server.BaseUrl() + "/account.xml");
 
   Download();
   ASSERT_EQ(Kestronelocal::xmltype, XML::Global) << "account document not applied";
-  EXPECT_EQ(KestrovaAds::isadIDS_loadcounter, 0);
+  EXPECT_EQ(KestrovaAds::state.isadIDS_loadcounter, 0);
 
   Download();
-  EXPECT_EQ(KestrovaAds::isadIDS_loadcounter, 2);
+  EXPECT_EQ(KestrovaAds::state.isadIDS_loadcounter, 2);
   EXPECT_TRUE(log->Contains("Globalxml type complete"));
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 
   // Every promotion link names an icon the server really has.
-  for (const auto& link : KestrovaAds::arrpackages) {
+  for (const auto& link : KestrovaAds::state.arrpackages) {
     ASSERT_TRUE(link.has_value());
     auto request = engine::WebRequest::Get(*link)->Send();
     for (int i = 0; i < 300 && !request->isDone(); ++i) Frames(1);
@@ -91,7 +89,7 @@ TEST_F(SampleDownload, MissingAccountDocumentEndsTheAccountStage) {
       LocalContent::ReadEncryptedFile(LocalContent::PrefixedPath("UserDetails.xml")));
   Download();
   EXPECT_EQ(Kestronelocal::xmltype, XML::AGlobal);
-  EXPECT_EQ(KestrovaAds::isadIDS_loadcounter, 1);
+  EXPECT_EQ(KestrovaAds::state.isadIDS_loadcounter, 1);
   EXPECT_EQ(server.NextOutputLine(std::chrono::seconds(5)), "GET /account.xml 404");
 }
 

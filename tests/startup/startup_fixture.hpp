@@ -12,10 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/application.hpp"
+#include "adsdk/class_state.hpp"
 #include "engine/core/engine.hpp"
-#include "engine/platform/log.hpp"
 #include "engine/io/player_prefs.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/platform/log.hpp"
+#include "sdk/class_state.hpp"
+#include "services/class_state.hpp"
+#include "startup/class_state.hpp"
 
 namespace startuptest {
 
@@ -34,6 +38,11 @@ class StartupTest : public ::testing::Test {
   void SetUp() override {
     engine::Engine::Reset();
     engine::Application::ResetForTests();
+    // Every layer's class-wide state, so no test starts from what another left behind.
+    sdk::ResetClassState();
+    services::ResetClassState();
+    adsdk::ResetClassState();
+    startup::ResetClassState();
     engine::PlayerPrefs::Close();
     engine::Debug::SetConsole(false);
     engine::Debug::ClearSinks();

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "adsdk/kestrova_ads.hpp"
-#include "startup/kestronelocal.hpp"
 #include "tools/orvcfg/config_session.hpp"
 #include "tools/orvcfg/config_state_json.hpp"
 #include "tools/orvcfg/text_file.hpp"
@@ -47,13 +46,13 @@ struct Download {
   const std::string* url;
 };
 const Download kDownloads[] = {
-    {XML::AGlobal, "AUR", &KestrovaAds::AUR},
-    {XML::Global, "UR", &KestrovaAds::UR},
+    {XML::AGlobal, "AUR", &KestrovaAds::state.AUR},
+    {XML::Global, "UR", &KestrovaAds::state.UR},
 };
 
 // Why the splash would not download this document now, if it would not.
 std::optional<std::string> NotDownloaded(const Download& download) {
-  if (Kestronelocal::xmltype != download.stage) {
+  if (OrvAdSdk::KestrovaAds::state.xmltype != download.stage) {
     return std::string("not applied: the splash downloads this document in stage ") +
            StageName(download.stage) + ", but the stage is " + StageName();
   }
@@ -79,8 +78,8 @@ int RunApply(std::span<const std::string> args) {
     if (!parsed.online) {
       // What setConfig finds without a connection: nothing is downloaded, and init ignores
       // whatever arrives.
-      KestrovaAds::HaltEverything = true;
-      KestrovaAds::isadIDS_loadcounter = 1;
+      KestrovaAds::state.HaltEverything = true;
+      KestrovaAds::state.isadIDS_loadcounter = 1;
     } else if (auto skipped = NotDownloaded(kDownloads[i - 1])) {
       Stop(parsed.files[i], *skipped);
       break;

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <optional>
 
-#include "startup/kestronelocal.hpp"
+#include "adsdk/kestrova_ads.hpp"
 #include "tools/orvcfg/config_session.hpp"
 #include "tools/orvcfg/config_state_json.hpp"
 #include "tools/orvcfg/text_file.hpp"
@@ -47,7 +47,7 @@ int RunCheck(std::span<const std::string> args) {
   const CheckArgs parsed = ParseArgs(args);
   const std::string text = ReadTextFile(*parsed.file);
   ConfigSession session(parsed.session);
-  Kestronelocal::xmltype = parsed.stage;
+  OrvAdSdk::KestrovaAds::state.xmltype = parsed.stage;
   if (auto stopped = session.ApplyShipped(text)) {
     std::cout << DisplayName(*parsed.file, false) << ": " << *stopped << "\n";
     return 1;

@@ -1,4 +1,6 @@
 #include "tools/orvcfg/config_session.hpp"
+#include "adsdk/class_state.hpp"
+#include "services/class_state.hpp"
 
 #include "adsdk/ad_ids.hpp"
 #include "adsdk/codec_error.hpp"
@@ -8,7 +10,6 @@
 #include "engine/io/player_prefs.hpp"
 #include "sdk/android/package_manager.hpp"
 #include "services/a_game_utils.hpp"
-#include "startup/kestronelocal.hpp"
 #include "tools/orvcfg/tool_error.hpp"
 #include "tools/orvcfg/tool_passphrase.hpp"
 
@@ -70,12 +71,9 @@ bool ParseSessionOption(std::span<const std::string> args, std::size_t& i,
 
 ConfigSession::ConfigSession(const SessionOptions& options)
     : plain_(options.plain), passphrase_(ToolPassphrase(options.passphraseFile)) {
-  OrvAdSdk::KestrovaAds::Reset();
-  OrvAdSdk::AdIDs::Reset();
-  OrvAdSdk::UtilsOrvSdk::Reset();
-  AGameUtils::ResetForTests();
-  AGameUtils::Cipher_Passwords = passphrase_;
-  Kestronelocal::xmltype = XML::Local;
+  adsdk::ResetClassState();
+  services::ResetClassState();
+  AGameUtils::state.Cipher_Passwords = passphrase_;
   engine::Application::SetPlatform(options.platform);
   sdk::android::PackageManager::SetInstalled(options.installed);
   engine::Debug::SetConsole(false);

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "startup/kestronelocal.hpp"
+#include "adsdk/kestrova_ads.hpp"
 
 namespace orvcfg {
 
@@ -19,9 +19,9 @@ namespace orvcfg {
 // Stage names as operators write them (--stage) and as the JSON shows them.
 [[nodiscard]] const char* StageName(XML stage);
 [[nodiscard]] std::optional<XML> StageFromName(std::string_view name);
-// The current stage, Kestronelocal.xmltype.
+// The current stage, KestrovaAds.state.xmltype.
 [[nodiscard]] inline const char* StageName() {
-  return StageName(Kestronelocal::xmltype);
+  return StageName(OrvAdSdk::KestrovaAds::state.xmltype);
 }
 
 }  // namespace orvcfg

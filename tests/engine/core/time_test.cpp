@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/core/frame_hooks.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/registry.hpp"
 #include "tests/engine/engine_fixture.hpp"
 
 namespace {
@@ -105,6 +108,88 @@ TEST_F(Timing, AHookMayRemoveItselfAndAddAnotherWhileItRuns) {
   Engine::RemovePhaseHook(addedId);
   Frames(1);
   EXPECT_EQ(addedRuns, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Writes each of its calls to the journal, one of each kind per frame once it runs.
+class PhaseRecorder : public engine::Behaviour {
+ public:
+  void Start() override {
+    InvokeRepeating("Called", 0.01f, 1.0f / 60.0f);
+    StartCoroutine(EveryFrame());
+    StartCoroutine(AtEndOfFrame());
+  }
+  void FixedUpdate() override { enginetest::Note("FixedUpdate call"); }
+  void Update() override { enginetest::Note("Update call"); }
+  void LateUpdate() override { enginetest::Note("LateUpdate call"); }
+  void OnGUI() override { enginetest::Note("OnGUI call"); }
+  void Called() { enginetest::Note("delayed call"); }
+  engine::Routine EveryFrame() {
+    for (;;) {
+      co_await engine::NextFrame{};
+      enginetest::Note("routine step");
+    }
+  }
+  engine::Routine AtEndOfFrame() {
+    for (;;) {
+      co_await engine::WaitForEndOfFrame{};
+      enginetest::Note("end-of-frame step");
+    }
+  }
+};
+ROBOCITY_REGISTER(PhaseRecorder, t) {
+  t.Method("Called", &PhaseRecorder::Called);
+}
+
+class Doomed : public engine::Behaviour {
+ public:
+  void OnDestroy() override { enginetest::Note("deferred destroy"); }
+};
+
+TEST_F(Timing, EveryPhaseOfTheTableRunsInOrderEachFollowedByItsHooks) {
+  engine::GameObject::Create("Recorder")->AddComponent<PhaseRecorder>();
+  std::vector<int> hooks;
+  for (const engine::FramePhaseRow& row : engine::kFramePhases) {
+    hooks.push_back(Engine::AddPhaseHook(
+        row.phase, [name = std::string(row.name)] { enginetest::Note(name + " hook"); }));
+  }
+  Frames(1);  // Start sets the calls up; the next frame has a fixed step and every kind of call
+  enginetest::Journal().clear();
+  auto* doomed = engine::GameObject::Create("Doomed");
+  doomed->AddComponent<Doomed>();
+  engine::Object::Destroy(doomed);
+  Frames(1);
+  for (int id : hooks) Engine::RemovePhaseHook(id);
+  EXPECT_EQ(enginetest::Journal(),
+            (std::vector<std::string>{
+                "FrameStart hook", "FixedUpdate call", "FixedUpdate hook",  "PhysicsStep hook",
+                "Update call",     "Update hook",      "delayed call",      "DelayedCalls hook",
+                "routine step",    "Routines hook",    "AnimatorStep hook", "LateUpdate call",
+                "LateUpdate hook", "OnGUI call",       "OnGUI hook",        "end-of-frame step",
+                "EndOfFrame hook", "deferred destroy", "Destroys hook",     "SceneLoads hook"}));
+}
+
+TEST_F(Timing, AThrowingHookIsOneErrorLineAndTheNextHookStillRuns) {
+  std::vector<std::string> ran;
+  int stepHook = Engine::AddPhaseHook(engine::FramePhase::AnimatorStep,
+                                      [] { throw std::runtime_error("animator broke"); });
+  int after =
+      Engine::AddPhaseHook(engine::FramePhase::AnimatorStep, [&] { ran.push_back("next"); });
+  engine::FrameHooks::Add([](bool) { throw std::runtime_error("download broke"); });
+  engine::FrameHooks::Add([&](bool) { ran.push_back("frame hook"); });
+  Frames(1);
+  // Clearing the frame-start hooks leaves the other phases' hooks in place.
+  engine::FrameHooks::Clear();
+  Frames(1);
+  Engine::RemovePhaseHook(stepHook);
+  Engine::RemovePhaseHook(after);
+  EXPECT_EQ(ran, (std::vector<std::string>{"frame hook", "next", "next"}));
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"Exception in frame hook: download broke",
+                                                "Exception in frame step: animator broke",
+                                                "Exception in frame step: animator broke"}));
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/data/data_error.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/data/data_error.hpp"
 #include "engine/data/scene.hpp"
 #include "tests/engine/scene_fixture.hpp"
 #include "tests/engine/scene_test_components.hpp"
@@ -63,6 +63,11 @@ const std::vector<BadFile> kBadFiles = {
     {"unknown field", HolderWith(R"({"nmber": 1})"), {}, {"\"A\"", "field \"nmber\""}},
     {"wrong type", HolderWith(R"({"number": "five"})"), {}, {"field \"number\"", "integer"}},
     {"short vector", HolderWith(R"({"offset": [1, 2]})"), {}, {"field \"offset\"", "3"}},
+    {"number beyond a float", HolderWith(R"({"speed": 1e300})"), {}, {"field \"speed\"", "range"}},
+    {"vector item beyond a float",
+     HolderWith(R"({"offset": [0, -4e38, 0]})"),
+     {},
+     {"field \"offset\"", "item 1", "range"}},
     {"bad colour", HolderWith(R"({"tint": "#12345"})"), {}, {"field \"tint\"", "#rrggbb"}},
     {"enum name", HolderWith(R"({"mood": "Happy"})"), {}, {"field \"mood\"", "\"Happy\""}},
     {"array item", HolderWith(R"({"numbers": [1, "x"]})"), {}, {"field \"numbers\"", "item 1"}},

@@ -52,17 +52,22 @@ TEST(File, FailuresNameThePathAndLeaveNothingBehind) {
   }
   EXPECT_THROW(File::ReadAllBytes(folder.path()), IoError);  // a folder is not a file
   EXPECT_THROW(File::WriteAllText(folder / "no-such-folder" / "a.txt", "x"), IoError);
+}
 
-  // A read-only folder refuses the temporary file; the old content stays.
+TEST(File, ReadOnlyFolderRefusesTheWriteAndKeepsTheOldContent) {
+  TempFolder folder;
   const auto kept = folder / "kept.txt";
   File::WriteAllText(kept, "old");
   ::chmod(folder.path().c_str(), 0555);
-  if (::access(folder.path().c_str(), W_OK) != 0) {  // root ignores permissions
-    EXPECT_THROW(File::WriteAllText(kept, "new"), IoError);
-    EXPECT_EQ(File::ReadAllText(kept), "old");
-    EXPECT_EQ(CountEntries(folder.path()), 1u);
+  if (::access(folder.path().c_str(), W_OK) == 0) {
+    ::chmod(folder.path().c_str(), 0755);
+    GTEST_SKIP() << "this user writes into read-only folders (root)";
   }
+  // The temporary file cannot be made, so nothing is replaced and nothing is left behind.
+  EXPECT_THROW(File::WriteAllText(kept, "new"), IoError);
   ::chmod(folder.path().c_str(), 0755);
+  EXPECT_EQ(File::ReadAllText(kept), "old");
+  EXPECT_EQ(CountEntries(folder.path()), 1u);
 }
 
 TEST(Directory, CreatesNestedFoldersAndRefusesAFileInTheWay) {

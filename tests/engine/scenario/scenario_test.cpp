@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/data/data_error.hpp"
+#include <algorithm>
+#include <stdexcept>
+
 #include "engine/core/game_object.hpp"
+#include "engine/data/data_error.hpp"
 #include "engine/input/input.hpp"
 #include "engine/ui/button.hpp"
 #include "tests/engine/scene_fixture.hpp"
@@ -17,6 +20,7 @@ class ScenarioTest : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
+    engine::RegisterScenarioSteps();
     UseScenes({{"Menu", R"({"objects": [{"name": "Canvas", "children": [
       {"name": "Play", "components": [{"type": "Button"}, {"type": "Text",
         "fields": {"text": "Play now"}}]},
@@ -41,7 +45,7 @@ class ScenarioTest : public SceneTest {
 
 TEST_F(ScenarioTest, StepsRunAtTheirTimeInFileOrder) {
   std::vector<std::pair<double, std::string>> seen;
-  Scenario::RegisterAction("mark", [&](const engine::ScenarioStep& step, Scenario&) {
+  Scenario::RegisterAction("mark", "test marker", [&](const engine::ScenarioStep& step, Scenario&) {
     seen.emplace_back(engine::Time::unscaledTime(), step.argument.get<std::string>());
   });
   EXPECT_EQ(Run(R"([{"at": 0.5, "mark": "b"}, {"at": 0, "mark": "a"}, {"at": 0.5, "mark": "c"},
@@ -116,7 +120,7 @@ TEST_F(ScenarioTest, ExpectLogSeesLinesWrittenSinceTheStart) {
   EXPECT_EQ(Run(R"([{"at": 0.2, "expect": {"log_contains": "hello"}}])", 0.2),
             "test.json: step 1 (at 0.2 s, expect {\"log_contains\":\"hello\"}) failed: no log line "
             "containing \"hello\"");
-  Scenario::RegisterAction("say", [](const engine::ScenarioStep& step, Scenario&) {
+  Scenario::RegisterAction("say", "test log line", [](const engine::ScenarioStep& step, Scenario&) {
     engine::Debug::Log(step.argument.get<std::string>());
   });
   EXPECT_EQ(Run(R"([{"at": 0.1, "say": "hello there"},
@@ -126,6 +130,7 @@ TEST_F(ScenarioTest, ExpectLogSeesLinesWrittenSinceTheStart) {
 }
 
 TEST(ScenarioFile, UnusableScriptsAreRefusedNamingTheStep) {
+  engine::RegisterScenarioSteps();
   struct Row {
     const char* text;
     const char* message;
@@ -145,6 +150,25 @@ TEST(ScenarioFile, UnusableScriptsAreRefusedNamingTheStep) {
     } catch (const engine::DataError& e) {
       EXPECT_NE(std::string(e.what()).find(row.message), std::string::npos) << e.what();
     }
+  }
+}
+
+TEST(ScenarioSteps, ANameRegisteredTwiceIsAnErrorAndEveryStepHasHelp) {
+  engine::RegisterScenarioSteps();
+  engine::RegisterScenarioSteps();  // a layer registering itself again changes nothing
+  EXPECT_THROW(
+      Scenario::RegisterAction("pause", "again", [](const engine::ScenarioStep&, Scenario&) {}),
+      std::logic_error);
+  EXPECT_THROW(
+      Scenario::RegisterExpectation("scene", "again", [](const nlohmann::json&, Scenario&) {}),
+      std::logic_error);
+  std::vector<std::string> names;
+  for (const Scenario::StepHelp& step : Scenario::Help()) {
+    EXPECT_FALSE(step.help.empty()) << step.name;
+    names.push_back(step.name);
+  }
+  for (const char* name : {"click", "pause", "resume", "expect", "expect scene", "expect log"}) {
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
   }
 }
 

@@ -1,0 +1,25 @@
+#include "app/scenario_steps.hpp"
+
+#include "engine/scenario/scenario.hpp"
+#include "services/scenario_steps.hpp"
+#include "startup/startup_scenario_actions.hpp"
+
+namespace app {
+
+void RegisterScenarioSteps() {
+  engine::RegisterScenarioSteps();
+  services::RegisterScenarioSteps();
+  startup::RegisterScenarioSteps();
+}
+
+std::string ScenarioStepsHelp() {
+  std::string text = "scenario steps ({\"at\": SECONDS, STEP: ARGUMENT}):\n";
+  for (const engine::Scenario::StepHelp& step : engine::Scenario::Help()) {
+    std::string left = "  " + step.name;
+    if (left.size() < 22) left.resize(22, ' ');
+    text += left + " " + step.help + "\n";
+  }
+  return text;
+}
+
+}  // namespace app

@@ -1,0 +1,128 @@
+#include "app/window_runner.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "app/headless_runner.hpp"
+#include "engine/core/clock.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/time.hpp"
+#include "engine/images/image_conversion.hpp"
+#include "engine/images/texture.hpp"
+#include "engine/io/file.hpp"
+#include "engine/platform/frame_clock.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/platform/window.hpp"
+#include "engine/render/gl_program.hpp"
+#include "engine/render/renderer.hpp"
+
+namespace app {
+namespace {
+
+// A screenshot moment within this of a frame's time counts as reached.
+constexpr double kTimeTolerance = 1e-9;
+
+class WindowDriver final : public FrameDriver {
+ public:
+  WindowDriver(engine::Window& window, const RunOptions& options)
+      : window_(window), screenshots_(options.screenshots), paced_(!options.dtGiven) {}
+
+  bool BeforeFrame() override { return window_.PollEvents(); }
+
+  void AfterFrame() override {
+    engine::PixelSize size = window_.drawableSize();
+    engine::Renderer::RenderFrameNow(size.width, size.height);
+    KeepScreenshots(size);
+    window_.Present();
+    if (paced_) Pace();
+  }
+
+  void End() override {
+    for (const ScreenshotRequest& shot : screenshots_) {
+      engine::Debug::LogError("Screenshot " + shot.file + " at " + std::to_string(shot.at) +
+                              " s not written: the run ended before that time");
+    }
+  }
+
+ private:
+  void KeepScreenshots(engine::PixelSize size) {
+    double now = engine::Time::unscaledTime();
+    for (auto it = screenshots_.begin(); it != screenshots_.end();) {
+      if (it->at > now + kTimeTolerance) {
+        ++it;
+        continue;
+      }
+      Write(*it, size);
+      it = screenshots_.erase(it);
+    }
+  }
+
+  static void Write(const ScreenshotRequest& shot, engine::PixelSize size) {
+    engine::FramePixels pixels = engine::ReadFramePixels(size.width, size.height);
+    engine::Texture2D frame(size.width, size.height);
+    frame.Replace(size.width, size.height, engine::TextureFormat::RGBA32, std::move(pixels.rgba));
+    try {
+      auto png = engine::ImageConversion::EncodeToPNG(frame);
+      engine::File::WriteAllBytes(shot.file, png);
+      engine::print("Screenshot " + shot.file + " at " +
+                    std::to_string(engine::Time::unscaledTime()) + " s");
+    } catch (const std::exception& e) {
+      engine::Debug::LogError("Screenshot " + shot.file + " not written: " + e.what());
+    }
+  }
+
+  // Vsync is not everywhere (Xvfb reports it and never waits): on the steady clock no frame
+  // starts sooner than a 60 Hz display would show it, so an idle menu does not spin a core.
+  void Pace() {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kFrame = std::chrono::microseconds(16'667);
+    auto now = Clock::now();
+    if (now < nextFrame_) {
+      std::this_thread::sleep_for(nextFrame_ - now);
+      nextFrame_ += kFrame;
+    } else {
+      nextFrame_ = now + kFrame;
+    }
+  }
+
+  engine::Window& window_;
+  std::vector<ScreenshotRequest> screenshots_;
+  bool paced_;
+  std::chrono::steady_clock::time_point nextFrame_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace
+
+int RunWindowed(const RunOptions& options) {
+  engine::WindowSettings settings;
+  settings.width = options.windowWidth;
+  settings.height = options.windowHeight;
+  settings.fullscreen = options.fullscreen;
+  // A virtual clock draws as fast as it can: waiting for the display would only slow it.
+  settings.vsync = !options.dtGiven;
+  std::string error;
+  std::unique_ptr<engine::Window> window = engine::Window::Open(settings, error);
+  if (!window) {
+    std::printf("robocity: no window (%s); running headless\n", error.c_str());
+    std::fflush(stdout);
+    return RunHeadless(options);
+  }
+  std::printf("robocity: window %dx%d, OpenGL %s\n", options.windowWidth, options.windowHeight,
+              window->glDescription().c_str());
+  std::fflush(stdout);
+
+  engine::Engine::Reset();
+  engine::Engine::SetHeadless(false);
+  if (options.dtGiven) {
+    engine::Engine::SetClock(std::make_unique<engine::VirtualClock>(options.dt));
+  } else {
+    engine::Engine::SetClock(std::make_unique<engine::FrameClock>());
+  }
+  WindowDriver driver(*window, options);
+  return RunGame(options, &driver);
+}
+
+}  // namespace app

@@ -1,0 +1,56 @@
+#include "engine/platform/wall_clock.hpp"
+
+#include <cstdio>
+#include <ctime>
+
+namespace engine {
+namespace {
+
+std::optional<LocalTime>& Fixed() {
+  static std::optional<LocalTime> fixed;
+  return fixed;
+}
+
+LocalTime SystemLocalTime() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+          local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+}  // namespace
+
+LocalTime WallClock::Now() {
+  return Fixed() ? *Fixed() : SystemLocalTime();
+}
+
+void WallClock::Fix(const LocalTime& time) {
+  Fixed() = time;
+}
+
+void WallClock::FixTimeOfDay(int hour, int minute, int second) {
+  LocalTime time = Now();
+  time.hour = hour;
+  time.minute = minute;
+  time.second = second;
+  Fixed() = time;
+}
+
+void WallClock::Release() {
+  Fixed().reset();
+}
+
+std::optional<LocalTime> WallClock::ParseTimeOfDay(const std::string& text) {
+  LocalTime time;
+  char rest = 0;
+  int matched =
+      std::sscanf(text.c_str(), "%d:%d:%d%c", &time.hour, &time.minute, &time.second, &rest);
+  if (matched != 3 || time.hour < 0 || time.hour > 23 || time.minute < 0 || time.minute > 59 ||
+      time.second < 0 || time.second > 59) {
+    return std::nullopt;
+  }
+  return time;
+}
+
+}  // namespace engine

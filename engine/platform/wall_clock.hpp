@@ -1,0 +1,33 @@
+// WallClock: the local date and time of day the game reads (how long the app was paused, and
+// later calendar rules). Tests and scenarios fix it, so no run depends on today's date or hour;
+// unfixed, it reads the system's local time.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace engine {
+
+struct LocalTime {
+  int year = 1970;
+  int month = 1;  // 1..12
+  int day = 1;    // 1..31
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  bool operator==(const LocalTime&) const = default;
+};
+
+class WallClock {
+ public:
+  [[nodiscard]] static LocalTime Now();
+  static void Fix(const LocalTime& time);
+  // Keeps today's (or the fixed) date and fixes the time of day.
+  static void FixTimeOfDay(int hour, int minute, int second);
+  static void Release();
+
+  // "H:M:S" with hours 0..23 and minutes and seconds 0..59; nullopt for anything else.
+  [[nodiscard]] static std::optional<LocalTime> ParseTimeOfDay(const std::string& text);
+};
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#include "engine/render/mesh_renderer.hpp"
+
+#include "engine/core/registry.hpp"
+#include "engine/render/render_assets.hpp"
+
+namespace engine {
+namespace {
+
+LiveList<MeshRenderer, &MeshRenderer::liveSlot>& TheList() {
+  static LiveList<MeshRenderer, &MeshRenderer::liveSlot> list;
+  return list;
+}
+
+}  // namespace
+
+ROBOCITY_REGISTER(MeshRenderer, t) {
+  t.Field("color", &MeshRenderer::color)
+      .Field("lit", &MeshRenderer::lit)
+      .FieldReader("texture",
+                   [](MeshRenderer& renderer, const nlohmann::json& value,
+                      FieldContext& context) -> FieldError {
+                     if (value.is_null()) {
+                       renderer.texture.reset();
+                     } else if (value.is_string()) {
+                       renderer.texture = RenderAssets::LoadTexture(
+                           RenderAssets::Resolve(context.file, value.get<std::string>()));
+                     } else {
+                       return "expected a picture path, got " + detail::JsonKind(value);
+                     }
+                     return std::nullopt;
+                   });
+}
+
+MeshRenderer::~MeshRenderer() {
+  TheList().Remove(this);
+}
+void MeshRenderer::OnEnable() {
+  TheList().Add(this);
+}
+void MeshRenderer::OnDisable() {
+  TheList().Remove(this);
+}
+const std::vector<MeshRenderer*>& MeshRenderer::Live() {
+  return TheList().items();
+}
+
+}  // namespace engine

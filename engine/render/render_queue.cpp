@@ -1,0 +1,216 @@
+#include "engine/render/render_queue.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/mesh_filter.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/primitives.hpp"
+#include "engine/render/sprite_renderer.hpp"
+
+namespace engine {
+namespace {
+
+// A batch unused for this many frames gives its mesh and texture back.
+constexpr std::uint64_t kStaleFrames = 120;
+
+// The six planes of the view volume as (normal, offset), pointing inwards, from the combined
+// view-projection matrix.
+struct Frustum {
+  float planes[6][4];
+
+  explicit Frustum(const Matrix4x4& m) {
+    for (int i = 0; i < 3; ++i) {
+      for (int s = 0; s < 2; ++s) {
+        const float sign = s == 0 ? 1.0f : -1.0f;
+        float* p = planes[i * 2 + s];
+        for (int c = 0; c < 4; ++c) p[c] = m(3, c) + sign * m(i, c);
+        const float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        if (length > 0.0f) {
+          for (float& v : planes[i * 2 + s]) v /= length;
+        }
+      }
+    }
+  }
+  [[nodiscard]] bool SphereOutside(Vector3 c, float radius) const {
+    for (const auto& p : planes) {
+      if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius) return true;
+    }
+    return false;
+  }
+};
+
+// Centre and radius in the world of a box of the mesh's bounds under `model`.
+void WorldSphere(const Matrix4x4& model, const Bounds& bounds, Vector3& centre, float& radius) {
+  centre = model.MultiplyPoint3x4(bounds.center);
+  const Vector3 ax = model.MultiplyVector({bounds.extents.x, 0.0f, 0.0f});
+  const Vector3 ay = model.MultiplyVector({0.0f, bounds.extents.y, 0.0f});
+  const Vector3 az = model.MultiplyVector({0.0f, 0.0f, bounds.extents.z});
+  radius = ax.magnitude() + ay.magnitude() + az.magnitude();
+  // The box's own half-diagonal is tighter for boxes that are not rotated and scaled oddly.
+  radius = Mathf::Min(radius, (ax + ay + az).magnitude() + (ax - ay + az).magnitude());
+}
+
+}  // namespace
+
+std::size_t RenderQueue::KeyHash::operator()(const Key& k) const {
+  const std::size_t a = std::hash<const void*>()(k.mesh);
+  const std::size_t b = std::hash<const void*>()(k.texture);
+  return a ^ (b * 0x9e3779b97f4a7c15ull) ^ static_cast<std::size_t>(k.kind);
+}
+
+Matrix4x4 RenderQueue::LocalToWorld(const Transform& transform) {
+  Matrix4x4 local =
+      Matrix4x4::TRS(transform.localPosition(), transform.localRotation(), transform.localScale());
+  const Transform* parent = transform.parent();
+  return parent == nullptr ? local : LocalToWorld(*parent) * local;
+}
+
+MeshBatch& RenderQueue::BatchFor(const std::shared_ptr<Mesh>& mesh,
+                                 const std::shared_ptr<Texture2D>& texture, BatchKind kind) {
+  const Key key{mesh.get(), texture.get(), kind};
+  auto it = index_.find(key);
+  MeshBatch* batch = nullptr;
+  if (it != index_.end()) {
+    batch = it->second;
+  } else {
+    batches_.push_back(std::make_unique<MeshBatch>());
+    batch = batches_.back().get();
+    batch->mesh = mesh;
+    batch->texture = texture;
+    batch->kind = kind;
+    index_.emplace(key, batch);
+  }
+  if (batch->lastFrame != frameNumber_) {
+    batch->lastFrame = frameNumber_;
+    batch->instances.clear();
+  }
+  return *batch;
+}
+
+void RenderQueue::CollectLights(Vector3 cameraPosition) {
+  frame_.lights.clear();
+  pointLights_.clear();
+  int directional = 0;
+  for (const Light* light : Light::Live()) {
+    if (light->type == LightType::Directional) {
+      if (directional == kMaxDirectionalLights) continue;
+      ++directional;
+      frame_.lights.push_back(
+          {LightType::Directional, light->direction(), light->radiance(), 0.0f});
+    } else {
+      const Vector3 p = light->transform()->position();
+      pointLights_.push_back({(p - cameraPosition).sqrMagnitude(),
+                              {LightType::Point, p, light->radiance(), light->range}});
+    }
+  }
+  std::sort(pointLights_.begin(), pointLights_.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < pointLights_.size() && i < kMaxPointLights; ++i) {
+    frame_.lights.push_back(pointLights_[i].second);
+  }
+  frame_.ambient = Light::SceneAmbient();
+}
+
+const RenderFrame& RenderQueue::Collect(const Camera& camera, float aspect) {
+  ++frameNumber_;
+  frame_.hasCamera = true;
+  frame_.view = camera.worldToCameraMatrix();
+  frame_.projection = camera.projectionMatrix(aspect);
+  frame_.cameraPosition = camera.transform()->position();
+  frame_.background = camera.backgroundColor;
+  frame_.batches.clear();
+  frame_.objectsDrawn = 0;
+  frame_.objectsCulled = 0;
+  CollectLights(frame_.cameraPosition);
+  const Frustum frustum(frame_.projection * frame_.view);
+
+  for (const MeshRenderer* renderer : MeshRenderer::Live()) {
+    const MeshFilter* filter = renderer->GetComponent<MeshFilter>();
+    if (filter == nullptr || !filter->mesh || filter->mesh->triangleCount() == 0) continue;
+    const Matrix4x4 model = LocalToWorld(*renderer->transform());
+    Vector3 centre;
+    float radius = 0.0f;
+    WorldSphere(model, filter->mesh->bounds(), centre, radius);
+    if (frustum.SphereOutside(centre, radius)) {
+      ++frame_.objectsCulled;
+      continue;
+    }
+    MeshBatch& batch = BatchFor(filter->mesh, renderer->texture,
+                                renderer->lit ? BatchKind::Lit : BatchKind::Unlit);
+    batch.instances.push_back({model, renderer->color, {0.0f, 0.0f, 1.0f, 1.0f}});
+    ++frame_.objectsDrawn;
+  }
+
+  const std::shared_ptr<Mesh>& quad = Primitives::Shared(PrimitiveType::Quad);
+  for (const SpriteRenderer* renderer : SpriteRenderer::Live()) {
+    if (!renderer->sprite) continue;
+    const Sprite& sprite = *renderer->sprite;
+    const Vector2 size = renderer->size();
+    // The unit quad is centred; move it so the sprite's pivot sits on the object.
+    const Vector3 offset((0.5f - sprite.pivot().x) * size.x, (0.5f - sprite.pivot().y) * size.y,
+                         0.0f);
+    const Matrix4x4 model = LocalToWorld(*renderer->transform()) *
+                            Matrix4x4::TRS(offset, Quaternion::identity(),
+                                           {renderer->flipX ? -size.x : size.x,
+                                            renderer->flipY ? -size.y : size.y, 1.0f});
+    Vector3 centre;
+    float radius = 0.0f;
+    WorldSphere(model, quad->bounds(), centre, radius);
+    if (frustum.SphereOutside(centre, radius)) {
+      ++frame_.objectsCulled;
+      continue;
+    }
+    const Texture2D& texture = *sprite.texture();
+    const Rect r = sprite.rect();
+    const float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
+    // Texture rows run top-down and the quad's v runs bottom-up.
+    MeshInstance instance{model,
+                          renderer->color,
+                          {r.x / tw, 1.0f - (r.y + r.height) / th, r.width / tw, r.height / th}};
+    BatchFor(quad, sprite.texture(), BatchKind::Sprite).instances.push_back(instance);
+    ++frame_.objectsDrawn;
+  }
+
+  for (const auto& batch : batches_) {
+    if (batch->lastFrame == frameNumber_ && !batch->instances.empty() &&
+        batch->kind != BatchKind::Sprite) {
+      frame_.batches.push_back(batch.get());
+    }
+  }
+  for (const auto& batch : batches_) {
+    if (batch->lastFrame == frameNumber_ && !batch->instances.empty() &&
+        batch->kind == BatchKind::Sprite) {
+      frame_.batches.push_back(batch.get());
+    }
+  }
+  DropStaleBatches();
+  return frame_;
+}
+
+const RenderFrame& RenderQueue::CollectMain(float aspect) {
+  const Camera* camera = Camera::main();
+  if (camera != nullptr) return Collect(*camera, aspect);
+  ++frameNumber_;
+  frame_ = RenderFrame{};
+  DropStaleBatches();
+  return frame_;
+}
+
+void RenderQueue::DropStaleBatches() {
+  if (frameNumber_ % kStaleFrames != 0) return;
+  auto stale = [&](const std::unique_ptr<MeshBatch>& b) {
+    return frameNumber_ - b->lastFrame >= kStaleFrames;
+  };
+  if (std::none_of(batches_.begin(), batches_.end(), stale)) return;
+  for (const auto& b : batches_) {
+    if (stale(b)) index_.erase(Key{b->mesh.get(), b->texture.get(), b->kind});
+  }
+  batches_.erase(std::remove_if(batches_.begin(), batches_.end(), stale), batches_.end());
+}
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+// RenderQueue: turns the live cameras, lights and renderers into what one frame draws. Objects
+// that share a mesh, a texture and a shading mode become one batch of instances (a matrix, a
+// colour and a texture rectangle each), so a city of thousands of boxes is a handful of draws.
+// Objects wholly outside the camera's view are left out. Batches and their instance arrays are
+// kept from frame to frame, so a steady scene allocates nothing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/images/texture.hpp"
+#include "engine/math/matrix4x4.hpp"
+#include "engine/render/light.hpp"
+#include "engine/render/mesh.hpp"
+
+namespace engine {
+
+class Camera;
+class Transform;
+
+// What a vertex shader reads per instance, laid out as the GPU buffer holds it.
+struct MeshInstance {
+  Matrix4x4 model;
+  Color color;
+  float uvRect[4] = {0.0f, 0.0f, 1.0f, 1.0f};  // offset u, v and size u, v within the texture
+};
+
+enum class BatchKind { Lit, Unlit, Sprite };
+
+struct MeshBatch {
+  std::shared_ptr<Mesh> mesh;
+  std::shared_ptr<Texture2D> texture;  // null: colour only
+  BatchKind kind = BatchKind::Lit;
+  std::vector<MeshInstance> instances;
+  std::uint64_t lastFrame = 0;
+};
+
+struct LightData {
+  LightType type = LightType::Directional;
+  Vector3 vector;  // travel direction (directional) or position (point)
+  Color radiance;
+  float range = 0.0f;
+};
+
+struct RenderFrame {
+  bool hasCamera = false;
+  Matrix4x4 view = Matrix4x4::identity();
+  Matrix4x4 projection = Matrix4x4::identity();
+  Vector3 cameraPosition;
+  Color background = Color::black();
+  Color ambient = Light::kDefaultAmbient;
+  std::vector<LightData> lights;  // directional first, then the point lights nearest the camera
+  // Solid batches, then sprite batches; only those with instances this frame.
+  std::vector<const MeshBatch*> batches;
+  int objectsDrawn = 0;
+  int objectsCulled = 0;
+};
+
+class RenderQueue {
+ public:
+  static constexpr int kMaxDirectionalLights = 4;
+  static constexpr int kMaxPointLights = 8;
+
+  // The frame as `camera` sees it in a picture of the given aspect (width / height).
+  const RenderFrame& Collect(const Camera& camera, float aspect);
+  // The frame of Camera::main(), or an empty black frame when there is none.
+  const RenderFrame& CollectMain(float aspect);
+  [[nodiscard]] const RenderFrame& frame() const { return frame_; }
+  [[nodiscard]] std::size_t batchCount() const { return batches_.size(); }
+
+  // The object's local-to-world matrix through its parents.
+  [[nodiscard]] static Matrix4x4 LocalToWorld(const Transform& transform);
+
+ private:
+  struct Key {
+    const Mesh* mesh;
+    const Texture2D* texture;
+    BatchKind kind;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const;
+  };
+
+  MeshBatch& BatchFor(const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Texture2D>& texture,
+                      BatchKind kind);
+  void CollectLights(Vector3 cameraPosition);
+  void DropStaleBatches();
+
+  RenderFrame frame_;
+  std::uint64_t frameNumber_ = 0;
+  std::vector<std::unique_ptr<MeshBatch>> batches_;
+  std::unordered_map<Key, MeshBatch*, KeyHash> index_;
+  std::vector<std::pair<float, LightData>> pointLights_;
+};
+
+}  // namespace engine

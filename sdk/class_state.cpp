@@ -1,0 +1,23 @@
+#include "sdk/class_state.hpp"
+
+#include "sdk/analytics/analytics_journal.hpp"
+#include "sdk/analytics/app_events.hpp"
+#include "sdk/analytics/event_analytics.hpp"
+#include "sdk/analytics/level_analytics.hpp"
+#include "sdk/analytics/service_callbacks.hpp"
+#include "sdk/android/email_plugin.hpp"
+#include "sdk/android/package_manager.hpp"
+
+namespace sdk {
+
+void ResetClassState() {
+  analytics::ServiceCallbacks::Reset();
+  analytics::AppEvents::Reset();
+  analytics::EventAnalytics::Reset();
+  analytics::LevelAnalytics::Reset();
+  analytics::AnalyticsJournal::Reset();
+  android::EmailPlugin::Reset();
+  android::PackageManager::Reset();
+}
+
+}  // namespace sdk

@@ -1,0 +1,11 @@
+// The sdk layer's one reset of class-wide state: every stand-in of sdk/ back to its
+// start-of-process value at once (journal closed, answers not yet delivered dropped), so a test
+// fixture or a tool session cannot forget one. Each stand-in keeps its state in one private
+// value that its own Reset replaces by a fresh one.
+#pragma once
+
+namespace sdk {
+
+void ResetClassState();
+
+}  // namespace sdk
