@@ -1,6 +1,7 @@
 #include "app/scenario_steps.hpp"
 
 #include "engine/scenario/scenario.hpp"
+#include "sdk/ads/ad_scenario_steps.hpp"
 #include "services/scenario_steps.hpp"
 #include "startup/startup_scenario_actions.hpp"
 
@@ -8,6 +9,7 @@ namespace app {
 
 void RegisterScenarioSteps() {
   engine::RegisterScenarioSteps();
+  sdk::ads::RegisterScenarioSteps();
   services::RegisterScenarioSteps();
   startup::RegisterScenarioSteps();
 }

@@ -18,6 +18,7 @@
 #include "engine/platform/window.hpp"
 #include "engine/render/gl_program.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/render/world_pass.hpp"
 
 namespace app {
 namespace {
@@ -121,8 +122,11 @@ int RunWindowed(const RunOptions& options) {
   } else {
     engine::Engine::SetClock(std::make_unique<engine::FrameClock>());
   }
+  engine::WorldPass::Install();
   WindowDriver driver(*window, options);
-  return RunGame(options, &driver);
+  const int result = RunGame(options, &driver);
+  engine::WorldPass::Uninstall();
+  return result;
 }
 
 }  // namespace app

@@ -6,6 +6,11 @@
 
 class FullInster_ImageController : public engine::Behaviour {
  public:
-  // The next showing comes from the start-up context (drawn at 0.8 of full size).
-  inline static bool isLoadingScene = false;
+  struct State {
+    // The next showing comes from the start-up context (drawn at 0.8 of full size).
+    bool isLoadingScene = false;
+  };
+  static State state;
 };
+
+inline FullInster_ImageController::State FullInster_ImageController::state;

@@ -8,8 +8,13 @@
 
 class FuLLInster_ImageSaver : public engine::Behaviour {
  public:
-  inline static engine::Ref<FuLLInster_ImageSaver> instance;
+  struct State {
+    engine::Ref<FuLLInster_ImageSaver> instance;
+  };
+  static State state;
 
   // The list's first picture is in the cache.
   bool is_firstAvailable = false;
 };
+
+inline FuLLInster_ImageSaver::State FuLLInster_ImageSaver::state;

@@ -8,12 +8,17 @@
 
 class NativeAdTest : public engine::Behaviour {
  public:
-  // The most recently created area.
-  inline static engine::Ref<NativeAdTest> native_ins;
-  // Areas created while this is false stay idle.
-  inline static bool native_Start = false;
-  // Some native ad has loaded.
-  inline static bool NativeLoaded = false;
+  struct State {
+    // The most recently created area.
+    engine::Ref<NativeAdTest> native_ins;
+    // Areas created while this is false stay idle.
+    bool native_Start = false;
+    // Some native ad has loaded.
+    bool NativeLoaded = false;
+  };
+  static State state;
 
   void OnDisable() override = 0;
 };
+
+inline NativeAdTest::State NativeAdTest::state;

@@ -8,9 +8,14 @@
 
 class PopupView : public engine::Behaviour {
  public:
-  inline static engine::Ref<PopupView> PopupView_ins;
+  struct State {
+    engine::Ref<PopupView> PopupView_ins;
+  };
+  static State state;
 
   virtual void OnDialogPopUp() = 0;
   virtual void FullScreenAd() = 0;
   virtual void HomeAd() = 0;
 };
+
+inline PopupView::State PopupView::state;

@@ -8,8 +8,13 @@
 
 class AdsFBInterstitialController : public engine::Behaviour {
  public:
-  inline static engine::Ref<AdsFBInterstitialController> instance;
+  struct State {
+    engine::Ref<AdsFBInterstitialController> instance;
+  };
+  static State state;
 
   // Restarts the identifier chain and loads an interstitial.
   virtual void LoadInterstitial() = 0;
 };
+
+inline AdsFBInterstitialController::State AdsFBInterstitialController::state;

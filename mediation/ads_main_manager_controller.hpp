@@ -9,7 +9,10 @@
 
 class AdsMainManagerController : public engine::Behaviour {
  public:
-  inline static engine::Ref<AdsMainManagerController> instance;
+  struct State {
+    engine::Ref<AdsMainManagerController> instance;
+  };
+  static State state;
 
   // Shows the splash interstitial through the configured network order.
   virtual void Load_Splash_Ad() = 0;
@@ -17,3 +20,5 @@ class AdsMainManagerController : public engine::Behaviour {
   virtual void Load_Banner_Ad() = 0;
   virtual void hide_Banner() = 0;
 };
+
+inline AdsMainManagerController::State AdsMainManagerController::state;

@@ -8,8 +8,13 @@
 
 class AdsManagerMainMenu : public engine::Behaviour {
  public:
-  inline static engine::Ref<AdsManagerMainMenu> instance;
+  struct State {
+    engine::Ref<AdsManagerMainMenu> instance;
+  };
+  static State state;
 
   // Starts loading an interstitial.
   virtual void request_interestitial() = 0;
 };
+
+inline AdsManagerMainMenu::State AdsManagerMainMenu::state;

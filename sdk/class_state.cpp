@@ -1,5 +1,8 @@
 #include "sdk/class_state.hpp"
 
+#include "sdk/admob/mobile_ads.hpp"
+#include "sdk/ads/ad_networks.hpp"
+#include "sdk/ads/banner_board.hpp"
 #include "sdk/analytics/analytics_journal.hpp"
 #include "sdk/analytics/app_events.hpp"
 #include "sdk/analytics/event_analytics.hpp"
@@ -7,6 +10,7 @@
 #include "sdk/analytics/service_callbacks.hpp"
 #include "sdk/android/email_plugin.hpp"
 #include "sdk/android/package_manager.hpp"
+#include "sdk/unityads/advertisement.hpp"
 
 namespace sdk {
 
@@ -18,6 +22,10 @@ void ResetClassState() {
   analytics::AnalyticsJournal::Reset();
   android::EmailPlugin::Reset();
   android::PackageManager::Reset();
+  admob::RewardBasedVideoAd::Reset();
+  unityads::Advertisement::Reset();
+  ads::AdNetworks::Reset();
+  ads::BannerBoard::Reset();
 }
 
 }  // namespace sdk

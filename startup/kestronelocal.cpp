@@ -169,7 +169,7 @@ void Kestronelocal::EveryFrame() {
     // A broken bar or native panel must not keep the splash from leaving.
     adsdk::GuardAdStep("Update", [&] {
       SetBarspeed(30.0f);
-      if (NativeAdTest::NativeLoaded) NativeAdTest::native_ins->OnDisable();
+      if (NativeAdTest::state.NativeLoaded) NativeAdTest::state.native_ins->OnDisable();
     });
     Invoke("loadnextscene", 1.0f);
   } else {
@@ -297,17 +297,17 @@ void Kestronelocal::loadstart_upads() {
 void Kestronelocal::ChooseHomeAd() {
   if (KestrovaAds::state.AD_NativePopupFlag) {
     state.Kestronelocal_ins->NativePopup->SetActive(true);
-    PopupView::PopupView_ins->OnDialogPopUp();
+    PopupView::state.PopupView_ins->OnDialogPopUp();
     engine::Debug::Log(" native true");
     engine::Time::SetTimeScale(0.0f);
   } else if (KestrovaAds::state.AD_FullScreenHomeFlag &&
-             FuLLInster_ImageSaver::instance->is_firstAvailable) {
+             FuLLInster_ImageSaver::state.instance->is_firstAvailable) {
     engine::Debug::Log("FULL HOME ADD =============================");
     engine::Time::SetTimeScale(1.0f);
     panelhomead->SetActive(false);
     state.admanagercreated = false;
-    FullInster_ImageController::isLoadingScene = true;
-    PopupView::PopupView_ins->FullScreenAd();
+    FullInster_ImageController::state.isLoadingScene = true;
+    PopupView::state.PopupView_ins->FullScreenAd();
     engine::Time::SetTimeScale(0.0f);
   } else {
     engine::Debug::Log("startApp in else =============================");
@@ -387,8 +387,8 @@ void Kestronelocal::changeid() {
 }
 
 void Kestronelocal::CacheAds() {
-  AdsManagerMainMenu::instance->request_interestitial();
-  AdsFBInterstitialController::instance->LoadInterstitial();
+  AdsManagerMainMenu::state.instance->request_interestitial();
+  AdsFBInterstitialController::state.instance->LoadInterstitial();
 }
 
 void Kestronelocal::ShowStartApp() {
@@ -399,13 +399,13 @@ void Kestronelocal::ShowStartApp() {
     engine::print(std::string("AD_FullScreenHomeFlag ") +
                   (KestrovaAds::state.AD_FullScreenHomeFlag ? "True" : "False"));
     engine::print(std::string("admanagercreated ") + (state.admanagercreated ? "True" : "False"));
-    const FuLLInster_ImageSaver* saver = FuLLInster_ImageSaver::instance.Get();
+    const FuLLInster_ImageSaver* saver = FuLLInster_ImageSaver::state.instance.Get();
     engine::print(std::string("is_firstAvailable ") +
                   (saver != nullptr && saver->is_firstAvailable ? "True" : "False"));
     engine::PlayerPrefs::SetString("StartAppID", AdIDs::state.StartAppID.value_or(""));
     if (LocalContent::IsAndroid()) {
       engine::print("ShowStartApp*****************");
-      AdsMainManagerController::instance->Load_Splash_Ad();
+      AdsMainManagerController::state.instance->Load_Splash_Ad();
     }
     Invoke("FullAd", 1.0f);
   });
@@ -418,11 +418,11 @@ void Kestronelocal::ShowStartFun() {
 void Kestronelocal::FullAd() {
   adsdk::GuardAdStep("FullAd", [&] {
     if (KestrovaAds::state.AD_FullScreenHomeFlag && state.admanagercreated &&
-        FuLLInster_ImageSaver::instance->is_firstAvailable) {
+        FuLLInster_ImageSaver::state.instance->is_firstAvailable) {
       state.admanagercreated = false;
-      FullInster_ImageController::isLoadingScene = true;
+      FullInster_ImageController::state.isLoadingScene = true;
       engine::print("HomeAd Called");
-      PopupView::PopupView_ins->HomeAd();
+      PopupView::state.PopupView_ins->HomeAd();
     } else {
       Invoke("laodfbantivead", 0.0f);
     }
@@ -433,7 +433,7 @@ void Kestronelocal::laodfbantivead() {
   adsdk::GuardAdStep("laodfbantivead", [&] {
     state.fbNativeCalled = true;
     engine::print("loading Native called . . . . . . . . .");
-    NativeAdTest::native_Start = true;
+    NativeAdTest::state.native_Start = true;
     disclamerText->SetActive(false);
     fbnativemedium->SetActive(true);
   });

@@ -67,13 +67,14 @@ void Privacy_PolicyUIText::loadtext_to_ui() {
 
 void Privacy_PolicyUIText::PrivacyEnd() {
   engine::print("PrivacyEnd");
-  adsdk::GuardAdStep("PrivacyEnd", [&] { AdsMainManagerController::instance->Load_Banner_Ad(); });
+  adsdk::GuardAdStep("PrivacyEnd",
+                     [&] { AdsMainManagerController::state.instance->Load_Banner_Ad(); });
 }
 
 void Privacy_PolicyUIText::OnPrivacyClick() {
   engine::print("cliked");
   adsdk::GuardAdStep("OnPrivacyClick", [&] {
-    AdsMainManagerController::instance->hide_Banner();
-    AdsMainManagerController::instance->hide_Banner();
+    AdsMainManagerController::state.instance->hide_Banner();
+    AdsMainManagerController::state.instance->hide_Banner();
   });
 }

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/core/time.hpp"
+#include "engine/input/modal.hpp"
 
 namespace engine {
 namespace {
@@ -74,8 +75,10 @@ std::string MouseName(int button) {
   return Key('m', std::to_string(button));
 }
 
+// While a modal object is up the game's controls read as idle; what was fed stays queued.
 const Control* Find(const std::string& name) {
   Sync();
+  if (Modal::Active()) return nullptr;
   auto& controls = State().controls;
   auto it = controls.find(name);
   return it == controls.end() ? nullptr : &it->second;
@@ -108,6 +111,7 @@ float Input::GetAxis(std::string_view name) {
 }
 
 float Input::GetAxisRaw(std::string_view name) {
+  if (Modal::Active()) return 0.0f;
   auto& axes = State().axes;
   auto it = axes.find(name);
   return it == axes.end() ? 0.0f : it->second;

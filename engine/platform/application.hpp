@@ -71,6 +71,10 @@ class Screen {
  public:
   // Read by the window build each frame; headless runs only keep it.
   static inline int sleepTimeout = SleepTimeout::SystemSetting;
+  // The screen in pixels and its density; a landscape phone unless the window build sets them.
+  static inline int width = 1280;
+  static inline int height = 720;
+  static inline float dpi = 320.0f;
 };
 
 }  // namespace engine

@@ -116,7 +116,7 @@ void RenderQueue::CollectLights(Vector3 cameraPosition) {
   frame_.ambient = Light::SceneAmbient();
 }
 
-const RenderFrame& RenderQueue::Collect(const Camera& camera, float aspect) {
+const DrawList& RenderQueue::Collect(const Camera& camera, float aspect) {
   ++frameNumber_;
   frame_.hasCamera = true;
   frame_.view = camera.worldToCameraMatrix();
@@ -192,11 +192,11 @@ const RenderFrame& RenderQueue::Collect(const Camera& camera, float aspect) {
   return frame_;
 }
 
-const RenderFrame& RenderQueue::CollectMain(float aspect) {
+const DrawList& RenderQueue::CollectMain(float aspect) {
   const Camera* camera = Camera::main();
   if (camera != nullptr) return Collect(*camera, aspect);
   ++frameNumber_;
-  frame_ = RenderFrame{};
+  frame_ = DrawList{};
   DropStaleBatches();
   return frame_;
 }

@@ -44,7 +44,7 @@ struct LightData {
   float range = 0.0f;
 };
 
-struct RenderFrame {
+struct DrawList {
   bool hasCamera = false;
   Matrix4x4 view = Matrix4x4::identity();
   Matrix4x4 projection = Matrix4x4::identity();
@@ -64,10 +64,10 @@ class RenderQueue {
   static constexpr int kMaxPointLights = 8;
 
   // The frame as `camera` sees it in a picture of the given aspect (width / height).
-  const RenderFrame& Collect(const Camera& camera, float aspect);
+  const DrawList& Collect(const Camera& camera, float aspect);
   // The frame of Camera::main(), or an empty black frame when there is none.
-  const RenderFrame& CollectMain(float aspect);
-  [[nodiscard]] const RenderFrame& frame() const { return frame_; }
+  const DrawList& CollectMain(float aspect);
+  [[nodiscard]] const DrawList& frame() const { return frame_; }
   [[nodiscard]] std::size_t batchCount() const { return batches_.size(); }
 
   // The object's local-to-world matrix through its parents.
@@ -89,7 +89,7 @@ class RenderQueue {
   void CollectLights(Vector3 cameraPosition);
   void DropStaleBatches();
 
-  RenderFrame frame_;
+  DrawList frame_;
   std::uint64_t frameNumber_ = 0;
   std::vector<std::unique_ptr<MeshBatch>> batches_;
   std::unordered_map<Key, MeshBatch*, KeyHash> index_;

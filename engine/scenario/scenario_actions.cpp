@@ -7,6 +7,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/data/scene.hpp"
 #include "engine/input/input.hpp"
+#include "engine/input/modal.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/wall_clock.hpp"
 #include "engine/scenario/scenario.hpp"
@@ -74,6 +75,9 @@ void Click(const ScenarioStep& step, Scenario&) {
   if (!button->enabled()) throw ScenarioFailure("button \"" + path + "\" is disabled");
   if (!button->interactable) {
     throw ScenarioFailure("button \"" + path + "\" is not interactable");
+  }
+  if (Modal::Blocks(&object)) {
+    throw ScenarioFailure("button \"" + path + "\" is covered by a full-screen overlay");
   }
   button->Click();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/input/modal.hpp"
 
 namespace engine {
 
@@ -12,7 +13,7 @@ ROBOCITY_REGISTER(Button, t) {
 }
 
 bool Button::Click() {
-  if (!IsInteractable()) return false;
+  if (!IsInteractable() || Modal::Blocks(gameObject())) return false;
   onClick.Invoke("Button \"" + gameObject()->path() + "\"");
   return true;
 }

@@ -1,5 +1,5 @@
 // Button: a pressable UI element. A press reaches onClick only while the button is interactable,
-// enabled and on an object active in the hierarchy.
+// enabled and on an object active in the hierarchy, and no modal object above it takes the touch.
 #pragma once
 
 #include "engine/core/behaviour.hpp"

@@ -196,6 +196,30 @@ TEST_F(HeadlessRunTest, CommandLineErrorsExitTwoWithTheUsage) {
   EXPECT_NE(windowless.output.find("running headless\n"), std::string::npos) << windowless.output;
 }
 
+TEST_F(HeadlessRunTest, ABadAdProfileOrSeedStopsTheGameBeforeItStarts) {
+  std::string broken = Write("broken.json", "{\"admob\": ");
+  std::string unknown = Write("unknown.json", R"({"mopub": {"fill": true}})");
+  std::string typed = Write("typed.json", R"({"unityads": {"rewarded": {"duration": "long"}}})");
+  const std::pair<std::vector<std::string>, std::string> rows[] = {
+      {{"--ad-profile", broken}, broken + ": not valid JSON"},
+      {{"--ad-profile", unknown}, unknown + ": unknown network \"mopub\""},
+      {{"--ad-profile", typed}, typed + ": unityads.rewarded.duration"},
+      {{"--ad-profile", (dir / "missing.json").string()}, "missing.json: cannot be read"},
+      {{"--ad-seed", "-3"}, "--ad-seed: expected a non-negative whole number"},
+  };
+  for (const auto& [args, message] : rows) {
+    std::vector<std::string> run = {"--headless", "--trace", (dir / "trace.jsonl").string()};
+    run.insert(run.end(), args.begin(), args.end());
+    Result result = Run(run);
+    EXPECT_EQ(result.code, 2) << result.output;
+    EXPECT_NE(result.output.find(message), std::string::npos) << result.output;
+    EXPECT_FALSE(fs::exists(dir / "trace.jsonl"));
+  }
+  std::string good = Write("good.json", R"({"admob": {"latency": [0.1, 0.2]}})");
+  EXPECT_EQ(Run({"--headless", "--seconds", "0.05", "--ad-profile", good, "--ad-seed", "9"}).code,
+            0);
+}
+
 TEST(CommandLine, OptionsAddedByOtherPartsAreParsedLikeBuiltIns) {
   std::string platform;
   app::CommandLine::AddOption({"--flavour", "NAME", "test flavour",

@@ -25,10 +25,9 @@ class FirstRun : public startuptest::StartupTest {
                                const std::string& options = "") {
     const std::string command =
         std::string(ROBOCITY_BINARY_DIR) + "/app/robocity --headless --seconds 3 " + options +
-        " --data-dir " + (scratch / "data").string() +
-        " --script " + (scratch / script).string() + " --trace " +
-        (scratch / (name + ".jsonl")).string() + " >" + (scratch / (name + ".out")).string() +
-        " 2>&1";
+        " --data-dir " + (scratch / "data").string() + " --script " + (scratch / script).string() +
+        " --trace " + (scratch / (name + ".jsonl")).string() + " >" +
+        (scratch / (name + ".out")).string() + " 2>&1";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << ReadFile(scratch / (name + ".out"));

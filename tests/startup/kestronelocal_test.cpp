@@ -64,13 +64,6 @@ class SplashController : public startuptest::StartupTest {
  protected:
   void SetUp() override {
     StartupTest::SetUp();
-    PopupView::PopupView_ins.Reset();
-    AdsManagerMainMenu::instance.Reset();
-    AdsFBInterstitialController::instance.Reset();
-    FuLLInster_ImageSaver::instance.Reset();
-    NativeAdTest::native_Start = false;
-    NativeAdTest::NativeLoaded = false;
-    FullInster_ImageController::isLoadingScene = false;
     Calls().clear();
     engine::Application::SetPersistentDataPath((scratch / "data").string());
     std::filesystem::create_directories(scratch / "data");
@@ -87,12 +80,12 @@ class SplashController : public startuptest::StartupTest {
   // The ad manager's adapters and the house-ad components, as later work will put them there.
   void ProvideAdComponents(bool firstPictureReady) {
     auto* holder = GameObject::Create("AdComponents");
-    PopupView::PopupView_ins = holder->AddComponent<RecordingPopupView>();
-    AdsManagerMainMenu::instance = holder->AddComponent<RecordingAdmob>();
-    AdsFBInterstitialController::instance = holder->AddComponent<RecordingFbInterstitial>();
+    PopupView::state.PopupView_ins = holder->AddComponent<RecordingPopupView>();
+    AdsManagerMainMenu::state.instance = holder->AddComponent<RecordingAdmob>();
+    AdsFBInterstitialController::state.instance = holder->AddComponent<RecordingFbInterstitial>();
     auto* saver = holder->AddComponent<FuLLInster_ImageSaver>();
     saver->is_firstAvailable = firstPictureReady;
-    FuLLInster_ImageSaver::instance = saver;
+    FuLLInster_ImageSaver::state.instance = saver;
   }
   void StartAdLayer() {
     Kestronelocal::state.fourthcheck = true;
@@ -134,7 +127,7 @@ TEST_P(HomeAdChoice, FollowsTheConfigurationFlags) {
   EXPECT_TRUE(log->Contains(row.line)) << row.line;
   EXPECT_EQ(engine::Time::timeScale(), row.timeScale);
   EXPECT_EQ(splash->fbnativemedium->activeSelf(), row.nativePanelShown);
-  EXPECT_EQ(NativeAdTest::native_Start, row.nativePanelShown);
+  EXPECT_EQ(NativeAdTest::state.native_Start, row.nativePanelShown);
   EXPECT_TRUE(splash->GifHandlerObj->activeSelf());
   EXPECT_TRUE(Errors().empty()) << Errors().front();
   using sdk::analytics::AnalyticsJournal;
@@ -245,7 +238,7 @@ TEST_F(SplashController, TimerStandsStillAtTimeScaleZeroAndGrowsByExtensions) {
 // A splash whose loading bar or native panel is broken still leaves on its timer.
 TEST_F(SplashController, TimedExitLeavesEvenWithoutItsLoadingBar) {
   splash->LoadingBar.Reset();
-  NativeAdTest::NativeLoaded = true;
+  NativeAdTest::state.NativeLoaded = true;
   Frames(60 * 27);
   EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex(), Kestronelocal::kMainMenuScene);
   EXPECT_EQ(Errors(), std::vector<std::string>{"Ads Not Initialized"});

@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "engine/platform/application.hpp"
 #include "engine/core/behaviour.hpp"
 #include "engine/core/game_object.hpp"
-#include "engine/io/player_prefs.hpp"
 #include "engine/images/texture.hpp"
+#include "engine/io/player_prefs.hpp"
+#include "engine/platform/application.hpp"
 #include "engine/ui/image.hpp"
 #include "startup/game_id.hpp"
 #include "startup/local_content.hpp"

@@ -17,6 +17,8 @@
 #include "engine/io/player_prefs.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
+#include "houseads/class_state.hpp"
+#include "mediation/class_state.hpp"
 #include "sdk/class_state.hpp"
 #include "services/class_state.hpp"
 #include "startup/class_state.hpp"
@@ -43,6 +45,8 @@ class StartupTest : public ::testing::Test {
     services::ResetClassState();
     adsdk::ResetClassState();
     startup::ResetClassState();
+    mediation::ResetClassState();
+    houseads::ResetClassState();
     engine::PlayerPrefs::Close();
     engine::Debug::SetConsole(false);
     engine::Debug::ClearSinks();

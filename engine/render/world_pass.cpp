@@ -1,0 +1,357 @@
+#include "engine/render/world_pass.hpp"
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+#include <memory>
+#include <type_traits>
+#include <unordered_map>
+
+#include "engine/render/gl_program.hpp"
+#include "engine/render/renderer.hpp"
+
+namespace engine {
+namespace {
+
+static_assert(std::is_standard_layout_v<MeshInstance> && sizeof(MeshInstance) == 96,
+              "the instance attributes below read MeshInstance as 24 packed floats");
+
+constexpr const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 aModel;
+layout(location = 7) in vec4 aColor;
+layout(location = 8) in vec4 aUvRect;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vec4 world = aModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+  vUv = aUvRect.xy + aUv * aUvRect.zw;
+  vColor = aColor;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+// Texture rows are stored top row first, so v is turned over when sampling.
+constexpr const char* kMeshFragmentShader = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uLit;
+uniform vec3 uAmbient;
+uniform int uDirectionalCount;
+uniform vec3 uDirectional[4];
+uniform vec3 uDirectionalColor[4];
+uniform int uPointCount;
+uniform vec4 uPoint[8];
+uniform vec3 uPointColor[8];
+out vec4 fragColor;
+void main() {
+  vec4 base = vColor * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+  if (uLit == 0) {
+    fragColor = base;
+    return;
+  }
+  vec3 n = normalize(vNormal);
+  vec3 light = uAmbient;
+  for (int i = 0; i < uDirectionalCount; ++i) {
+    light += uDirectionalColor[i] * max(dot(n, -uDirectional[i]), 0.0);
+  }
+  for (int i = 0; i < uPointCount; ++i) {
+    vec3 toLight = uPoint[i].xyz - vWorld;
+    float distance = length(toLight);
+    float fade = clamp(1.0 - distance / max(uPoint[i].w, 1e-4), 0.0, 1.0);
+    light += uPointColor[i] * max(dot(n, toLight / max(distance, 1e-4)), 0.0) * fade * fade;
+  }
+  fragColor = vec4(base.rgb * light, base.a);
+}
+)";
+
+// The default sprite shader: picture times colour, fully transparent texels left out so they do
+// not hide what lies behind them in the depth buffer.
+constexpr const char* kSpriteFragmentShader = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  vec4 base = vColor * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+  if (base.a < 0.004) discard;
+  fragColor = base;
+}
+)";
+
+struct GpuMesh {
+  std::weak_ptr<Mesh> source;
+  std::uint64_t version = 0;
+  GLuint vao = 0, vertices = 0, indices = 0;
+  GLsizei indexCount = 0;
+};
+
+struct GpuTexture {
+  std::weak_ptr<Texture2D> source;
+  GLuint name = 0;
+};
+
+struct PassState {
+  bool installed = false;
+  int passId = 0;
+  bool ready = false;
+  GlProgram lit;
+  GlProgram sprite;
+  GLuint instanceBuffer = 0;
+  GLuint white = 0;
+  std::unordered_map<const Mesh*, GpuMesh> meshes;
+  std::unordered_map<const Texture2D*, GpuTexture> textures;
+  RenderQueue queue;
+  WorldPassStats stats;
+  long frames = 0;
+};
+
+PassState& State() {
+  static PassState state;
+  return state;
+}
+
+void FreeMesh(GpuMesh& m) {
+  glDeleteVertexArrays(1, &m.vao);
+  glDeleteBuffers(1, &m.vertices);
+  glDeleteBuffers(1, &m.indices);
+  m = {};
+}
+
+void Prepare(PassState& s) {
+  if (s.ready) return;
+  s.lit = GlProgram("world meshes", kVertexShader, kMeshFragmentShader);
+  s.sprite = GlProgram("world sprites", kVertexShader, kSpriteFragmentShader);
+  glGenBuffers(1, &s.instanceBuffer);
+  const unsigned char white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &s.white);
+  glBindTexture(GL_TEXTURE_2D, s.white);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  s.ready = true;
+}
+
+// The mesh's vertex array: its own vertices and indices, and the shared instance buffer for the
+// per-instance attributes.
+GpuMesh& MeshOnGpu(PassState& s, const std::shared_ptr<Mesh>& mesh) {
+  GpuMesh& m = s.meshes[mesh.get()];
+  if (m.vao != 0 && m.version == mesh->version() && !m.source.expired()) return m;
+  if (m.vao != 0) FreeMesh(m);
+  m.source = mesh;
+  m.version = mesh->version();
+  std::vector<float> interleaved;
+  interleaved.reserve(static_cast<std::size_t>(mesh->vertexCount()) * 8);
+  for (int i = 0; i < mesh->vertexCount(); ++i) {
+    const Vector3 p = mesh->vertices()[i], n = mesh->normals()[i];
+    const Vector2 uv = mesh->uv()[i];
+    interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+  }
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  glGenBuffers(1, &m.vertices);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
+               interleaved.data(), GL_STATIC_DRAW);
+  constexpr GLsizei kStride = 8 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, kStride,
+                        reinterpret_cast<const void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kStride,
+                        reinterpret_cast<const void*>(6 * sizeof(float)));
+  glGenBuffers(1, &m.indices);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(mesh->triangles().size() * sizeof(std::uint32_t)),
+               mesh->triangles().data(), GL_STATIC_DRAW);
+  m.indexCount = static_cast<GLsizei>(mesh->triangles().size());
+
+  glBindBuffer(GL_ARRAY_BUFFER, s.instanceBuffer);
+  constexpr GLsizei kInstanceStride = sizeof(MeshInstance);
+  // Model matrix columns (3..6), colour (7), texture rectangle (8).
+  for (GLuint i = 0; i < 6; ++i) {
+    const GLuint location = 3 + i;
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                          reinterpret_cast<const void*>(i * 4 * sizeof(float)));
+    glVertexAttribDivisor(location, 1);
+  }
+  glBindVertexArray(0);
+  return m;
+}
+
+GLuint TextureOnGpu(PassState& s, const std::shared_ptr<Texture2D>& texture) {
+  if (!texture) return s.white;
+  GpuTexture& t = s.textures[texture.get()];
+  if (t.name != 0 && !t.source.expired()) return t.name;
+  if (t.name == 0) glGenTextures(1, &t.name);
+  t.source = texture;
+  glBindTexture(GL_TEXTURE_2D, t.name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, texture->pixels().data());
+  const GLint filter = texture->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  const GLint wrap = texture->wrapMode == TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  return t.name;
+}
+
+// GPU copies whose mesh or texture is gone; looked at now and then, not every frame.
+void DropUnused(PassState& s) {
+  if (++s.frames % 120 != 0) return;
+  for (auto it = s.meshes.begin(); it != s.meshes.end();) {
+    if (it->second.source.expired()) {
+      FreeMesh(it->second);
+      it = s.meshes.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = s.textures.begin(); it != s.textures.end();) {
+    if (it->second.source.expired()) {
+      glDeleteTextures(1, &it->second.name);
+      it = s.textures.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SetLights(const GlProgram& program, const DrawList& list) {
+  float directional[RenderQueue::kMaxDirectionalLights * 3] = {};
+  float directionalColor[RenderQueue::kMaxDirectionalLights * 3] = {};
+  float point[RenderQueue::kMaxPointLights * 4] = {};
+  float pointColor[RenderQueue::kMaxPointLights * 3] = {};
+  int directionalCount = 0, pointCount = 0;
+  for (const LightData& light : list.lights) {
+    if (light.type == LightType::Directional) {
+      float* d = directional + directionalCount * 3;
+      float* c = directionalColor + directionalCount * 3;
+      d[0] = light.vector.x, d[1] = light.vector.y, d[2] = light.vector.z;
+      c[0] = light.radiance.r, c[1] = light.radiance.g, c[2] = light.radiance.b;
+      ++directionalCount;
+    } else {
+      float* p = point + pointCount * 4;
+      float* c = pointColor + pointCount * 3;
+      p[0] = light.vector.x, p[1] = light.vector.y, p[2] = light.vector.z, p[3] = light.range;
+      c[0] = light.radiance.r, c[1] = light.radiance.g, c[2] = light.radiance.b;
+      ++pointCount;
+    }
+  }
+  glUniform3f(program.Uniform("uAmbient"), list.ambient.r, list.ambient.g, list.ambient.b);
+  glUniform1i(program.Uniform("uDirectionalCount"), directionalCount);
+  glUniform3fv(program.Uniform("uDirectional"), RenderQueue::kMaxDirectionalLights, directional);
+  glUniform3fv(program.Uniform("uDirectionalColor"), RenderQueue::kMaxDirectionalLights,
+               directionalColor);
+  glUniform1i(program.Uniform("uPointCount"), pointCount);
+  glUniform4fv(program.Uniform("uPoint"), RenderQueue::kMaxPointLights, point);
+  glUniform3fv(program.Uniform("uPointColor"), RenderQueue::kMaxPointLights, pointColor);
+}
+
+}  // namespace
+
+void WorldPass::Install() {
+  PassState& s = State();
+  if (s.installed) return;
+  s.installed = true;
+  s.passId = Renderer::AddPass(RenderOrder::World, "world",
+                               [](const RenderFrame& frame) { Draw(frame.width, frame.height); });
+}
+
+void WorldPass::Uninstall() {
+  PassState& s = State();
+  if (s.installed) Renderer::RemovePass(s.passId);
+  s.installed = false;
+  if (!s.ready) return;
+  for (auto& [mesh, gpu] : s.meshes) FreeMesh(gpu);
+  for (auto& [texture, gpu] : s.textures) glDeleteTextures(1, &gpu.name);
+  s.meshes.clear();
+  s.textures.clear();
+  glDeleteBuffers(1, &s.instanceBuffer);
+  glDeleteTextures(1, &s.white);
+  s.instanceBuffer = s.white = 0;
+  s.lit = GlProgram();
+  s.sprite = GlProgram();
+  s.ready = false;
+}
+
+void WorldPass::Draw(int width, int height) {
+  PassState& s = State();
+  s.stats = {};
+  const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+  const DrawList& list = s.queue.CollectMain(aspect);
+  if (!list.hasCamera) return;
+  Prepare(s);
+  glClearColor(list.background.r, list.background.g, list.background.b, list.background.a);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glActiveTexture(GL_TEXTURE0);
+  const Matrix4x4 viewProjection = list.projection * list.view;
+
+  const GlProgram* current = nullptr;
+  for (const MeshBatch* batch : list.batches) {
+    const bool sprite = batch->kind == BatchKind::Sprite;
+    const GlProgram& program = sprite ? s.sprite : s.lit;
+    if (current != &program) {
+      current = &program;
+      program.Use();
+      glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, viewProjection.m.data());
+      glUniform1i(program.Uniform("uTexture"), 0);
+      if (!sprite) SetLights(program, list);
+      // Sprites are blended over the solid world without hiding one another.
+      glDepthMask(sprite ? GL_FALSE : GL_TRUE);
+    }
+    if (!sprite) glUniform1i(program.Uniform("uLit"), batch->kind == BatchKind::Lit ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, TextureOnGpu(s, batch->texture));
+    const GpuMesh& mesh = MeshOnGpu(s, batch->mesh);
+    glBindBuffer(GL_ARRAY_BUFFER, s.instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(batch->instances.size() * sizeof(MeshInstance)),
+                 batch->instances.data(), GL_STREAM_DRAW);
+    glBindVertexArray(mesh.vao);
+    const auto count = static_cast<GLsizei>(batch->instances.size());
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, count);
+    Renderer::CountDrawCalls(1, batch->mesh->vertexCount() * count);
+    ++s.stats.drawCalls;
+    ++s.stats.batches;
+    s.stats.instances += count;
+  }
+  s.stats.culled = list.objectsCulled;
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  DropUnused(s);
+}
+
+WorldPassStats WorldPass::lastFrame() {
+  return State().stats;
+}
+
+RenderQueue& WorldPass::queue() {
+  return State().queue;
+}
+
+}  // namespace engine

@@ -1,0 +1,147 @@
+#include "sdk/ads/ad_networks.hpp"
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "engine/core/frame_hooks.hpp"
+#include "engine/core/time.hpp"
+#include "sdk/ads/ad_journal.hpp"
+#include "sdk/ads/full_screen_ad.hpp"
+
+namespace sdk::ads {
+namespace {
+
+struct QueuedCall {
+  double due = 0.0;
+  std::uint64_t seq = 0;
+  std::int64_t frame = 0;  // the frame it was queued in: never run in that frame
+  std::weak_ptr<void> alive;
+  std::function<void()> call;
+};
+
+struct NetworksState {
+  AdProfile profile;
+  std::uint64_t seed = AdNetworks::kDefaultSeed;
+  std::mt19937_64 random{AdNetworks::kDefaultSeed};
+  std::vector<QueuedCall> queue;
+  std::uint64_t lastSeq = 0;
+  int hook = 0;
+};
+
+NetworksState& State() {
+  static NetworksState state;
+  return state;
+}
+
+void RunDue(bool) {
+  NetworksState& state = State();
+  const double now = engine::Time::unscaledTime();
+  const std::int64_t frame = engine::Time::frameCount();
+  // Calls queued by the calls run here wait for a later frame.
+  std::vector<QueuedCall> due;
+  auto split = std::stable_partition(state.queue.begin(), state.queue.end(), [&](const auto& q) {
+    return !(q.due <= now + 1e-9 && q.frame < frame);
+  });
+  std::move(split, state.queue.end(), std::back_inserter(due));
+  state.queue.erase(split, state.queue.end());
+  std::sort(due.begin(), due.end(), [](const QueuedCall& a, const QueuedCall& b) {
+    return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+  });
+  for (QueuedCall& q : due) {
+    // Held while the call runs, so a handler that destroys its own ad does not pull it away.
+    std::shared_ptr<void> keep = q.alive.lock();
+    if (!keep) continue;
+    q.call();
+  }
+}
+
+}  // namespace
+
+void AdNetworks::SetProfile(AdProfile profile) {
+  State().profile = std::move(profile);
+}
+
+const AdProfile& AdNetworks::profile() {
+  return State().profile;
+}
+
+void AdNetworks::MergeProfile(const nlohmann::json& fragment, const std::string& origin) {
+  State().profile.Merge(fragment, origin);
+}
+
+void AdNetworks::Seed(std::uint64_t seed) {
+  State().seed = seed;
+  State().random.seed(seed);
+}
+
+std::uint64_t AdNetworks::seed() {
+  return State().seed;
+}
+
+double AdNetworks::Draw() {
+  return std::uniform_real_distribution<double>(0.0, 1.0)(State().random);
+}
+
+UnitBehaviour AdNetworks::Behaviour(Network network, Format format, const std::string& unit) {
+  return State().profile.Lookup(network, format, unit);
+}
+
+LoadAnswer AdNetworks::Answer(Network network, Format format, const std::string& unit) {
+  UnitBehaviour b = Behaviour(network, format, unit);
+  LoadAnswer answer;
+  answer.latency = b.latencyMin;
+  if (b.latencyMax > b.latencyMin) answer.latency += Draw() * (b.latencyMax - b.latencyMin);
+  LoadFailure failure = b.failure;
+  if (unit.empty()) {
+    answer.filled = false;
+    failure = LoadFailure::InvalidRequest;
+    b.error.reset();
+  } else if (b.fill >= 1.0) {
+    answer.filled = true;
+  } else if (b.fill <= 0.0) {
+    answer.filled = false;
+  } else {
+    answer.filled = Draw() < b.fill;
+  }
+  if (!answer.filled) answer.error = b.error.value_or(ErrorText(network, failure));
+  return answer;
+}
+
+void AdNetworks::Load(Network network, Format format, const std::string& unit,
+                      std::weak_ptr<void> alive, std::function<void()> filled,
+                      std::function<void(const std::string&)> failed) {
+  AdJournal::Record(network, format, unit, "request");
+  LoadAnswer answer = Answer(network, format, unit);
+  Later(answer.latency, std::move(alive),
+        [network, format, unit, answer, filled = std::move(filled), failed = std::move(failed)] {
+          if (answer.filled) {
+            AdJournal::Record(network, format, unit, "fill");
+            if (filled) filled();
+          } else {
+            AdJournal::Record(network, format, unit, "failure", answer.error);
+            if (failed) failed(answer.error);
+          }
+        });
+}
+
+void AdNetworks::Later(double delay, std::weak_ptr<void> alive, std::function<void()> call) {
+  NetworksState& state = State();
+  if (state.hook == 0) state.hook = engine::FrameHooks::Add(RunDue);
+  state.queue.push_back({engine::Time::unscaledTime() + std::max(0.0, delay), ++state.lastSeq,
+                         engine::Time::frameCount(), std::move(alive), std::move(call)});
+}
+
+std::size_t AdNetworks::pending() {
+  return State().queue.size();
+}
+
+void AdNetworks::Reset() {
+  NetworksState& state = State();
+  if (state.hook != 0) engine::FrameHooks::Remove(state.hook);
+  FullScreenAd::Reset();
+  state = {};
+  AdJournal::Reset();
+}
+
+}  // namespace sdk::ads

@@ -1,0 +1,33 @@
+// BannerBoard: the banners of the simulated networks that exist right now, with their state, for
+// the window build to draw and for tests: a banner is on screen when it is loaded and shown.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sdk/ads/ad_kinds.hpp"
+
+namespace sdk::ads {
+
+struct BannerState {
+  Network network = Network::AdMob;
+  std::string unit;
+  std::string size;      // "banner", "smart", "medium_rectangle", "height_50"
+  std::string position;  // "top", "bottom", "top_left", "top_right", or "x,y" in points
+  bool loaded = false;
+  bool shown = false;  // meant to be on screen (drawn once loaded)
+
+  [[nodiscard]] bool onScreen() const { return loaded && shown; }
+};
+
+class BannerBoard {
+ public:
+  // The board keeps only a weak hold: a banner leaves it when its owner drops it.
+  static void Add(const std::shared_ptr<BannerState>& banner);
+  [[nodiscard]] static std::vector<std::shared_ptr<const BannerState>> Live();
+  [[nodiscard]] static std::vector<std::shared_ptr<const BannerState>> OnScreen();
+  static void Reset();
+};
+
+}  // namespace sdk::ads

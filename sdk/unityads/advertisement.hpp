@@ -1,0 +1,76 @@
+// Stand-in for the Unity Ads SDK, simulated from the ad profile. Offers the supported check,
+// initialisation with a game identifier and a test flag, placement readiness (the "video",
+// "rewardedVideo" and "banner" placements fill over time once initialised, and again after each
+// show), placement content that shows with a finish callback (failed, skipped, finished), and the
+// banner's load, show and hide with their callbacks. Callbacks arrive at the start of a later
+// frame.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace sdk::unityads {
+
+enum class ShowResult { Failed, Skipped, Finished };
+enum class PlacementState { NotAvailable, Waiting, Ready, NoFill };
+
+class PlacementContent {
+ public:
+  explicit PlacementContent(std::string placementId) : placementId_(std::move(placementId)) {}
+  virtual ~PlacementContent() = default;
+  [[nodiscard]] const std::string& placementId() const { return placementId_; }
+  [[nodiscard]] bool ready() const;
+
+ private:
+  std::string placementId_;
+};
+
+// Content that is a full-screen ad.
+class ShowAdPlacementContent : public PlacementContent {
+ public:
+  using PlacementContent::PlacementContent;
+  // Shows the ad; a placement that is not ready (any more) finishes as failed.
+  void Show(std::function<void(ShowResult)> finishCallback);
+};
+
+struct BannerLoadOptions {
+  std::function<void()> loadCallback;
+  std::function<void(const std::string& message)> errorCallback;
+};
+struct BannerOptions {
+  std::function<void()> showCallback;
+  std::function<void()> hideCallback;
+};
+
+class Advertisement {
+ public:
+  // The placements the game uses.
+  static constexpr const char* kVideo = "video";
+  static constexpr const char* kRewardedVideo = "rewardedVideo";
+  static constexpr const char* kBanner = "banner";
+
+  [[nodiscard]] static bool isSupported();
+  [[nodiscard]] static bool isInitialized();
+  // Once per run; the placements start filling. An empty game identifier fails them all.
+  static void Initialize(const std::string& gameId, bool testMode);
+  [[nodiscard]] static bool IsReady(const std::string& placementId);
+  [[nodiscard]] static PlacementState GetPlacementState(const std::string& placementId);
+  // Null when the placement is unknown or not ready.
+  [[nodiscard]] static std::shared_ptr<PlacementContent> GetPlacementContent(
+      const std::string& placementId);
+
+  class Banner {
+   public:
+    static void Load(const std::string& placementId, BannerLoadOptions options);
+    // Shows the loaded banner at the default position (bottom centre), loading it first if need be.
+    static void Show(const std::string& placementId, BannerOptions options);
+    static void Hide(bool destroy = false);
+    [[nodiscard]] static bool isLoaded();
+    [[nodiscard]] static bool isOnScreen();
+  };
+
+  static void Reset();
+};
+
+}  // namespace sdk::unityads
