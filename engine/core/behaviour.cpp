@@ -23,7 +23,7 @@ Coroutine Behaviour::StartCoroutine(Routine routine, std::string_view name) {
 void Behaviour::StopCoroutine(Coroutine routine) {
   for (std::uint32_t index : routines_) {
     if (index == routine.index) {
-      TheWorld().StopRoutine(routine.index, routine.generation);
+      TheWorld().StopRoutine(routine);
       return;
     }
   }
@@ -58,7 +58,7 @@ bool Behaviour::IsInvoking(std::string_view methodName) const {
 }
 
 bool Coroutine::IsRunning() const {
-  return TheWorld().RoutineRunning(index, generation);
+  return TheWorld().RoutineRunning(*this);
 }
 
 namespace detail {

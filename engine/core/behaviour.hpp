@@ -19,6 +19,9 @@
 
 namespace engine {
 
+class Collider;
+struct Collision;
+
 class Behaviour : public Component {
  public:
   Behaviour() = default;
@@ -49,7 +52,15 @@ class Behaviour : public Component {
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool paused) {}
   virtual void OnApplicationQuit() {}
-  // Physics contact and trigger callbacks join here with the physics layer.
+  // Physics contacts, after the physics step that found them: Enter in the first step two
+  // colliders touch, Stay in every later one, Exit in the first step they no longer do. The
+  // collision and the other collider are valid during the call only.
+  virtual void OnCollisionEnter(const Collision& collision) {}
+  virtual void OnCollisionStay(const Collision& collision) {}
+  virtual void OnCollisionExit(const Collision& collision) {}
+  virtual void OnTriggerEnter(Collider* other) {}
+  virtual void OnTriggerStay(Collider* other) {}
+  virtual void OnTriggerExit(Collider* other) {}
 
   // Runs the routine at once up to its first wait; an inactive object starts nothing (error line).
   // `name` appears in the error line when the routine throws.

@@ -47,6 +47,9 @@ class Component : public Object {
   template <class T>
   [[nodiscard]] T* GetComponentInParent(bool includeInactive = false) const;
 
+  // True between Destroy of this component and the end of the frame that carries it out.
+  [[nodiscard]] bool isDestroyPending() const { return destroyPending_; }
+
   // Same as gameObject()->SendMessage.
   void SendMessage(std::string_view methodName, std::string_view text) const;
 

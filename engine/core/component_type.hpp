@@ -21,6 +21,8 @@ namespace engine {
 
 class Component;
 class Behaviour;
+class Collider;
+struct Collision;
 
 // The argument a method called by name receives: none, int, float, string or bool.
 using MethodArg = std::variant<std::monostate, int, float, std::string, bool>;
@@ -47,6 +49,9 @@ struct MethodEntry {
   ArgKind arg = ArgKind::None;
   std::function<void(Component&, const MethodArg&)> call;
 };
+
+// Not a frame phase: physics only calls the contact callbacks of types that take them.
+inline constexpr unsigned kPhaseContacts = 1u << 31;
 
 struct ComponentType {
   std::string name;
@@ -88,6 +93,17 @@ constexpr unsigned PhasesOf() {
     }
     if (!requires { requires std::is_same_v<decltype(&T::OnGUI), Plain>; }) {
       phases |= kPhaseOnGUI;
+    }
+    using OnCollision = void (Behaviour::*)(const Collision&);
+    using OnTrigger = void (Behaviour::*)(Collider*);
+    if (
+        !requires { requires std::is_same_v<decltype(&T::OnCollisionEnter), OnCollision>; } ||
+        !requires { requires std::is_same_v<decltype(&T::OnCollisionStay), OnCollision>; } ||
+        !requires { requires std::is_same_v<decltype(&T::OnCollisionExit), OnCollision>; } ||
+        !requires { requires std::is_same_v<decltype(&T::OnTriggerEnter), OnTrigger>; } ||
+        !requires { requires std::is_same_v<decltype(&T::OnTriggerStay), OnTrigger>; } ||
+        !requires { requires std::is_same_v<decltype(&T::OnTriggerExit), OnTrigger>; }) {
+      phases |= kPhaseContacts;
     }
     return phases;
   }

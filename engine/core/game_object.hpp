@@ -68,6 +68,9 @@ class GameObject final : public Object {
   [[nodiscard]] T* GetComponentInParent(bool includeInactive = false) const;
   // Components in the order they were added (the Transform first).
   [[nodiscard]] std::vector<Component*> GetAllComponents() const;
+  // The same, by index, for walks that must not allocate.
+  [[nodiscard]] std::size_t componentCount() const { return components_.size(); }
+  [[nodiscard]] Component* componentAt(std::size_t index) const { return components_[index].get(); }
 
   // Calls the registered one-string method `methodName` on every behaviour of this object that
   // has one; an error line when none has or the object is inactive (inactive objects get no calls).

@@ -24,12 +24,12 @@ Object& Object::operator=(const Object& other) {
 }
 
 Object::~Object() {
-  detail::TheWorld().ReleaseSlot(slotIndex_);
+  detail::TheWorld().ReleaseSlot(slot_);
 }
 
 void Object::TakeSlot() {
   detail::World& world = detail::TheWorld();
-  world.TakeSlot(this, slotIndex_, slotGeneration_);
+  slot_ = world.TakeSlot(this);
   instanceId_ = world.NextInstanceId();
 }
 
@@ -72,8 +72,8 @@ void Object::ForEachComponent(bool includeInactive, const std::function<bool(Com
 }
 
 namespace detail {
-Object* ResolveObject(std::uint32_t index, std::uint32_t generation) {
-  return TheWorld().Resolve(index, generation);
+Object* ResolveObject(SlotHandle slot) {
+  return TheWorld().Resolve(slot);
 }
 }  // namespace detail
 

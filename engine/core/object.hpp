@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/slot_pool.hpp"
 #include "engine/math/math.hpp"
 
 namespace engine {
@@ -32,8 +33,8 @@ class Object {
   void SetName(std::string name) { name_ = std::move(name); }
   // Unique for the run; never reused.
   [[nodiscard]] int GetInstanceID() const { return instanceId_; }
-  [[nodiscard]] std::uint32_t slotIndex() const { return slotIndex_; }
-  [[nodiscard]] std::uint32_t slotGeneration() const { return slotGeneration_; }
+  // The object's slot in the world, which Ref<T> follows.
+  [[nodiscard]] SlotHandle slot() const { return slot_; }
 
   // A game object (with its children) or a component goes at the end of the frame, or once
   // `delay` seconds of game time have passed. A null object is ignored.
@@ -71,13 +72,12 @@ class Object {
 
   std::string name_;
   int instanceId_ = 0;
-  std::uint32_t slotIndex_ = 0;
-  std::uint32_t slotGeneration_ = 0;
+  SlotHandle slot_;
 };
 
 namespace detail {
 // The live object in a slot, or null when the slot's generation has moved on.
-[[nodiscard]] Object* ResolveObject(std::uint32_t index, std::uint32_t generation);
+[[nodiscard]] Object* ResolveObject(SlotHandle slot);
 }  // namespace detail
 
 template <class T>

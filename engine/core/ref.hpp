@@ -34,31 +34,25 @@ class Ref {
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(T* target) {
-    if (target != nullptr) {
-      index_ = target->slotIndex();
-      generation_ = target->slotGeneration();
-    }
+    if (target != nullptr) slot_ = target->slot();
   }
   template <class U>
   requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>) Ref(const Ref<U>& other)
       : Ref(static_cast<T*>(other.Get())) {
-    if (other.WasSet() && !*this) {
-      index_ = other.index_;
-      generation_ = other.generation_;
-    }
+    if (other.WasSet() && !*this) slot_ = other.slot_;
   }
 
   // The target, or null once it is destroyed (or when none was set).
   [[nodiscard]] T* Get() const {
-    if (index_ == kUnset) return nullptr;
-    return static_cast<T*>(detail::ResolveObject(index_, generation_));
+    if (!slot_.IsSet()) return nullptr;
+    return static_cast<T*>(detail::ResolveObject(slot_));
   }
   T* operator->() const { return &Checked(); }
   T& operator*() const { return Checked(); }
   explicit operator bool() const { return Get() != nullptr; }
   // True when a target was set at some point, even if it is gone now.
-  [[nodiscard]] bool WasSet() const { return index_ != kUnset; }
-  void Reset() { index_ = kUnset; }
+  [[nodiscard]] bool WasSet() const { return slot_.IsSet(); }
+  void Reset() { slot_ = {}; }
 
   friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
   friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
@@ -67,16 +61,13 @@ class Ref {
  private:
   template <class U>
   friend class Ref;
-  static constexpr std::uint32_t kUnset = 0xffffffffu;
-
   T& Checked() const {
     T* target = Get();
     if (target == nullptr) throw MissingReference(ReadableTypeName(typeid(T)), WasSet());
     return *target;
   }
 
-  std::uint32_t index_ = kUnset;
-  std::uint32_t generation_ = 0;
+  SlotHandle slot_;
 };
 
 }  // namespace engine

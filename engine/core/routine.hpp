@@ -25,17 +25,15 @@
 #include <utility>
 
 #include "engine/core/async_operation.hpp"
+#include "engine/core/slot_pool.hpp"
 
 namespace engine {
 
-// Identifies a started routine; stale once the routine ends or is stopped.
-struct Coroutine {
-  std::uint32_t index = 0xffffffffu;
-  std::uint32_t generation = 0;
-
+// Identifies a started routine (its slot in the world's routine pool); stale once the routine
+// ends or is stopped.
+struct Coroutine : SlotHandle {
   // True while the routine it names has not ended and was not stopped.
   [[nodiscard]] bool IsRunning() const;
-  friend bool operator==(const Coroutine&, const Coroutine&) = default;
 };
 
 struct NextFrame {};
@@ -46,19 +44,37 @@ struct WaitForSeconds {
 struct WaitForSecondsRealtime {
   float seconds = 0.0f;
 };
-struct WaitUntil {
+// The two condition waits are built through constructors, not as aggregates: GCC 12 copies an
+// aggregate co_await operand bit for bit into the routine's frame and then destroys both
+// copies, which frees a predicate with larger captures twice. A lambda is such an operand too,
+// so a condition lambda captures plain values only (pointers, numbers, handles); a condition
+// that must own more goes into a named std::function first.
+template <class F>
+inline constexpr bool kPlainCondition =
+    std::is_trivially_copyable_v<F> || std::is_same_v<F, std::function<bool()>>;
+
+// What the two condition waits hold: the condition, checked once per routine phase.
+struct ConditionWait {
+  template <class F>
+  requires std::is_invocable_r_v<bool, F&>
+  ConditionWait(F condition) : predicate(std::move(condition)) {
+    static_assert(kPlainCondition<F>, "a condition lambda captures plain values only");
+  }
+  ConditionWait(ConditionWait&& other) noexcept : predicate(std::move(other.predicate)) {}
+  ConditionWait(const ConditionWait& other) : predicate(other.predicate) {}
+
   std::function<bool()> predicate;
 };
-struct WaitWhile {
-  std::function<bool()> predicate;
+struct WaitUntil : ConditionWait {
+  using ConditionWait::ConditionWait;
+};
+struct WaitWhile : ConditionWait {
+  using ConditionWait::ConditionWait;
 };
 
 namespace detail {
 // Which started routine a coroutine frame runs for (nested routines share their root's).
-struct RoutineTicket {
-  std::uint32_t index = 0xffffffffu;
-  std::uint32_t generation = 0;
-};
+using RoutineTicket = SlotHandle;
 void WaitNextFrame(RoutineTicket ticket, std::coroutine_handle<> leaf);
 void WaitEndOfFrame(RoutineTicket ticket, std::coroutine_handle<> leaf);
 void WaitGameSeconds(RoutineTicket ticket, std::coroutine_handle<> leaf, double seconds);

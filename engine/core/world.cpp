@@ -26,23 +26,14 @@ World::World() : clock(std::make_unique<VirtualClock>()) {
   });
 }
 
-void World::TakeSlot(Object* object, std::uint32_t& index, std::uint32_t& generation) {
-  if (!freeSlots_.empty()) {
-    index = freeSlots_.back();
-    freeSlots_.pop_back();
-  } else {
-    index = static_cast<std::uint32_t>(slots_.size());
-    slots_.push_back({});
-  }
-  slots_[index].object = object;
-  generation = slots_[index].generation;
+SlotHandle World::TakeSlot(Object* object) {
+  SlotHandle slot = objectSlots_.Take();
+  objectSlots_[slot.index] = object;
+  return slot;
 }
 
-void World::ReleaseSlot(std::uint32_t index) {
-  if (index >= slots_.size()) return;
-  slots_[index].object = nullptr;
-  ++slots_[index].generation;
-  freeSlots_.push_back(index);
+void World::ReleaseSlot(SlotHandle slot) {
+  if (objectSlots_.IsAlive(slot)) objectSlots_.Release(slot.index);
 }
 
 void World::LogException(const Component* c, std::string_view call, std::string_view what) {
@@ -80,7 +71,7 @@ Component* World::Attach(GameObject* go, std::unique_ptr<Component> component,
     if (constructionDepth_ > 0) {
       if (!go->activationQueued_) {
         go->activationQueued_ = true;
-        activationQueue_.push_back(SlotRef::Of(go));
+        activationQueue_.emplace_back(go);
       }
     } else {
       ActivateBehaviour(b);
@@ -118,13 +109,13 @@ void World::DeactivateBehaviour(Behaviour* b) {
 void World::QueueStart(Behaviour* b) {
   if (b->startQueued_) return;
   b->startQueued_ = true;
-  startQueue_.push_back(SlotRef::Of(b));
+  startQueue_.emplace_back(b);
 }
 
 void World::DrainStarts() {
   // Start may enable more behaviours: the queue grows while it is walked.
   for (std::size_t i = 0; i < startQueue_.size(); ++i) {
-    auto* b = static_cast<Behaviour*>(startQueue_[i].Get());
+    Behaviour* b = startQueue_[i].Get();
     if (b == nullptr) continue;
     b->startQueued_ = false;
     if (!b->live_ || b->started_) continue;
@@ -177,7 +168,7 @@ void World::SyncObject(GameObject* go) {
     Component* c = go->components_[i].get();
     if (!c->type_->isBehaviour || c->destroyPending_) continue;
     auto* b = static_cast<Behaviour*>(c);
-    SlotRef keep = SlotRef::Of(go);
+    Ref<GameObject> keep = go;
     if (go->activeInHierarchy_) {
       ActivateBehaviour(b);
     } else {
@@ -198,17 +189,17 @@ void World::RefreshActivity(GameObject* root) {
   GameObject* parent = root->ParentObject();
   bool parentActive = parent == nullptr || parent->activeInHierarchy_;
   // Flags first for the whole subtree, then the calls, so every call sees the final state.
-  std::vector<SlotRef> changed;
+  std::vector<Ref<GameObject>> changed;
   std::function<void(GameObject*, bool)> mark = [&](GameObject* go, bool above) {
     bool now = above && go->activeSelf_;
     if (now == go->activeInHierarchy_) return;
     go->activeInHierarchy_ = now;
-    changed.push_back(SlotRef::Of(go));
+    changed.emplace_back(go);
     for (Transform* child : go->transform_->children_) mark(child->gameObject(), now);
   };
   mark(root, parentActive);
-  for (const SlotRef& ref : changed) {
-    auto* go = static_cast<GameObject*>(ref.Get());
+  for (const Ref<GameObject>& ref : changed) {
+    GameObject* go = ref.Get();
     if (go == nullptr || go->destroyPending_) continue;
     if (go->activeInHierarchy_ && constructionDepth_ > 0) {
       if (!go->activationQueued_) {
@@ -231,7 +222,7 @@ void World::SetEnabled(Behaviour* b, bool enabled) {
   } else if (constructionDepth_ > 0) {
     if (!go->activationQueued_) {
       go->activationQueued_ = true;
-      activationQueue_.push_back(SlotRef::Of(go));
+      activationQueue_.emplace_back(go);
     }
   } else {
     ActivateBehaviour(b);
@@ -242,7 +233,7 @@ void World::CloseConstruction() {
   if (--constructionDepth_ > 0) return;
   // Objects activated by these calls join the same walk.
   for (std::size_t i = 0; i < activationQueue_.size(); ++i) {
-    auto* go = static_cast<GameObject*>(activationQueue_[i].Get());
+    GameObject* go = activationQueue_[i].Get();
     if (go == nullptr) continue;
     go->activationQueued_ = false;
     if (go->activeInHierarchy_ && !go->destroyPending_) SyncObject(go);
@@ -435,7 +426,7 @@ GameObject* World::Instantiate(const GameObject* original, Transform* parent, bo
         if (!go->activeInHierarchy_) return;
         if (!go->activationQueued_) {
           go->activationQueued_ = true;
-          activationQueue_.push_back(SlotRef::Of(go));
+          activationQueue_.emplace_back(go);
         }
         for (Transform* child : go->transform_->children_) queue(child->gameObject());
       };
@@ -453,8 +444,7 @@ void World::Destroy(Object* object, float delay) {
     return;
   }
   if (delay > 0.0f) {
-    destroyQueue_.push({time + DelaySeconds(delay), ++lastSeq_, frameCount, object->slotIndex(),
-                        object->slotGeneration(), 0});
+    destroyQueue_.push({time + DelaySeconds(delay), ++lastSeq_, frameCount, object->slot(), 0});
     return;
   }
   if (auto* go = dynamic_cast<GameObject*>(object)) {
@@ -464,7 +454,7 @@ void World::Destroy(Object* object, float delay) {
     if (c->destroyPending_) return;
     c->destroyPending_ = true;
   }
-  pendingDestroys_.push_back(SlotRef::Of(object));
+  pendingDestroys_.emplace_back(object);
 }
 
 void World::DestroyNow(Object* object) {

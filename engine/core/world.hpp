@@ -23,23 +23,10 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/routine.hpp"
+#include "engine/core/slot_pool.hpp"
 #include "engine/data/scene.hpp"
 
 namespace engine::detail {
-
-// A generation-checked handle to any Object, as Ref<T> holds it.
-struct SlotRef {
-  std::uint32_t index = 0xffffffffu;
-  std::uint32_t generation = 0;
-
-  static SlotRef Of(const Object* o) { return {o->slotIndex(), o->slotGeneration()}; }
-  [[nodiscard]] Object* Get() const { return ResolveObject(index, generation); }
-};
-
-struct ObjectSlot {
-  Object* object = nullptr;
-  std::uint32_t generation = 1;
-};
 
 struct SceneData {
   int handle = 0;
@@ -57,13 +44,13 @@ struct PhaseList {
   std::size_t holes = 0;
 };
 
-// An entry of a timer queue; stale once `generation` or `serial` no longer match its owner.
+// An entry of a timer queue; stale once `slot` names a released slot or `serial` no longer
+// matches its routine's wait.
 struct TimerItem {
   double due = 0.0;
   std::uint64_t seq = 0;
   std::int64_t frame = 0;  // frame in which it was queued: never due in that same frame
-  std::uint32_t index = 0;
-  std::uint32_t generation = 0;
+  SlotHandle slot;         // the routine, the delayed call or the object to destroy
   std::uint32_t serial = 0;
 };
 struct TimerLater {
@@ -74,8 +61,6 @@ struct TimerLater {
 using TimerQueue = std::priority_queue<TimerItem, std::vector<TimerItem>, TimerLater>;
 
 struct RoutineEntry {
-  std::uint32_t generation = 1;
-  bool alive = false;
   bool running = false;
   bool stopRequested = false;
   std::uint32_t serial = 0;  // moves on with every wait, so older queue entries go stale
@@ -87,8 +72,6 @@ struct RoutineEntry {
 };
 
 struct InvokeEntry {
-  std::uint32_t generation = 1;
-  bool alive = false;
   bool repeating = false;
   float rate = 0.0f;
   Behaviour* owner = nullptr;
@@ -97,8 +80,7 @@ struct InvokeEntry {
 
 // A routine waiting in a list that is looked at every frame (next frame, predicates).
 struct ListWait {
-  std::uint32_t index = 0;
-  std::uint32_t generation = 0;
+  SlotHandle routine;
   std::uint32_t serial = 0;
   std::int64_t frame = 0;
 };
@@ -108,12 +90,11 @@ class World {
   World();
 
   // Objects and slots.
-  void TakeSlot(Object* object, std::uint32_t& index, std::uint32_t& generation);
-  void ReleaseSlot(std::uint32_t index);
-  [[nodiscard]] Object* Resolve(std::uint32_t index, std::uint32_t generation) const {
-    if (index >= slots_.size()) return nullptr;
-    const ObjectSlot& slot = slots_[index];
-    return slot.generation == generation ? slot.object : nullptr;
+  [[nodiscard]] SlotHandle TakeSlot(Object* object);
+  void ReleaseSlot(SlotHandle slot);
+  [[nodiscard]] Object* Resolve(SlotHandle slot) const {
+    Object* const* object = objectSlots_.Get(slot);
+    return object != nullptr ? *object : nullptr;
   }
   int NextInstanceId() { return ++lastInstanceId_; }
 
@@ -152,9 +133,9 @@ class World {
 
   // Routines.
   Coroutine StartRoutine(Behaviour* owner, Routine routine, std::string_view name);
-  void StopRoutine(std::uint32_t index, std::uint32_t generation);
+  void StopRoutine(SlotHandle routine);
   void StopAllRoutines(Behaviour* owner);
-  [[nodiscard]] bool RoutineRunning(std::uint32_t index, std::uint32_t generation) const;
+  [[nodiscard]] bool RoutineRunning(SlotHandle routine) const;
   void WaitNextFrame(RoutineTicket t, std::coroutine_handle<> leaf);
   void WaitEndOfFrame(RoutineTicket t, std::coroutine_handle<> leaf);
   void WaitSeconds(RoutineTicket t, std::coroutine_handle<> leaf, double seconds, bool real);
@@ -247,17 +228,17 @@ class World {
                         CopyMap& copies);
 
   void ResumeRoutine(std::uint32_t index);
-  void FinishRoutine(std::uint32_t index);
+  void FinishRoutine(SlotHandle routine);
   void RunDelayedCalls();
   void RunRoutines();
   void RunEndOfFrame();
   void RunDestroys();
-  [[nodiscard]] RoutineEntry* Ticketed(RoutineTicket t);
+  // The routine still waiting for the wait it registered as `serial`, or null.
+  [[nodiscard]] RoutineEntry* StillWaiting(SlotHandle routine, std::uint32_t serial);
   void PopDue(TimerQueue& queue, double now, const std::function<void(const TimerItem&)>& fire);
 
   // Declared first: destroyed last, after every object that gives its slot back.
-  std::vector<ObjectSlot> slots_;
-  std::vector<std::uint32_t> freeSlots_;
+  SlotPool<Object*> objectSlots_;
   int lastInstanceId_ = 0;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
@@ -268,12 +249,11 @@ class World {
   int lastSceneHandle_ = 0;
 
   int constructionDepth_ = 0;
-  std::vector<SlotRef> activationQueue_;
-  std::vector<SlotRef> startQueue_;
+  std::vector<Ref<GameObject>> activationQueue_;
+  std::vector<Ref<Behaviour>> startQueue_;
   PhaseList phases_[kBehaviourPhaseCount];
 
-  std::deque<RoutineEntry> routines_;
-  std::vector<std::uint32_t> freeRoutines_;
+  SlotPool<RoutineEntry> routines_;
   TimerQueue gameWaits_;
   TimerQueue realWaits_;
   std::vector<ListWait> nextFrameWaits_;
@@ -282,12 +262,11 @@ class World {
   std::vector<ListWait> operationDone_;
   std::vector<ListWait> waitBatch_;  // the list being worked through, kept for its capacity
 
-  std::deque<InvokeEntry> invokes_;
-  std::vector<std::uint32_t> freeInvokes_;
+  SlotPool<InvokeEntry> invokes_;
   TimerQueue invokeQueue_;
 
-  std::vector<SlotRef> pendingDestroys_;
-  TimerQueue destroyQueue_;  // timed destroys: index/generation name the object's slot
+  std::vector<Ref<Object>> pendingDestroys_;
+  TimerQueue destroyQueue_;  // timed destroys: the slot is the object's
   std::uint64_t lastSeq_ = 0;
 };
 

@@ -201,7 +201,7 @@ void World::PopDue(TimerQueue& queue, double now,
 
 void World::RunDestroys() {
   PopDue(destroyQueue_, time, [this](const TimerItem& item) {
-    if (Object* o = Resolve(item.index, item.generation)) Destroy(o, 0.0f);
+    if (Object* o = Resolve(item.slot)) Destroy(o, 0.0f);
   });
   // Destroy calls made by OnDestroy join this same pass.
   for (std::size_t i = 0; i < pendingDestroys_.size(); ++i) {
@@ -229,20 +229,18 @@ void World::Broadcast(const std::function<void(Behaviour*)>& call, const char* c
 
 void World::Reset() {
   // Routine frames first: their locals may point at objects.
-  for (auto& entry : routines_) {
-    entry.alive = false;
+  routines_.ForEachAlive([this](std::uint32_t index, RoutineEntry& entry) {
+    routines_.Release(index);
     Routine frame = std::move(entry.root);
-  }
-  routines_.clear();
-  freeRoutines_.clear();
+  });
+  routines_ = {};
   gameWaits_ = {};
   realWaits_ = {};
   nextFrameWaits_.clear();
   predicateWaits_.clear();
   endOfFrameWaits_.clear();
   operationDone_.clear();
-  invokes_.clear();
-  freeInvokes_.clear();
+  invokes_ = {};
   invokeQueue_ = {};
   pendingDestroys_.clear();
   destroyQueue_ = {};

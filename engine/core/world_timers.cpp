@@ -19,27 +19,16 @@ Coroutine World::StartRoutine(Behaviour* owner, Routine routine, std::string_vie
                     (go ? go->path() : std::string("?")) + "' is inactive");
     return {};
   }
-  std::uint32_t index = 0;
-  if (!freeRoutines_.empty()) {
-    index = freeRoutines_.back();
-    freeRoutines_.pop_back();
-  } else {
-    index = static_cast<std::uint32_t>(routines_.size());
-    routines_.emplace_back();
-  }
-  RoutineEntry& entry = routines_[index];
-  entry.alive = true;
-  entry.running = false;
-  entry.stopRequested = false;
+  SlotHandle slot = routines_.Take();
+  RoutineEntry& entry = routines_[slot.index];
   entry.owner = owner;
   entry.name = std::string(name);
   entry.root = std::move(routine);
-  entry.root.handle().promise().ticket = {index, entry.generation};
+  entry.root.handle().promise().ticket = slot;
   entry.leaf = entry.root.handle();
-  owner->routines_.push_back(index);
-  Coroutine handle{index, entry.generation};
-  ResumeRoutine(index);
-  return handle;
+  owner->routines_.push_back(slot.index);
+  ResumeRoutine(slot.index);
+  return Coroutine{slot};
 }
 
 void World::ResumeRoutine(std::uint32_t index) {
@@ -50,7 +39,7 @@ void World::ResumeRoutine(std::uint32_t index) {
     std::coroutine_handle<> leaf = entry.leaf;
     leaf.resume();
   }
-  // The deque keeps entries in place, but look again: the routine may have started others.
+  // The pool keeps entries in place, but look again: the routine may have started others.
   RoutineEntry& entry = routines_[index];
   entry.running = false;
   if (entry.root.done()) {
@@ -64,17 +53,18 @@ void World::ResumeRoutine(std::uint32_t index) {
       }
       LogException(entry.owner, entry.name, what);
     }
-    FinishRoutine(index);
+    FinishRoutine(routines_.HandleOf(index));
   } else if (entry.stopRequested) {
-    FinishRoutine(index);
+    FinishRoutine(routines_.HandleOf(index));
   }
 }
 
-void World::FinishRoutine(std::uint32_t index) {
-  RoutineEntry& entry = routines_[index];
-  if (!entry.alive) return;
-  entry.alive = false;
-  ++entry.generation;
+void World::FinishRoutine(SlotHandle routine) {
+  RoutineEntry* found = routines_.Get(routine);
+  if (found == nullptr) return;
+  RoutineEntry& entry = *found;
+  const std::uint32_t index = routine.index;
+  routines_.Release(index);
   entry.predicate = nullptr;
   entry.leaf = {};
   if (Behaviour* owner = entry.owner) {
@@ -83,94 +73,84 @@ void World::FinishRoutine(std::uint32_t index) {
   }
   entry.owner = nullptr;
   Routine frame = std::move(entry.root);
-  freeRoutines_.push_back(index);
   // `frame` goes here; its locals' destructors may start or stop other routines.
 }
 
-void World::StopRoutine(std::uint32_t index, std::uint32_t generation) {
-  if (index >= routines_.size()) return;
-  RoutineEntry& entry = routines_[index];
-  if (!entry.alive || entry.generation != generation) return;
-  if (entry.running) {
-    entry.stopRequested = true;  // it ends at its next wait
+void World::StopRoutine(SlotHandle routine) {
+  RoutineEntry* entry = routines_.Get(routine);
+  if (entry == nullptr) return;
+  if (entry->running) {
+    entry->stopRequested = true;  // it ends at its next wait
     // Its owner may be deleted before that wait comes: the entry lets go of it now.
-    if (Behaviour* owner = entry.owner) {
+    if (Behaviour* owner = entry->owner) {
       auto& list = owner->routines_;
-      list.erase(std::remove(list.begin(), list.end(), index), list.end());
-      entry.owner = nullptr;
+      list.erase(std::remove(list.begin(), list.end(), routine.index), list.end());
+      entry->owner = nullptr;
     }
   } else {
-    FinishRoutine(index);
+    FinishRoutine(routine);
   }
 }
 
 void World::StopAllRoutines(Behaviour* owner) {
   std::vector<std::uint32_t> list = owner->routines_;
-  for (std::uint32_t index : list) StopRoutine(index, routines_[index].generation);
+  for (std::uint32_t index : list) StopRoutine(routines_.HandleOf(index));
 }
 
-bool World::RoutineRunning(std::uint32_t index, std::uint32_t generation) const {
-  return index < routines_.size() && routines_[index].alive &&
-         routines_[index].generation == generation;
-}
-
-RoutineEntry* World::Ticketed(RoutineTicket t) {
-  if (t.index >= routines_.size()) return nullptr;
-  RoutineEntry& entry = routines_[t.index];
-  return entry.alive && entry.generation == t.generation ? &entry : nullptr;
+bool World::RoutineRunning(SlotHandle routine) const {
+  return routines_.IsAlive(routine);
 }
 
 void World::WaitNextFrame(RoutineTicket t, std::coroutine_handle<> leaf) {
-  RoutineEntry* e = Ticketed(t);
+  RoutineEntry* e = routines_.Get(t);
   if (e == nullptr) return;
   e->leaf = leaf;
-  nextFrameWaits_.push_back({t.index, t.generation, ++e->serial, frameCount});
+  nextFrameWaits_.push_back({t, ++e->serial, frameCount});
 }
 
 void World::WaitEndOfFrame(RoutineTicket t, std::coroutine_handle<> leaf) {
-  RoutineEntry* e = Ticketed(t);
+  RoutineEntry* e = routines_.Get(t);
   if (e == nullptr) return;
   e->leaf = leaf;
-  endOfFrameWaits_.push_back({t.index, t.generation, ++e->serial, frameCount});
+  endOfFrameWaits_.push_back({t, ++e->serial, frameCount});
 }
 
 void World::WaitSeconds(RoutineTicket t, std::coroutine_handle<> leaf, double seconds, bool real) {
-  RoutineEntry* e = Ticketed(t);
+  RoutineEntry* e = routines_.Get(t);
   if (e == nullptr) return;
   e->leaf = leaf;
   double from = real ? unscaledTime : time;
-  TimerItem item{
-      from + DelaySeconds(seconds), ++lastSeq_, frameCount, t.index, t.generation, ++e->serial};
+  TimerItem item{from + DelaySeconds(seconds), ++lastSeq_, frameCount, t, ++e->serial};
   (real ? realWaits_ : gameWaits_).push(item);
 }
 
 void World::WaitPredicate(RoutineTicket t, std::coroutine_handle<> leaf,
                           std::function<bool()> until) {
-  RoutineEntry* e = Ticketed(t);
+  RoutineEntry* e = routines_.Get(t);
   if (e == nullptr) return;
   e->leaf = leaf;
   e->predicate = std::move(until);
-  predicateWaits_.push_back({t.index, t.generation, ++e->serial, frameCount});
+  predicateWaits_.push_back({t, ++e->serial, frameCount});
 }
 
 void World::WaitOperation(RoutineTicket t, std::coroutine_handle<> leaf,
                           std::shared_ptr<AsyncOperation> operation) {
-  RoutineEntry* e = Ticketed(t);
+  RoutineEntry* e = routines_.Get(t);
   if (e == nullptr) return;
   e->leaf = leaf;
-  ListWait wait{t.index, t.generation, ++e->serial, frameCount};
+  ListWait wait{t, ++e->serial, frameCount};
   // Completion only marks the routine ready; it resumes in the routine phase.
   operation->OnCompleted([wait] { TheWorld().operationDone_.push_back(wait); });
 }
 
+RoutineEntry* World::StillWaiting(SlotHandle routine, std::uint32_t serial) {
+  RoutineEntry* e = routines_.Get(routine);
+  return e != nullptr && e->serial == serial && !e->running ? e : nullptr;
+}
+
 void World::RunRoutines() {
-  auto stillWaiting = [this](std::uint32_t index, std::uint32_t generation, std::uint32_t serial) {
-    if (index >= routines_.size()) return false;
-    const RoutineEntry& e = routines_[index];
-    return e.alive && e.generation == generation && e.serial == serial && !e.running;
-  };
-  auto fireTimer = [&](const TimerItem& item) {
-    if (stillWaiting(item.index, item.generation, item.serial)) ResumeRoutine(item.index);
+  auto fireTimer = [this](const TimerItem& item) {
+    if (StillWaiting(item.slot, item.serial) != nullptr) ResumeRoutine(item.slot.index);
   };
   PopDue(gameWaits_, time, fireTimer);
   PopDue(realWaits_, unscaledTime, fireTimer);
@@ -181,31 +161,39 @@ void World::RunRoutines() {
   for (const ListWait& w : batch) {
     if (w.frame >= frameCount) {
       nextFrameWaits_.push_back(w);
-    } else if (stillWaiting(w.index, w.generation, w.serial)) {
-      ResumeRoutine(w.index);
+    } else if (StillWaiting(w.routine, w.serial) != nullptr) {
+      ResumeRoutine(w.routine.index);
     }
   }
 
   batch.clear();
   batch.swap(predicateWaits_);
   for (const ListWait& w : batch) {
-    if (!stillWaiting(w.index, w.generation, w.serial)) continue;
+    RoutineEntry* e = StillWaiting(w.routine, w.serial);
+    if (e == nullptr) continue;
     if (w.frame >= frameCount) {
       predicateWaits_.push_back(w);
       continue;
     }
+    // The predicate is held outside the entry while it runs (it may stop its own routine) and
+    // put back when the wait goes on: moved, never copied, so waiting allocates nothing.
     bool done = true;
-    std::function<bool()> predicate = routines_[w.index].predicate;
+    std::function<bool()> predicate = std::move(e->predicate);
     try {
       done = !predicate || predicate();
-    } catch (const std::exception& e) {
-      LogException(routines_[w.index].owner, routines_[w.index].name, e.what());
-      FinishRoutine(w.index);
+    } catch (const std::exception& error) {
+      if (RoutineEntry* still = routines_.Get(w.routine)) {
+        LogException(still->owner, still->name, error.what());
+        FinishRoutine(w.routine);
+      }
       continue;
     }
+    e = StillWaiting(w.routine, w.serial);
+    if (e == nullptr) continue;
     if (done) {
-      ResumeRoutine(w.index);
+      ResumeRoutine(w.routine.index);
     } else {
+      e->predicate = std::move(predicate);
       predicateWaits_.push_back(w);
     }
   }
@@ -213,7 +201,7 @@ void World::RunRoutines() {
   batch.clear();
   batch.swap(operationDone_);
   for (const ListWait& w : batch) {
-    if (stillWaiting(w.index, w.generation, w.serial)) ResumeRoutine(w.index);
+    if (StillWaiting(w.routine, w.serial) != nullptr) ResumeRoutine(w.routine.index);
   }
 }
 
@@ -222,11 +210,7 @@ void World::RunEndOfFrame() {
   batch.clear();
   batch.swap(endOfFrameWaits_);
   for (const ListWait& w : batch) {
-    if (w.index >= routines_.size()) continue;
-    const RoutineEntry& e = routines_[w.index];
-    if (e.alive && e.generation == w.generation && e.serial == w.serial && !e.running) {
-      ResumeRoutine(w.index);
-    }
+    if (StillWaiting(w.routine, w.serial) != nullptr) ResumeRoutine(w.routine.index);
   }
 }
 
@@ -246,42 +230,30 @@ void World::Invoke(Behaviour* owner, std::string_view method, float delay, float
     return;
   }
   if (owner->destroyPending_) return;
-  std::uint32_t index = 0;
-  if (!freeInvokes_.empty()) {
-    index = freeInvokes_.back();
-    freeInvokes_.pop_back();
-  } else {
-    index = static_cast<std::uint32_t>(invokes_.size());
-    invokes_.emplace_back();
-  }
-  InvokeEntry& entry = invokes_[index];
-  entry.alive = true;
+  SlotHandle slot = invokes_.Take();
+  InvokeEntry& entry = invokes_[slot.index];
   entry.owner = owner;
   entry.method = m;
   entry.repeating = repeating;
   entry.rate = rate;
-  owner->invokes_.push_back(index);
-  invokeQueue_.push(
-      {time + DelaySeconds(delay), ++lastSeq_, frameCount, index, entry.generation, 0});
+  owner->invokes_.push_back(slot.index);
+  invokeQueue_.push({time + DelaySeconds(delay), ++lastSeq_, frameCount, slot, 0});
 }
 
 void World::RunDelayedCalls() {
   PopDue(invokeQueue_, time, [this](const TimerItem& item) {
-    if (item.index >= invokes_.size()) return;
-    InvokeEntry& entry = invokes_[item.index];
-    if (!entry.alive || entry.generation != item.generation) return;
-    Behaviour* owner = entry.owner;
-    const MethodEntry* m = entry.method;
-    if (entry.repeating) {
-      invokeQueue_.push({item.due + DelaySeconds(entry.rate), ++lastSeq_, frameCount, item.index,
-                         entry.generation, 0});
+    InvokeEntry* entry = invokes_.Get(item.slot);
+    if (entry == nullptr) return;
+    Behaviour* owner = entry->owner;
+    const MethodEntry* m = entry->method;
+    if (entry->repeating) {
+      invokeQueue_.push(
+          {item.due + DelaySeconds(entry->rate), ++lastSeq_, frameCount, item.slot, 0});
     } else {
       // A one-off call is over before it runs, so IsInvoking inside it reads false.
-      entry.alive = false;
-      ++entry.generation;
+      invokes_.Release(item.slot.index);
       auto& list = owner->invokes_;
-      list.erase(std::remove(list.begin(), list.end(), item.index), list.end());
-      freeInvokes_.push_back(item.index);
+      list.erase(std::remove(list.begin(), list.end(), item.slot.index), list.end());
     }
     Call(owner, m->name.c_str(), [&] { m->call(*owner, MethodArg{}); });
   });
@@ -290,11 +262,8 @@ void World::RunDelayedCalls() {
 void World::CancelInvoke(Behaviour* owner, std::string_view method, bool all) {
   auto& list = owner->invokes_;
   for (auto it = list.begin(); it != list.end();) {
-    InvokeEntry& entry = invokes_[*it];
-    if (all || entry.method->name == method) {
-      entry.alive = false;
-      ++entry.generation;
-      freeInvokes_.push_back(*it);
+    if (all || invokes_[*it].method->name == method) {
+      invokes_.Release(*it);
       it = list.erase(it);
     } else {
       ++it;

@@ -6,6 +6,7 @@
 // clang-format on
 #include <png.h>
 
+#include <cctype>
 #include <csetjmp>
 #include <cstring>
 #include <stdexcept>
@@ -29,7 +30,32 @@ bool SizeAllowed(std::uint64_t width, std::uint64_t height) {
          width * height <= static_cast<std::uint64_t>(ImageConversion::kMaxPixels);
 }
 
+// libpng allocates a chunk's claimed length before reading it, so a few bytes that claim a 2 GB
+// text chunk would take 2 GB. A chunk cannot be longer than what is left of the file: refuse
+// such a claim before libpng sees it. Returns the error text, empty when the chunks fit.
+std::string CheckPngChunkLengths(std::span<const std::uint8_t> bytes) {
+  constexpr std::size_t kChunkOverhead = 12;  // length, type, CRC
+  std::size_t offset = sizeof kPngSignature;
+  while (bytes.size() - offset >= kChunkOverhead) {
+    const std::uint32_t length = std::uint32_t{bytes[offset]} << 24 |
+                                 std::uint32_t{bytes[offset + 1]} << 16 |
+                                 std::uint32_t{bytes[offset + 2]} << 8 | bytes[offset + 3];
+    const std::string type(reinterpret_cast<const char*>(&bytes[offset + 4]), 4);
+    const std::size_t left = bytes.size() - offset - kChunkOverhead;
+    if (length > left) {
+      std::string printable;
+      for (char c : type) printable += std::isalpha(static_cast<unsigned char>(c)) ? c : '?';
+      return "chunk \"" + printable + "\" claims " + std::to_string(length) + " bytes, " +
+             std::to_string(left) + " left in the file";
+    }
+    if (type == "IEND") break;
+    offset += kChunkOverhead + length;
+  }
+  return {};
+}
+
 ImageLoadResult LoadPng(Texture2D& texture, std::span<const std::uint8_t> bytes) {
+  if (std::string error = CheckPngChunkLengths(bytes); !error.empty()) return {"PNG: " + error};
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) {

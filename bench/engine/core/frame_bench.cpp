@@ -13,6 +13,7 @@
 #include "engine/core/behaviour.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/routine.hpp"
 #include "engine/platform/log.hpp"
 
 namespace {
@@ -101,7 +102,43 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
   engine::Engine::Reset();
 }
 
+// Routines that wake every frame or test a condition every frame: their waits come and go
+// through the routine pool and the wait lists, which must not allocate once warmed up.
+class Waiter : public engine::Behaviour {
+ public:
+  engine::Routine EveryFrame() {
+    for (;;) co_await engine::NextFrame{};
+  }
+  // The captures are larger than a std::function keeps inline.
+  engine::Routine UntilReleased(const bool* released, double a, double b) {
+    co_await engine::WaitUntil{[released, a, b] { return *released || a + b > 1e300; }};
+  }
+};
+
+void BM_FrameWithBusyRoutines(benchmark::State& state) {
+  engine::Debug::SetConsole(false);
+  engine::Engine::Reset();
+  auto* waiter = engine::GameObject::Create("Waiter")->AddComponent<Waiter>();
+  bool released = false;
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    waiter->StartCoroutine(waiter->EveryFrame());
+    waiter->StartCoroutine(waiter->UntilReleased(&released, 1.0, static_cast<double>(i)));
+  }
+  for (int warm = 0; warm < 3; ++warm) engine::Engine::Step();
+  long allocationsBefore = gAllocations.load();
+  for (auto _ : state) engine::Engine::Step();
+  long allocations = gAllocations.load() - allocationsBefore;
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  state.counters["routines"] = static_cast<double>(2 * state.range(0));
+  // The condition waits end on their own before the reset drops the routines.
+  released = true;
+  engine::Engine::Step();
+  engine::Engine::Reset();
+}
+
 BENCHMARK(BM_FrameWithIdleBehaviours)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainVirtualLoop)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithBusyRoutines)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include "engine/core/behaviour.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
-#include "engine/platform/log.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/platform/log.hpp"
 
 namespace {
 

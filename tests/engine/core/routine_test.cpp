@@ -60,6 +60,12 @@ class Runner : public Behaviour {
     co_await engine::WaitUntil{[flag] { return *flag; }};
     Note("until@" + Frame());
   }
+  // Captures too large for a std::function to keep inline, so the predicate lives on the heap.
+  Routine UntilWide(const bool* flag, const char* label, double limit) {
+    co_await engine::WaitUntil{[flag, label, limit] { return *flag && label && limit > 0; }};
+    co_await engine::WaitWhile{[flag, label, limit] { return !*flag || !label || limit <= 0; }};
+    Note(std::string(label) + "@" + Frame());
+  }
   Routine Child(float seconds, bool fail) {
     Note("child start@" + Frame());
     co_await engine::WaitForSeconds{seconds};
@@ -167,6 +173,22 @@ TEST_F(Routines, WaitUntilResumesInTheFrameThatFindsItTrue) {
   };
   Frames(8);
   EXPECT_EQ(Entries("until@"), (std::vector<std::string>{"until@5"}));
+}
+
+TEST_F(Routines, ConditionWaitsWithLargeCapturesEndOrStopWithoutFreeingTwice) {
+  Runner* r = MakeRunner();
+  static bool flag = false;
+  flag = false;
+  r->StartCoroutine(r->UntilWide(&flag, "wide", 1.0));
+  Runner* doomed = MakeRunner();
+  doomed->StartCoroutine(doomed->UntilWide(&flag, "doomed", 1.0));
+  Frames(2);
+  engine::Object::Destroy(doomed->gameObject());  // its routine stops while it waits
+  Frames(1);
+  flag = true;
+  Frames(2);
+  EXPECT_EQ(Entries("wide@"), (std::vector<std::string>{"wide@5"}));
+  EXPECT_TRUE(Entries("doomed@").empty());
 }
 
 TEST_F(Routines, NestedRoutineRunsInsideItsParentAndPassesItsException) {

@@ -127,6 +127,12 @@ std::vector<BadPicture> BadPictures() {
       {"PngTruncated", {png.begin(), png.begin() + png.size() / 2}, "PNG"},
       {"PngDamagedData", flipped, "PNG"},
       {"PngHuge", WithHugePngHeader(png), "exceeds the limit"},
+      // A text chunk that claims 1.6 GB in a 47-byte file.
+      {"PngChunkLongerThanTheFile",
+       {0x89, 'P',  'N',  'G',  '\r', '\n', 0x1a, '\n', 0,   0, 0, 13,  'I', 'H',  'D',  'R',
+        0,    0,    0,    5,    0,    0,    0,    4,    8,   6, 0, 0,   0,   0x46, 0x33, 0xf5,
+        0x40, 0x63, 0x60, 0xa0, 0x3e, 't',  'E',  'X',  't', 0, 1, '?', '?', '{',  '?'},
+       "chunk \"tEXt\" claims 1667276862 bytes"},
       {"JpegHeaderOnly", {jpeg.begin(), jpeg.begin() + 3}, "JPEG"},
       {"JpegSignatureThenNoise", jpegNoise, "JPEG"},
       {"JpegTruncated", {jpeg.begin(), jpeg.begin() + jpeg.size() * 2 / 3}, "JPEG"},

@@ -1,0 +1,61 @@
+// The configuration document reader: the plain text of a document applied as the shipped, the
+// account and the global document in turn, each from the start-of-process state, and once more
+// as the global document on Android (where installed games drop out of the promotion lists). A
+// document may be refused (DocumentError); nothing else may come out of the reader.
+#include <cstdint>
+#include <string>
+
+#include "adsdk/class_state.hpp"
+#include "adsdk/document_error.hpp"
+#include "adsdk/kestrova_ads.hpp"
+#include "engine/io/player_prefs.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/platform/log.hpp"
+#include "sdk/android/package_manager.hpp"
+#include "sdk/class_state.hpp"
+#include "services/class_state.hpp"
+
+namespace {
+
+void ResetConfiguration(XML stage, engine::RuntimePlatform platform) {
+  adsdk::ResetClassState();
+  services::ResetClassState();
+  sdk::ResetClassState();
+  engine::Application::ResetForTests();
+  engine::PlayerPrefs::DeleteAll();
+  OrvAdSdk::KestrovaAds::SeedRandom(7);
+  engine::Application::SetPlatform(platform);
+  // An installed game, so the Android run takes the "already installed" branch for it.
+  sdk::android::PackageManager::SetInstalled({"com.maker.a"});
+  OrvAdSdk::KestrovaAds::state.xmltype = stage;
+}
+
+struct Run {
+  XML stage;
+  engine::RuntimePlatform platform;
+};
+constexpr Run kRuns[] = {
+    {XML::Local, engine::RuntimePlatform::Other},
+    {XML::AGlobal, engine::RuntimePlatform::Other},
+    {XML::Global, engine::RuntimePlatform::Other},
+    {XML::Global, engine::RuntimePlatform::Android},
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  engine::Debug::SetConsole(false);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  for (const Run& run : kRuns) {
+    ResetConfiguration(run.stage, run.platform);
+    try {
+      OrvAdSdk::KestrovaAds::temp_parsingxml(text);
+    } catch (const OrvAdSdk::DocumentError&) {
+    }
+  }
+  return 0;
+}
