@@ -194,6 +194,11 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshGeometry& geometry,
   if (made.polys->npolys == 0) {
     throw NavMeshError("Navigation mesh: the geometry has no surface an agent can stand on");
   }
+  // Spans are rounded up to whole cells, so the surface comes out up to a cell above the ground:
+  // lower it by one, onto the geometry it was made from.
+  made.polys->bmin[1] -= config.ch;
+  made.polys->bmax[1] -= config.ch;
+  for (int i = 0; i < made.detail->nverts; ++i) made.detail->verts[i * 3 + 1] -= config.ch;
   for (int i = 0; i < made.polys->npolys; ++i) {
     made.polys->flags[i] = made.polys->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
   }

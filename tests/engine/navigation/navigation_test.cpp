@@ -4,10 +4,13 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/data/scene_manager.hpp"
 #include "engine/navigation/nav_crowd.hpp"
 #include "engine/navigation/nav_mesh.hpp"
 #include "engine/navigation/nav_mesh_agent.hpp"
+#include "engine/navigation/nav_mesh_scenes.hpp"
 #include "tests/engine/engine_fixture.hpp"
+#include "tests/engine/scene_fixture.hpp"
 
 namespace {
 
@@ -104,7 +107,7 @@ TEST_F(NavigationTest, UnreachableDestinationStopsAtTheNearestPointAndSaysSo) {
   Vector3 at = agent->transform()->position();
   // Beside the block, at its foot.
   EXPECT_LT(Vector3::Distance(at, {-15, 0, -15}), 3.5f);
-  EXPECT_NEAR(at.y, 0.0f, 0.3f);
+  EXPECT_NEAR(at.y, 0.0f, 0.05f);  // on the ground, not a cell above it
   int notices = 0;
   for (const auto& line : log->Lines()) {
     if (line.text.rfind("NavMeshAgent on Police cannot reach (-15.00, 6.00, -15.00); it stops at "
@@ -183,6 +186,65 @@ TEST_F(NavigationTest, MeshesAreKeptPerSceneAndGeometry) {
   broken.indices = {0, 1, 2};
   EXPECT_THROW((void)NavMesh::Build(broken), engine::NavMeshError);
   EXPECT_THROW((void)NavMesh::Build(NavMeshGeometry{}), engine::NavMeshError);
+}
+
+}  // namespace
+
+namespace {
+
+class NavMeshScenesTest : public enginetest::SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    engine::NavMesh::Reset();
+    engine::NavMeshScenes::Enable();
+  }
+  void TearDown() override {
+    engine::NavMeshScenes::Disable();
+    SceneTest::TearDown();
+    engine::NavMesh::Reset();
+  }
+};
+
+// Ground and a wall as static colliders, a crate that a body moves (not scenery) and a walker.
+constexpr const char* kYardScene = R"({"objects": [
+  {"name": "Ground", "components": [{"type": "BoxCollider", "fields": {"size": [30, 1, 30]}}],
+   "transform": {"position": [0, -0.5, 0]}},
+  {"name": "Wall", "components": [{"type": "BoxCollider", "fields": {"size": [20, 3, 1]}}],
+   "transform": {"position": [-3, 1.5, 0]}},
+  {"name": "Crate", "components": [{"type": "BoxCollider", "fields": {"size": [2, 2, 2]}},
+                                   {"type": "Rigidbody"}], "transform": {"position": [5, 1, -5]}},
+  {"name": "Walker", "transform": {"position": [0, 0, -6]},
+   "components": [{"type": "NavMeshAgent", "fields": {"speed": 6, "stoppingDistance": 0.5}}]}
+]})";
+
+TEST_F(NavMeshScenesTest, SceneLoadBuildsTheMeshFromStaticCollidersAndReusesItNextTime) {
+  UseScenes({{"Yard", kYardScene}, {"Empty", R"({"objects": []})"}});
+  engine::SceneManager::LoadNow("Yard");
+  ASSERT_NE(NavMesh::active(), nullptr);
+  EXPECT_EQ(NavMesh::buildCount(), 1);
+  ASSERT_EQ(log->Lines().size(), 1u);
+  EXPECT_EQ(log->Lines()[0].text.rfind("Navigation mesh built for ", 0), 0u)
+      << log->Lines()[0].text;
+
+  // The crate is no obstacle to the mesh, the wall is: the way round goes past its end at x = 7.
+  engine::NavMeshPath path = NavMesh::active()->CalculatePath({0, 0, -6}, {0, 0, 6});
+  EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+  Vector3 hit;
+  EXPECT_TRUE(NavMesh::active()->SamplePosition({5, 0, -5}, 0.5f, hit));
+
+  auto* walker = GameObject::Find("Walker")->GetComponent<NavMeshAgent>();
+  Frames(1);
+  walker->SetDestination({0, 0, 6});
+  Frames(60 * 6);
+  EXPECT_LE(Vector3::Distance(walker->transform()->position(), {0, 0, 6}), 0.6f);
+
+  engine::SceneManager::LoadNow("Empty");
+  EXPECT_EQ(NavMesh::active(), nullptr);
+  engine::SceneManager::LoadNow("Yard");
+  EXPECT_NE(NavMesh::active(), nullptr);
+  EXPECT_EQ(NavMesh::buildCount(), 1);
+  EXPECT_EQ(log->Lines().back().text.rfind("Navigation mesh reused for ", 0), 0u);
 }
 
 }  // namespace
