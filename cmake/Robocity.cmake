@@ -10,6 +10,13 @@ function(robocity_link target scope)
     set(type "")
     if(TARGET ${dep})
       get_target_property(type ${dep} TYPE)
+    elseif(dep IN_LIST ROBOCITY_LAYERS)
+      # A subsystem added later (the subsystems reach each other): static exactly when its folder
+      # holds sources, as robocity_library decides.
+      file(GLOB_RECURSE later_sources "${CMAKE_SOURCE_DIR}/${dep}/*.cpp")
+      if(later_sources)
+        set(type "STATIC_LIBRARY")
+      endif()
     endif()
     if(dep IN_LIST ROBOCITY_LAYERS AND type STREQUAL "STATIC_LIBRARY")
       list(APPEND libs "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")

@@ -1,10 +1,15 @@
 // AdsFBInterstitialController: the Audience Network interstitial adapter on the ad-manager
-// object. Declared here with only what the splash's ad caching calls; the adapter is built with
-// the mediation layer, and until then `instance` stays empty.
+// object. It loads from a chain of three placement identifiers (custom, plain, all) of the family
+// `fb_idSelector` picks, moving to the next whenever a load fails, and keeps the loaded flag the
+// mediation manager reads.
 #pragma once
+
+#include <memory>
+#include <string>
 
 #include "engine/core/behaviour.hpp"
 #include "engine/core/ref.hpp"
+#include "sdk/audience/audience_network.hpp"
 
 class AdsFBInterstitialController : public engine::Behaviour {
  public:
@@ -13,8 +18,23 @@ class AdsFBInterstitialController : public engine::Behaviour {
   };
   static State state;
 
+  std::unique_ptr<sdk::audience::InterstitialAd> interstitialAd;
+  bool isLoaded = false;
+  bool check1 = false;
+  bool check2 = false;
+  // Identifier family: 0 main, 1 exit, 2 panel; any other value uses the main family.
+  int fb_idSelector = 0;
+  std::string interID;
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
   // Restarts the identifier chain and loads an interstitial.
-  virtual void LoadInterstitial() = 0;
+  void LoadInterstitial();
+  // Loads at the current stage of the chain.
+  void loadinterstitial();
+  void ShowInterstitial();
 };
 
 inline AdsFBInterstitialController::State AdsFBInterstitialController::state;

@@ -1,8 +1,13 @@
 #include "mediation/class_state.hpp"
 
+#include "mediation/ads_fb_banner_controller.hpp"
 #include "mediation/ads_fb_interstitial_controller.hpp"
+#include "mediation/ads_fb_reward_video_controller.hpp"
 #include "mediation/ads_main_manager_controller.hpp"
 #include "mediation/ads_manager_main_menu.hpp"
+#include "mediation/ads_unity_ads_controller.hpp"
+#include "mediation/ads_utils.hpp"
+#include "mediation/unity_banner.hpp"
 
 namespace mediation {
 
@@ -10,6 +15,11 @@ void ResetClassState() {
   AdsFBInterstitialController::state = {};
   AdsMainManagerController::state = {};
   AdsManagerMainMenu::state = {};
+  AdsFB_RewardVideoController::state = {};
+  AdsFB_BannerController::state = {};
+  AdsUnityAdsController::state = {};
+  UnityBanner::state = {};
+  AdsUtils::state = {};
 }
 
 }  // namespace mediation

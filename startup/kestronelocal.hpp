@@ -28,6 +28,7 @@ class Kestronelocal : public OrvAdSdk::ORVNetworkHandlerDelegate {
 
   // The configuration stage, held by the configuration reader as its own state.
   static XML& xmltype;
+
   struct State {
     // The live controller; empty until the splash scene sets it.
     engine::Ref<Kestronelocal> Kestronelocal_ins;

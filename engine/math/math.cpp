@@ -29,6 +29,10 @@ float Mathf::DeltaAngle(float current, float target) {
   return delta;
 }
 
+float Mathf::LerpAngle(float a, float b, float t) {
+  return a + DeltaAngle(a, b) * Clamp01(t);
+}
+
 Vector2 Vector2::normalized() const {
   float m = magnitude();
   return m > 1e-5f ? *this / m : zero();
@@ -80,6 +84,11 @@ float Vector3::Angle(Vector3 from, Vector3 to) {
   if (denominator < 1e-15f) return 0.0f;
   float c = Mathf::Clamp(Dot(from, to) / denominator, -1.0f, 1.0f);
   return std::acos(c) * Mathf::Rad2Deg;
+}
+
+float Vector3::SignedAngle(Vector3 from, Vector3 to, Vector3 axis) {
+  float angle = Angle(from, to);
+  return Dot(axis, Cross(from, to)) < 0.0f ? -angle : angle;
 }
 
 Vector3 Vector3::ProjectOnPlane(Vector3 v, Vector3 planeNormal) {

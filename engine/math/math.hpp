@@ -32,12 +32,16 @@ struct Mathf {
   [[nodiscard]] static float Repeat(float t, float length);
   // Shortest signed difference between two angles in degrees, in (-180, 180].
   [[nodiscard]] static float DeltaAngle(float current, float target);
+  // Lerp between two angles in degrees the short way round (t clamped to 0..1).
+  [[nodiscard]] static float LerpAngle(float a, float b, float t);
   [[nodiscard]] static float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
   [[nodiscard]] static float Abs(float v) { return std::fabs(v); }
   [[nodiscard]] static float Min(float a, float b) { return a < b ? a : b; }
   [[nodiscard]] static float Max(float a, float b) { return a > b ? a : b; }
   [[nodiscard]] static float Sqrt(float v) { return std::sqrt(v); }
-  [[nodiscard]] static int RoundToInt(float v) { return static_cast<int>(std::lround(v)); }
+  // To the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
+  [[nodiscard]] static float Round(float v) { return std::nearbyint(v); }
+  [[nodiscard]] static int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
   [[nodiscard]] static int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
   [[nodiscard]] static int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
 };
@@ -115,6 +119,9 @@ struct Vector3 {
   [[nodiscard]] static Vector3 ClampMagnitude(Vector3 v, float maxLength);
   // Unsigned angle in degrees between two directions.
   [[nodiscard]] static float Angle(Vector3 from, Vector3 to);
+  // The unsigned angle with the sign of the turn about `axis`: positive about +y for a turn from
+  // forward to right, the way a yaw grows.
+  [[nodiscard]] static float SignedAngle(Vector3 from, Vector3 to, Vector3 axis);
   [[nodiscard]] static Vector3 ProjectOnPlane(Vector3 v, Vector3 planeNormal);
 
   constexpr Vector3 operator+(Vector3 o) const { return {x + o.x, y + o.y, z + o.z}; }

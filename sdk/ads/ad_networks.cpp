@@ -6,6 +6,7 @@
 
 #include "engine/core/frame_hooks.hpp"
 #include "engine/core/time.hpp"
+#include "engine/platform/log.hpp"
 #include "sdk/ads/ad_journal.hpp"
 #include "sdk/ads/full_screen_ad.hpp"
 
@@ -52,7 +53,12 @@ void RunDue(bool) {
     // Held while the call runs, so a handler that destroys its own ad does not pull it away.
     std::shared_ptr<void> keep = q.alive.lock();
     if (!keep) continue;
-    q.call();
+    // A handler that throws loses its own call only, as an SDK's callback would.
+    try {
+      q.call();
+    } catch (const std::exception& e) {
+      engine::Debug::LogError(std::string("Exception in ad network callback: ") + e.what());
+    }
   }
 }
 

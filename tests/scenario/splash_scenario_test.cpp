@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/scenario/fault_server.hpp"
 #include "tests/startup/sample_configuration.hpp"
 
 namespace {
@@ -210,7 +211,8 @@ TEST_F(SplashScenario, BothDownloadsGiveOutcomeGAndTheMenuFollowsTheTimer) {
   EXPECT_EQ(first.Barspeeds(), (std::vector<float>{0.2f, 30.0f}));
   // Outcome and timed exit both call the ad layer's start; it runs once.
   EXPECT_EQ(first.AnalyticsStarts(), 1);
-  EXPECT_EQ(first.LogCount("Ads Not Initialized", true), 1);
+  // The ad caching reaches the adapters the ad manager brings: no failure line.
+  EXPECT_EQ(first.LogCount("Ads Not Initialized", true), 0);
 
   int icons = 0;
   for (const auto& entry : fs::directory_iterator(scratch / "data")) {
@@ -272,9 +274,12 @@ TEST_P(NoAccountDocument, GivesOutcomeLAndTheMenuThreeSecondsLater) {
   EXPECT_EQ(run.Barspeeds(), (std::vector<float>{0.2f, 10.0f}));
   EXPECT_FALSE(run.LogTime("G"));
   EXPECT_FALSE(run.LogContains("GET /global.xml"));
-  for (const char* homeAd : {" native true", "FULL HOME ADD =============================",
-                             "startApp in else ============================="}) {
-    EXPECT_FALSE(run.LogTime(homeAd)) << homeAd;
+  // The ad layer starts at outcome L; without a connection no home ad is chosen.
+  if (offline) {
+    for (const char* homeAd : {" native true", "FULL HOME ADD =============================",
+                               "startApp in else ============================="}) {
+      EXPECT_FALSE(run.LogTime(homeAd)) << homeAd;
+    }
   }
 }
 
@@ -363,6 +368,97 @@ INSTANTIATE_TEST_SUITE_P(
         TimedExitCase{"StalledServer", nullptr, {{"stall", {"/account.xml"}}}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Whatever a broken server does to the account or the global download, the game neither crashes
+// nor hangs: the splash ends by its rules for that stage. A failed account download gives "L" and
+// the menu 3 s later; a failed global download gives "L" with the menu after the timed exit; a
+// download still trickling when the timer fires, or one that arrives empty, leaves the stage to
+// the timed exit. The faults come from a server of the test's own on the documents' port.
+enum class SplashEnd { AccountL, GlobalL, GlobalG, TimedExit };
+
+struct DownloadFaultCase {
+  const char* name;
+  const char* path;  // the faulted download
+  scenariotest::Fault fault;
+  SplashEnd end;
+};
+
+class DownloadFaults : public SplashScenario,
+                       public ::testing::WithParamInterface<DownloadFaultCase> {};
+
+TEST_P(DownloadFaults, SplashEndsByItsRules) {
+  const DownloadFaultCase& row = GetParam();
+  std::ofstream(sample.served / "connectivity-check.html") << "<html>ok</html>";
+  scenariotest::FaultServer server(port, sample.served, row.path, row.fault);
+  ASSERT_TRUE(server.listening());
+  GameRun run = Play(Boot(), row.name);
+
+  const auto splash = run.SceneTime("Splash");
+  const auto menu = run.SceneTime("MainMenu");
+  ASSERT_TRUE(splash && menu) << run.output;
+  EXPECT_GE(server.faultedRequests(), 1);
+  const auto exit = run.LogTime("nextscene");
+  const auto outcomeL = run.LogTime("L");
+  const auto outcomeG = run.LogTime("G");
+  switch (row.end) {
+    case SplashEnd::AccountL:
+      ASSERT_TRUE(outcomeL) << run.output;
+      EXPECT_LT(*outcomeL - *splash, 5.0);
+      EXPECT_NEAR(*menu - *outcomeL, 3.0, 2 * kFrame);
+      EXPECT_EQ(run.Barspeeds(), (std::vector<float>{0.2f, 10.0f}));
+      break;
+    case SplashEnd::GlobalL:
+    case SplashEnd::GlobalG:
+    case SplashEnd::TimedExit:
+      EXPECT_EQ(outcomeL.has_value(), row.end == SplashEnd::GlobalL) << run.output;
+      EXPECT_EQ(outcomeG.has_value(), row.end == SplashEnd::GlobalG) << run.output;
+      ASSERT_TRUE(exit) << run.output;
+      EXPECT_NEAR(*exit - *splash, 25.0, 3 * kFrame);
+      EXPECT_NEAR(*menu - *exit, 1.0, 2 * kFrame);
+      EXPECT_EQ(run.Barspeeds(), (std::vector<float>{0.2f, 30.0f}));
+      break;
+  }
+  EXPECT_EQ(run.AnalyticsStarts(), 1);
+  // An oversized body is given up early, not read to its end.
+  EXPECT_LT(server.faultedBytesSent(), scenariotest::FaultServer::kHugeBytes);
+}
+
+using scenariotest::Fault;
+INSTANTIATE_TEST_SUITE_P(
+    Splash, DownloadFaults,
+    ::testing::Values(
+        DownloadFaultCase{"AccountHugeWithLength", "/account.xml", Fault::HugeWithLength,
+                          SplashEnd::AccountL},
+        DownloadFaultCase{"AccountHugeWithoutLength", "/account.xml", Fault::HugeWithoutLength,
+                          SplashEnd::AccountL},
+        DownloadFaultCase{"AccountTrickle", "/account.xml", Fault::Trickle, SplashEnd::TimedExit},
+        DownloadFaultCase{"AccountRedirectLoop", "/account.xml", Fault::RedirectLoop,
+                          SplashEnd::AccountL},
+        DownloadFaultCase{"AccountRedirectToFile", "/account.xml", Fault::RedirectToFile,
+                          SplashEnd::AccountL},
+        DownloadFaultCase{"AccountGzipBomb", "/account.xml", Fault::GzipBomb, SplashEnd::AccountL},
+        DownloadFaultCase{"AccountBrokenChunking", "/account.xml", Fault::BrokenChunking,
+                          SplashEnd::AccountL},
+        DownloadFaultCase{"AccountEmptyBody", "/account.xml", Fault::EmptyBody,
+                          SplashEnd::TimedExit},
+        DownloadFaultCase{"AccountResetMidBody", "/account.xml", Fault::ResetMidBody,
+                          SplashEnd::AccountL},
+        DownloadFaultCase{"GlobalHugeWithLength", "/global.xml", Fault::HugeWithLength,
+                          SplashEnd::GlobalL},
+        DownloadFaultCase{"GlobalHugeWithoutLength", "/global.xml", Fault::HugeWithoutLength,
+                          SplashEnd::GlobalL},
+        DownloadFaultCase{"GlobalTrickle", "/global.xml", Fault::Trickle, SplashEnd::TimedExit},
+        DownloadFaultCase{"GlobalRedirectLoop", "/global.xml", Fault::RedirectLoop,
+                          SplashEnd::GlobalL},
+        DownloadFaultCase{"GlobalRedirectToFile", "/global.xml", Fault::RedirectToFile,
+                          SplashEnd::GlobalL},
+        DownloadFaultCase{"GlobalGzipBomb", "/global.xml", Fault::GzipBomb, SplashEnd::GlobalL},
+        DownloadFaultCase{"GlobalBrokenChunking", "/global.xml", Fault::BrokenChunking,
+                          SplashEnd::GlobalL},
+        DownloadFaultCase{"GlobalEmptyBody", "/global.xml", Fault::EmptyBody, SplashEnd::GlobalG},
+        DownloadFaultCase{"GlobalResetMidBody", "/global.xml", Fault::ResetMidBody,
+                          SplashEnd::GlobalL}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Which shipped files each platform reads: Android the prefixed loading text through the URL
 // loader, other platforms the one unprefixed "LoadText.txt" as a file:/// link. A file the
 // platform needs but cannot find prints "filenotfound" with the fetch error, and the splash
@@ -388,8 +484,9 @@ TEST_P(ShippedFiles, EachPlatformReadsItsOwnForms) {
       {{"at", 2.0},
        {"expect", row.loadingTextShown ? json{{"text", loading}, {"contains", "..."}}
                                        : json{{"text", loading}, {"equals", "Loading..."}}}});
+  // Checked before the home ad's native panel takes the disclaimer's place (1 s after outcome G).
   steps.push_back(
-      {{"at", 2.0},
+      {{"at", 1.0},
        {"expect", {{row.disclaimerShown ? "active" : "inactive", "Canvas/Disclaimer"}}}});
   GameRun run = Play(steps, row.name, 28.0, std::string("--platform ") + row.platform);
 

@@ -24,7 +24,9 @@
 #include "houseads/native_ad_test.hpp"
 #include "houseads/popup_view.hpp"
 #include "mediation/ads_fb_interstitial_controller.hpp"
+#include "mediation/ads_main_manager_controller.hpp"
 #include "mediation/ads_manager_main_menu.hpp"
+#include "sdk/ads/ad_journal.hpp"
 #include "sdk/analytics/analytics_journal.hpp"
 #include "sdk/analytics/app_events.hpp"
 #include "services/a_game_utils.hpp"
@@ -51,14 +53,6 @@ class RecordingPopupView : public PopupView {
   void FullScreenAd() override { Calls().push_back("FullScreenAd"); }
   void HomeAd() override { Calls().push_back("HomeAd"); }
 };
-class RecordingAdmob : public AdsManagerMainMenu {
- public:
-  void request_interestitial() override { Calls().push_back("request_interestitial"); }
-};
-class RecordingFbInterstitial : public AdsFBInterstitialController {
- public:
-  void LoadInterstitial() override { Calls().push_back("LoadInterstitial"); }
-};
 
 class SplashController : public startuptest::StartupTest {
  protected:
@@ -77,12 +71,11 @@ class SplashController : public startuptest::StartupTest {
     ASSERT_NE(splash, nullptr);
   }
 
-  // The ad manager's adapters and the house-ad components, as later work will put them there.
+  // The house-ad components, as later work will put them there (the ad manager brings the
+  // network adapters).
   void ProvideAdComponents(bool firstPictureReady) {
     auto* holder = GameObject::Create("AdComponents");
     PopupView::state.PopupView_ins = holder->AddComponent<RecordingPopupView>();
-    AdsManagerMainMenu::state.instance = holder->AddComponent<RecordingAdmob>();
-    AdsFBInterstitialController::state.instance = holder->AddComponent<RecordingFbInterstitial>();
     auto* saver = holder->AddComponent<FuLLInster_ImageSaver>();
     saver->is_firstAvailable = firstPictureReady;
     FuLLInster_ImageSaver::state.instance = saver;
@@ -104,7 +97,7 @@ class SplashController : public startuptest::StartupTest {
 struct HomeAdCase {
   const char* name;
   bool nativePopup, fullScreen, pictureReady, disableStartApp;
-  std::vector<std::string> calls;  // after the two caching calls
+  std::vector<std::string> calls;
   const char* line;
   float timeScale;
   bool nativePanelShown;  // after the delayed steps had 2 s to run
@@ -117,13 +110,18 @@ TEST_P(HomeAdChoice, FollowsTheConfigurationFlags) {
   KestrovaAds::state.AD_NativePopupFlag = row.nativePopup;
   KestrovaAds::state.AD_FullScreenHomeFlag = row.fullScreen;
   KestrovaAds::state.AD_DisableStartApp = row.disableStartApp;
+  KestrovaAds::state.AdmobFill = true;
   ProvideAdComponents(row.pictureReady);
   StartAdLayer();
   Frames(130);
 
-  std::vector<std::string> expected = {"request_interestitial", "LoadInterstitial"};
-  expected.insert(expected.end(), row.calls.begin(), row.calls.end());
-  EXPECT_EQ(Calls(), expected);
+  EXPECT_EQ(Calls(), row.calls);
+  // The ad caching asked both networks for an interstitial.
+  using sdk::ads::AdJournal;
+  EXPECT_FALSE(
+      AdJournal::Of(sdk::ads::Network::AdMob, sdk::ads::Format::Interstitial, "request").empty());
+  EXPECT_FALSE(AdJournal::Of(sdk::ads::Network::Audience, sdk::ads::Format::Interstitial, "request")
+                   .empty());
   EXPECT_TRUE(log->Contains(row.line)) << row.line;
   EXPECT_EQ(engine::Time::timeScale(), row.timeScale);
   EXPECT_EQ(splash->fbnativemedium->activeSelf(), row.nativePanelShown);
@@ -195,14 +193,18 @@ TEST_F(SplashController, StartAppStepRecordsItsIdentifierAndTheNativePanelFollow
   EXPECT_FALSE(splash->disclamerText->activeSelf());
 }
 
-// Until the mediation layer exists its instances are empty: the start gives up with one error
-// line after creating the ad manager, which outlives the splash; a second start does nothing.
-TEST_F(SplashController, AdLayerWithoutAdaptersFailsOnceAndKeepsOneAdManager) {
+// The ad manager brings the network adapters, so the ad caching reaches them; the home ad's
+// components are still missing, which is the start's one error line. The ad manager outlives the
+// splash, and a second start does nothing.
+TEST_F(SplashController, AdLayerStartsTheAdaptersOnOneAdManagerThatOutlivesTheSplash) {
   StartAdLayer();
   splash->loadstart_upads();
-  EXPECT_EQ(Errors(), std::vector<std::string>{"Ads Not Initialized"});
-  EXPECT_FALSE(Kestronelocal::state.admanagercreated);
-  EXPECT_FALSE(splash->GifHandlerObj->activeSelf());
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
+  EXPECT_TRUE(Kestronelocal::state.admanagercreated);
+  EXPECT_TRUE(splash->GifHandlerObj->activeSelf());
+  EXPECT_TRUE(AdsManagerMainMenu::state.instance);
+  EXPECT_TRUE(AdsFBInterstitialController::state.instance);
+  EXPECT_TRUE(AdsMainManagerController::state.instance);
   EXPECT_EQ(engine::Object::FindObjectsOfType<KeepAcrossScenes>().size(), 1u);
   engine::SceneManager::LoadNow(4);
   Frames(2);
@@ -217,6 +219,22 @@ TEST_F(SplashController, HomeAdStepsWithoutTheirComponentsReportTheFailure) {
   splash->ShowStartApp();
   EXPECT_EQ(Errors(), (std::vector<std::string>{"Ads Not Initialized", "Ads Not Initialized"}));
   EXPECT_TRUE(log->Contains("ShowStartApp*****************"));
+}
+
+// Offline, the configuration SDK starts no download and reports it; the splash then hides its
+// home-ad panel itself.
+TEST_F(SplashController, StageDownloadWithoutAConnectionHidesTheHomeAdPanel) {
+  splash->StopAllCoroutines();  // the connectivity probe would hide the panel too
+  splash->panelhomead->SetActive(true);
+  engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
+  Kestronelocal::xmltype = XML::AGlobal;
+  KestrovaAds::state.AUR = "http://127.0.0.1:1/account.xml";
+  Kestronelocal::state.onetimecall = true;
+  splash->firstcheck = true;
+  Frames(1);
+  EXPECT_TRUE(KestrovaAds::state.HaltEverything);
+  EXPECT_TRUE(log->Contains("ORV SDK::Internet not Available. Dont Expect any ads."));
+  EXPECT_FALSE(splash->panelhomead->activeSelf());
 }
 
 TEST_F(SplashController, TimerStandsStillAtTimeScaleZeroAndGrowsByExtensions) {

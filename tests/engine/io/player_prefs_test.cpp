@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <random>
 
 #include "engine/io/file.hpp"
 #include "engine/platform/log.hpp"
@@ -155,6 +157,72 @@ TEST_F(PlayerPrefsTest, KilledWriterLosesNoAcknowledgedWrite) {
     ASSERT_EQ(PlayerPrefs::GetString("s" + std::to_string(i)).size(), 100u);
   }
   EXPECT_TRUE(capture_->Lines().empty());
+}
+
+// Writers killed at varying moments, again and again on the same store: after every kill each
+// write a writer acknowledged is there (the one in flight may or may not be), and the store opens
+// as it is, never moved aside. ROBOCITY_KILL_ROUNDS sets the number of kills for a longer soak.
+TEST_F(PlayerPrefsTest, RepeatedKillsLoseNoAcknowledgedWriteAndNeverDamageTheStore) {
+  const char* roundsSetting = std::getenv("ROBOCITY_KILL_ROUNDS");
+  const int rounds = roundsSetting != nullptr ? std::atoi(roundsSetting) : 50;
+  constexpr int kSlots = 4;
+  const auto Text = [](int write) {
+    return "write " + std::to_string(write) + std::string(80, '.');
+  };
+  const auto NumberIn = [](const std::string& text) {
+    return text.starts_with("write ") ? std::atoi(text.c_str() + 6) : -1;
+  };
+  std::mt19937 draw(2026);
+  int acknowledged = -1;  // the last write acknowledged over all rounds
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("kill " + std::to_string(round + 1));
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const int first = acknowledged + 1;
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(fds[0]);
+      if (!PlayerPrefs::Open(folder_.path())) ::_exit(3);
+      for (int i = first;; ++i) {
+        PlayerPrefs::SetInt("counter", i);
+        PlayerPrefs::SetString("slot" + std::to_string(i % kSlots), Text(i));
+        PlayerPrefs::SetFloat("half", static_cast<float>(i) / 2);
+        if (::write(fds[1], &i, sizeof i) != sizeof i) ::_exit(4);
+      }
+    }
+    ::close(fds[1]);
+    // Kill after a few acknowledgements, at a varying moment of the next write.
+    const int wanted = first + static_cast<int>(draw() % 6);
+    for (int got = 0; acknowledged < wanted;) {
+      got = static_cast<int>(::read(fds[0], &acknowledged, sizeof acknowledged));
+      ASSERT_EQ(got, static_cast<int>(sizeof acknowledged)) << "writer stopped early";
+    }
+    for (auto spin = draw() % 200000; spin > 0; --spin) asm volatile("");
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    for (int next = 0; ::read(fds[0], &next, sizeof next) == sizeof next;) acknowledged = next;
+    ::close(fds[0]);
+
+    ASSERT_TRUE(PlayerPrefs::Open(folder_.path()));
+    const int counter = PlayerPrefs::GetInt("counter", -1);
+    EXPECT_GE(counter, acknowledged);
+    EXPECT_LE(counter, acknowledged + 1);
+    for (int slot = 0; slot < kSlots; ++slot) {
+      // The slot's last acknowledged write, or a later one that was in flight.
+      int last = acknowledged;
+      while (last >= 0 && last % kSlots != slot) --last;
+      const int stored = NumberIn(PlayerPrefs::GetString("slot" + std::to_string(slot)));
+      EXPECT_GE(stored, last) << "slot " << slot;
+      EXPECT_LE(stored, acknowledged + 1) << "slot " << slot;
+    }
+    EXPECT_GE(PlayerPrefs::GetFloat("half", -1.f), static_cast<float>(acknowledged) / 2);
+    PlayerPrefs::Close();
+    ASSERT_TRUE(DamagedFiles().empty());
+    ASSERT_TRUE(capture_->Lines().empty()) << capture_->Lines().front().text;
+  }
 }
 
 struct DamageCase {

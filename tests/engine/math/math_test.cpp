@@ -67,3 +67,31 @@ TEST(Math, InterpolationStopsAtItsEnds) {
 }
 
 }  // namespace
+
+TEST(Math, RoundingTakesHalvesToTheEvenNeighbour) {
+  struct Row {
+    float value;
+    int expected;
+  };
+  const Row rows[] = {{0.5f, 0},   {1.5f, 2},   {2.5f, 2},  {3.5f, 4},  {54.5f, 54},
+                      {-2.5f, -2}, {-3.5f, -4}, {2.51f, 3}, {2.49f, 2}, {-0.4f, 0}};
+  for (const Row& row : rows) {
+    EXPECT_EQ(engine::Mathf::RoundToInt(row.value), row.expected) << row.value;
+    EXPECT_EQ(engine::Mathf::Round(row.value), static_cast<float>(row.expected)) << row.value;
+  }
+}
+
+TEST(Math, AnglesTurnTheShortWayWithTheirSign) {
+  using engine::Mathf;
+  using engine::Vector3;
+  EXPECT_FLOAT_EQ(Mathf::LerpAngle(350.0f, 10.0f, 0.5f), 360.0f);
+  EXPECT_FLOAT_EQ(Mathf::LerpAngle(10.0f, 350.0f, 0.25f), 5.0f);
+  EXPECT_FLOAT_EQ(Mathf::LerpAngle(0.0f, 90.0f, 2.0f), 90.0f);
+  EXPECT_NEAR(Vector3::SignedAngle(Vector3::forward(), Vector3::right(), Vector3::up()), 90.0f,
+              1e-4f);
+  EXPECT_NEAR(Vector3::SignedAngle(Vector3::forward(), Vector3::left(), Vector3::up()), -90.0f,
+              1e-4f);
+  // A yaw grown by 30 degrees reads as +30.
+  Vector3 turned = engine::Quaternion::Euler(0, 30, 0) * Vector3::forward();
+  EXPECT_NEAR(Vector3::SignedAngle(Vector3::forward(), turned, Vector3::up()), 30.0f, 1e-3f);
+}

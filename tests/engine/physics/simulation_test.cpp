@@ -238,3 +238,24 @@ TEST_F(SimulationTest, ColliderSwitchedOffAtRunTimeLetsBodiesThrough) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SimulationTest, CopiesOfABodyFallOnTheirOwn) {
+  Ground();
+  auto* original = Cube("Crate", {0, 5, 0}, 3.0f);
+  original->drag = 0.5f;
+  original->GetComponent<engine::BoxCollider>()->size = {2, 2, 2};
+  auto* copy = engine::Object::Instantiate(original, {10, 5, 0}, engine::Quaternion::identity());
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, original);
+  EXPECT_FLOAT_EQ(copy->mass, 3.0f);
+  EXPECT_EQ(copy->GetComponent<engine::BoxCollider>()->attachedRigidbody(), copy);
+  original->isKinematic = true;
+  Frames(180);
+  EXPECT_NEAR(copy->transform()->position().y, 1.0f, 0.05f);
+  EXPECT_NEAR(copy->transform()->position().x, 10.0f, 0.05f);
+  EXPECT_NEAR(original->transform()->position().y, 5.0f, 1e-4f);
+}
+
+}  // namespace
