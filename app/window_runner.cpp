@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/headless_runner.hpp"
+#include "engine/audio/audio_output.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/frame_hooks.hpp"
@@ -156,11 +157,15 @@ int RunWindowed(const RunOptions& options) {
   int code = 0;
   try {
     engine::WorldPass::Install();
+    // No sound device is one line and a silent game, never a failed start.
+    engine::AudioOutput::Open();
     WindowDriver driver(*window, options);
     code = RunGame(options, &driver);
+    engine::AudioOutput::Close();
     engine::WorldPass::Uninstall();
   } catch (const std::exception& e) {
     // Shaders that do not build are the only thing that can fail here, before any frame ran.
+    engine::AudioOutput::Close();
     engine::WorldPass::Uninstall();
     std::printf("robocity: no window (%s); running headless\n", e.what());
     std::fflush(stdout);
