@@ -7,18 +7,24 @@
 #include <vector>
 
 #include "app/headless_runner.hpp"
+#include "engine/audio/audio_output.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/core/frame_hooks.hpp"
 #include "engine/core/time.hpp"
 #include "engine/images/image_conversion.hpp"
 #include "engine/images/texture.hpp"
+#include "engine/input/window_input.hpp"
 #include "engine/io/file.hpp"
+#include "engine/io/http_loader.hpp"
 #include "engine/platform/frame_clock.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/platform/window.hpp"
 #include "engine/render/gl_program.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/render/ui_pass.hpp"
 #include "engine/render/world_pass.hpp"
+#include "engine/ui/event_system.hpp"
 
 namespace app {
 namespace {
@@ -29,9 +35,20 @@ constexpr double kTimeTolerance = 1e-9;
 class WindowDriver final : public FrameDriver {
  public:
   WindowDriver(engine::Window& window, const RunOptions& options)
-      : window_(window), screenshots_(options.screenshots), paced_(!options.dtGiven) {}
+      : window_(window),
+        screenshots_(options.screenshots),
+        paced_(!options.dtGiven),
+        input_(window) {}
 
-  bool BeforeFrame() override { return window_.PollEvents(); }
+  void Begin() override { engine::EventSystem::SetScreen(window_.drawableSize()); }
+
+  bool BeforeFrame() override {
+    bool open = window_.PollEvents();
+    engine::EventSystem::SetScreen(window_.drawableSize());
+    input_.BeginFrame();
+    engine::EventSystem::PlayQueued();
+    return open;
+  }
 
   void AfterFrame() override {
     engine::PixelSize size = window_.drawableSize();
@@ -42,6 +59,7 @@ class WindowDriver final : public FrameDriver {
   }
 
   void End() override {
+    engine::EventSystem::Reset();
     for (const ScreenshotRequest& shot : screenshots_) {
       engine::Debug::LogError("Screenshot " + shot.file + " at " + std::to_string(shot.at) +
                               " s not written: the run ended before that time");
@@ -92,6 +110,8 @@ class WindowDriver final : public FrameDriver {
   engine::Window& window_;
   std::vector<ScreenshotRequest> screenshots_;
   bool paced_;
+  engine::WindowInput input_;
+  engine::UiPass ui_;
   std::chrono::steady_clock::time_point nextFrame_ = std::chrono::steady_clock::now();
 };
 
@@ -117,16 +137,36 @@ int RunWindowed(const RunOptions& options) {
 
   engine::Engine::Reset();
   engine::Engine::SetHeadless(false);
+  int httpWait = 0;
   if (options.dtGiven) {
     engine::Engine::SetClock(std::make_unique<engine::VirtualClock>(options.dt));
+    // On the virtual clock a window run is as repeatable as a headless one: downloads in flight
+    // get the same short wait at each frame start.
+    httpWait = engine::FrameHooks::Add(
+        [](bool) { engine::HttpLoader::Step(engine::HttpLoader::Settings().headlessWait); });
   } else {
     engine::Engine::SetClock(std::make_unique<engine::FrameClock>());
   }
-  engine::WorldPass::Install();
-  WindowDriver driver(*window, options);
-  const int result = RunGame(options, &driver);
-  engine::WorldPass::Uninstall();
-  return result;
+  int code = 0;
+  try {
+    engine::WorldPass::Install();
+    // No sound device is one line and a silent game, never a failed start.
+    engine::AudioOutput::Open();
+    WindowDriver driver(*window, options);
+    code = RunGame(options, &driver);
+    engine::AudioOutput::Close();
+    engine::WorldPass::Uninstall();
+  } catch (const std::exception& e) {
+    // Shaders that do not build are the only thing that can fail here, before any frame ran.
+    engine::AudioOutput::Close();
+    engine::WorldPass::Uninstall();
+    std::printf("robocity: no window (%s); running headless\n", e.what());
+    std::fflush(stdout);
+    window.reset();
+    code = RunHeadless(options);
+  }
+  if (httpWait != 0) engine::FrameHooks::Remove(httpWait);
+  return code;
 }
 
 }  // namespace app

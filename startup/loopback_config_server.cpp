@@ -144,8 +144,12 @@ std::string LoopbackConfigServer::BaseUrl() const {
 
 std::string LoopbackConfigServer::NextOutputLine(std::chrono::milliseconds wait) {
   std::unique_lock lock(mutex_);
-  arrived_.wait_for(lock, wait,
-                    [this] { return pending_.find('\n') != std::string::npos || outputClosed_; });
+  // A zero wait only looks: even an expired timed wait can sleep for the kernel's timer slack,
+  // and the headless loop asks once per frame.
+  if (wait.count() > 0) {
+    arrived_.wait_for(lock, wait,
+                      [this] { return pending_.find('\n') != std::string::npos || outputClosed_; });
+  }
   const auto newline = pending_.find('\n');
   if (newline == std::string::npos) return "";
   std::string line = pending_.substr(0, newline);

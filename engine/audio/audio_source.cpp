@@ -1,9 +1,18 @@
 #include "engine/audio/audio_source.hpp"
 
-#include "engine/data/data_error.hpp"
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+#include "engine/audio/audio_output.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/time.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/data/data_error.hpp"
+#include "engine/io/file.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/render/camera.hpp"
 
 namespace engine {
 namespace {
@@ -25,9 +34,40 @@ ROBOCITY_REGISTER(AudioSource, t) {
       .Method("Stop", &AudioSource::Stop);
 }
 
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
+  const std::vector<std::uint8_t> bytes = File::ReadAllBytes(path);
+  WavDecodeResult decoded = WavFile::Decode(bytes);
+  if (!decoded.ok()) throw std::runtime_error("sound file " + path + ": " + decoded.error);
+  return std::make_shared<AudioClip>(std::filesystem::path(path).stem().string(),
+                                     std::move(decoded.sound));
+}
+
 FieldError FieldCodec<std::shared_ptr<AudioClip>>::Read(const nlohmann::json& value,
                                                         std::shared_ptr<AudioClip>& out,
-                                                        FieldContext&) {
+                                                        FieldContext& context) {
+  if (value.is_object() && value.size() == 1 && value.contains("file") &&
+      value["file"].is_string()) {
+    std::filesystem::path file(value["file"].get<std::string>());
+    if (file.is_relative() && !context.file.empty()) {
+      file = std::filesystem::path(context.file).parent_path() / file;
+    }
+    // Shared by every source that names the file; a broken file is one error line.
+    static std::map<std::string, std::shared_ptr<AudioClip>> loaded;
+    const std::string key = file.lexically_normal().string();
+    auto it = loaded.find(key);
+    if (it == loaded.end()) {
+      std::shared_ptr<AudioClip> clip;
+      try {
+        clip = AudioClip::Load(key);
+      } catch (const std::exception& e) {
+        Debug::LogError(std::string(e.what()) + "; the clip stays silent");
+        clip = std::make_shared<AudioClip>(file.stem().string(), 0.0f);
+      }
+      it = loaded.emplace(key, std::move(clip)).first;
+    }
+    out = it->second;
+    return std::nullopt;
+  }
   if (value.is_null()) {
     out.reset();
   } else if (value.is_string()) {
@@ -42,28 +82,55 @@ FieldError FieldCodec<std::shared_ptr<AudioClip>>::Read(const nlohmann::json& va
     }
     out = std::make_shared<AudioClip>(value["name"].get<std::string>(), length);
   } else {
-    return "expected a clip name or {\"name\", \"length\"}, got " + JsonKind(value);
+    return "expected a clip name, {\"name\", \"length\"} or {\"file\"}, got " + JsonKind(value);
   }
   return std::nullopt;
 }
 
 void AudioSource::Play() {
   if (!clip) return;
+  AudioOutput::Stop(channel_, clip.get());
   playing_ = true;
   startedAt_ = Time::time();
   Record(*clip, volume, false);
+  channel_ = AudioOutput::Play(clip, mute ? 0.0f : volume, loop);
 }
 
 void AudioSource::Stop() {
   playing_ = false;
+  AudioOutput::Stop(channel_, clip.get());
+  channel_ = -1;
 }
 void AudioSource::Pause() {
-  playing_ = false;
+  Stop();
 }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
   if (!oneShot || !isActiveAndEnabled()) return;
   Record(*oneShot, volume * volumeScale, true);
+  AudioOutput::Play(oneShot, mute ? 0.0f : volume * volumeScale, false);
+}
+
+void AudioSource::PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, Vector3 position,
+                                  float volume) {
+  if (!clip) return;
+  PlayedSound sound;
+  sound.t = Time::unscaledTime();
+  sound.clip = clip->name();
+  sound.volume = volume;
+  sound.oneShot = true;
+  sound.atPoint = true;
+  sound.position = position;
+  Journal().push_back(std::move(sound));
+  const int channel = AudioOutput::Play(clip, volume, false);
+  const Camera* listener = Camera::main();
+  if (channel < 0 || listener == nullptr) return;
+  // Where the sound lies as the listener faces: 0 degrees ahead, 90 to the right; it fades
+  // over the first 50 units.
+  const Vector3 local = listener->transform()->InverseTransformDirection(
+      position - listener->transform()->position());
+  const float angle = std::atan2(local.x, local.z) * Mathf::Rad2Deg;
+  AudioOutput::Place(channel, angle, local.magnitude() / 50.0f);
 }
 
 bool AudioSource::isPlaying() const {
@@ -80,7 +147,11 @@ void AudioSource::OnEnable() {
 }
 
 void AudioSource::OnDisable() {
-  playing_ = false;
+  Stop();
+}
+
+void AudioSource::OnDestroy() {
+  Stop();
 }
 
 void AudioSource::Record(const AudioClip& played, float playVolume, bool oneShot) {

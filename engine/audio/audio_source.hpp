@@ -1,5 +1,6 @@
 // AudioSource: plays a clip (looping or once) and one-shot clips. Every play is recorded, with the
-// moment and the object, so tests and traces can tell what was heard.
+// moment and the object, so tests and traces can tell what was heard; when the sound device is
+// open (window build) the sound is also heard.
 #pragma once
 
 #include <memory>
@@ -18,6 +19,8 @@ struct PlayedSound {
   float volume = 1.0f;
   bool oneShot = false;
   bool loop = false;
+  bool atPoint = false;  // PlayClipAtPoint: heard from `position`
+  Vector3 position;
 };
 
 class AudioSource : public Behaviour {
@@ -35,8 +38,14 @@ class AudioSource : public Behaviour {
   // Playing until stopped, or (not looping) until the clip's length has passed in game time.
   [[nodiscard]] bool isPlaying() const;
 
+  // Plays a clip once from a point in the world, panned and faded by where it lies from the
+  // main camera; needs no source object.
+  static void PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, Vector3 position,
+                              float volume = 1.0f);
+
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
   // Everything played since the last ClearPlayed, in order.
   [[nodiscard]] static const std::vector<PlayedSound>& Played();
@@ -46,6 +55,7 @@ class AudioSource : public Behaviour {
   void Record(const AudioClip& played, float playVolume, bool oneShot);
 
   bool playing_ = false;
+  int channel_ = -1;  // mixer channel of the clip, while the sound device is open
   bool awakePlayed_ = false;
   double startedAt_ = 0.0;
 };

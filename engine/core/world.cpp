@@ -12,18 +12,25 @@ namespace engine::detail {
 
 World& TheWorld() {
   // Never destroyed: objects outlive every other static at exit, and nothing runs their calls.
-  static World* world = new World();
+  static World* world = [] {
+    auto* made = new World();
+    made->OpenPersistentScene();
+    return made;
+  }();
   return *world;
 }
 
 World::World() : clock(std::make_unique<VirtualClock>()) {
-  persistentScene_ = ++lastSceneHandle_;
-  scenes_[persistentScene_] = SceneData{persistentScene_, Scenes::kPersistentName, -1, {}, 0.0, {}};
   Debug::SetContextProvider([] {
     World& w = TheWorld();
     const SceneData* active = w.FindScene(w.activeScene());
     return LogContext{w.unscaledTime, w.frameCount, active ? active->name : std::string()};
   });
+}
+
+void World::OpenPersistentScene() {
+  persistentScene_ = ++lastSceneHandle_;
+  scenes_[persistentScene_] = SceneData{persistentScene_, Scenes::kPersistentName, -1, {}, 0.0, {}};
 }
 
 SlotHandle World::TakeSlot(Object* object) {

@@ -85,9 +85,12 @@ struct ListWait {
   std::int64_t frame = 0;
 };
 
+// The world is one value: Reset assigns a fresh one, carrying over only what must outlive it.
 class World {
  public:
   World();
+  World(World&&) = default;
+  World& operator=(World&&) = default;
 
   // Objects and slots.
   [[nodiscard]] SlotHandle TakeSlot(Object* object);
@@ -163,6 +166,8 @@ class World {
 
   // Frame loop.
   void Reset();
+  // Makes the scene that survives scene loads (once per fresh world).
+  void OpenPersistentScene();
   void Step();
   void Broadcast(const std::function<void(Behaviour*)>& call, const char* callName);
 

@@ -232,46 +232,25 @@ void World::Reset() {
     routines_.Release(index);
     Routine frame = std::move(entry.root);
   });
-  routines_ = {};
-  gameWaits_ = {};
-  realWaits_ = {};
-  nextFrameWaits_.clear();
-  predicateWaits_.clear();
-  endOfFrameWaits_.clear();
-  operationDone_.clear();
-  invokes_ = {};
-  invokeQueue_ = {};
-  pendingDestroys_.clear();
-  destroyQueue_ = {};
-  startQueue_.clear();
-  activationQueue_.clear();
-  constructionDepth_ = 0;
-  for (auto& list : phases_) list = {};
   // Silent teardown: no calls run, objects simply go.
   std::vector<std::unique_ptr<GameObject>> objects = std::move(objects_);
   objects_.clear();
   objects.clear();
-  scenes_.clear();
-  sceneOrder_.clear();
-  activeScene_ = 0;
-  persistentScene_ = ++lastSceneHandle_;
-  scenes_[persistentScene_] = SceneData{persistentScene_, Scenes::kPersistentName, -1, {}, 0.0, {}};
 
-  time = unscaledTime = fixedTime = 0.0;
-  deltaTime = unscaledDeltaTime = 0.0f;
-  fixedDeltaTime = 0.02f;
-  timeScale = 1.0f;
-  frameCount = 0;
-  inFixedStep = inFrame = false;
-  headless = true;
-  stopRequested = quitting = false;
-  clock = std::make_unique<VirtualClock>();
-  clockOffset = 0.0;
-  Debug::SetContextProvider([] {
-    World& w = TheWorld();
-    const SceneData* active = w.FindScene(w.activeScene());
-    return LogContext{w.unscaledTime, w.frameCount, active ? active->name : std::string()};
-  });
+  // Everything else starts afresh, but for what must outlive a reset: object slots and ids (a
+  // Ref kept from before stays empty, never naming a new object), scene handles for the same
+  // reason, and the phase hooks other engine parts wired in once.
+  World fresh;
+  fresh.objectSlots_ = std::move(objectSlots_);
+  fresh.lastInstanceId_ = lastInstanceId_;
+  fresh.lastSceneHandle_ = lastSceneHandle_;
+  fresh.phaseHooks = std::move(phaseHooks);
+  fresh.phaseHookCount = phaseHookCount;
+  fresh.removedPhaseHooks = removedPhaseHooks;
+  fresh.lastPhaseHookId = lastPhaseHookId;
+  fresh.phaseHookDepth = phaseHookDepth;
+  *this = std::move(fresh);
+  OpenPersistentScene();
 }
 
 }  // namespace engine::detail

@@ -3,13 +3,13 @@
 #include <map>
 #include <vector>
 
-#include "engine/data/data_error.hpp"
 #include "engine/core/engine.hpp"
-#include "engine/platform/log.hpp"
+#include "engine/core/time.hpp"
+#include "engine/data/data_error.hpp"
 #include "engine/data/scene_file.hpp"
 #include "engine/data/scene_loader.hpp"
 #include "engine/data/templates.hpp"
-#include "engine/core/time.hpp"
+#include "engine/platform/log.hpp"
 #include "engine/platform/trace.hpp"
 
 namespace engine {
@@ -42,7 +42,6 @@ struct ManagerState {
   std::vector<Request> pending;
   std::map<int, SceneManager::SceneLoadedHandler> loadedHandlers;
   int nextHandlerId = 1;
-  bool hooked = false;
 };
 
 ManagerState& State() {
@@ -51,10 +50,9 @@ ManagerState& State() {
 }
 
 void EnsureHooked() {
-  ManagerState& state = State();
-  if (state.hooked) return;
-  state.hooked = true;
-  Engine::AddPhaseHook(FramePhase::SceneLoads, [] { SceneManager::RunPendingLoads(); });
+  // Wiring, not state: hooked once per process, kept by every reset.
+  [[maybe_unused]] static const int hook =
+      Engine::AddPhaseHook(FramePhase::SceneLoads, [] { SceneManager::RunPendingLoads(); });
 }
 
 const BuildListEntry& EntryOf(int buildIndex) {
@@ -290,10 +288,8 @@ void SceneManager::RunPendingLoads() {
 }
 
 void SceneManager::Reset() {
-  ManagerState& state = State();
-  state.buildList = BuildList();
-  state.pending.clear();
-  state.loadedHandlers.clear();
+  // Handler ids go on counting, so an id from before the reset never removes a newer handler.
+  State() = ManagerState{.nextHandlerId = State().nextHandlerId};
 }
 
 }  // namespace engine

@@ -3,12 +3,12 @@
 #include <map>
 #include <set>
 
-#include "engine/data/data_error.hpp"
 #include "engine/core/game_object.hpp"
-#include "engine/platform/log.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/data/data_error.hpp"
 #include "engine/data/scene.hpp"
 #include "engine/data/scene_loader.hpp"
+#include "engine/platform/log.hpp"
 
 namespace engine {
 namespace {
@@ -110,11 +110,13 @@ GameObject* Templates::InstantiatePrototype(const GameObject* original, const Ve
 }
 
 void Templates::Clear() {
+  // The prototypes' sleeping parent object stays for the prototypes built from now on.
   TemplateState& state = State();
-  state.library.Clear();
-  state.checked.clear();
-  state.prototypes.clear();
-  state.prototypeNames.clear();
+  TemplateState fresh;
+  fresh.library = std::move(state.library);
+  fresh.library.Clear();
+  fresh.holder = state.holder;
+  state = std::move(fresh);
 }
 
 }  // namespace engine

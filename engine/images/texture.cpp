@@ -30,6 +30,7 @@ Color32 Texture2D::GetPixel(int x, int y) const {
 }
 
 void Texture2D::SetPixel(int x, int y, Color32 color) {
+  ++revision_;
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   std::uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
   p[0] = color.r;
@@ -40,6 +41,7 @@ void Texture2D::SetPixel(int x, int y, Color32 color) {
 
 void Texture2D::Replace(int width, int height, TextureFormat format,
                         std::vector<std::uint8_t> rgba) {
+  ++revision_;
   if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide ||
       rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
     throw std::invalid_argument("Texture2D::Replace: " + std::to_string(rgba.size()) +

@@ -42,13 +42,22 @@ class Texture2D {
   [[nodiscard]] int mipmapCount() const { return 1; }
 
   [[nodiscard]] std::span<const std::uint8_t> pixels() const { return pixels_; }
-  [[nodiscard]] std::span<std::uint8_t> pixels() { return pixels_; }
+  // Writable pixels; taking them counts as a change (see revision).
+  [[nodiscard]] std::span<std::uint8_t> pixels() {
+    ++revision_;
+    return pixels_;
+  }
   // (x, y) from the top-left corner; outside the texture gives transparent black.
   [[nodiscard]] Color32 GetPixel(int x, int y) const;
   void SetPixel(int x, int y, Color32 color);
 
   // Takes a new size, format and RGBA8 pixels (width * height * 4 bytes) at once.
   void Replace(int width, int height, TextureFormat format, std::vector<std::uint8_t> rgba);
+
+  // Goes up with every change of size or pixels, so a copy kept elsewhere (the window build's
+  // GL textures) knows when to refresh. Apply() marks a change made through held pixel spans.
+  [[nodiscard]] std::uint64_t revision() const { return revision_; }
+  void Apply() { ++revision_; }
 
   FilterMode filterMode = FilterMode::Bilinear;
   TextureWrapMode wrapMode = TextureWrapMode::Repeat;
@@ -59,6 +68,7 @@ class Texture2D {
   TextureFormat format_;
   bool mipChain_;
   std::vector<std::uint8_t> pixels_;
+  std::uint64_t revision_ = 0;
 };
 
 class Sprite {

@@ -183,11 +183,8 @@ void Input::SetFrameSource(std::function<std::int64_t()> source) {
 }
 
 void Input::Reset() {
-  InputState& state = State();
-  state.axes.clear();
-  state.controls.clear();
-  state.mousePosition = Vector3();
-  state.syncedFrame = -1;
+  // The frame source is how the run counts frames, not input: it stays.
+  State() = InputState{.frameSource = std::move(State().frameSource)};
 }
 
 }  // namespace engine

@@ -109,7 +109,8 @@ std::shared_ptr<Mesh> RenderAssets::LoadMesh(const std::string& path) {
     return mesh;
   } catch (const DataError& e) {
     Debug::LogError(std::string(e.what()) + "; showing a cube instead");
-    return Primitives::Shared(PrimitiveType::Cube);
+    meshes[path] = Primitives::Shared(PrimitiveType::Cube);
+    return meshes[path];
   }
 }
 
@@ -129,6 +130,7 @@ std::shared_ptr<Texture2D> RenderAssets::LoadTexture(const std::string& path) {
     error = std::string("texture: ") + e.what();
   }
   Debug::LogError(error + "; showing the placeholder instead");
+  textures[path] = PlaceholderTexture();
   return PlaceholderTexture();
 }
 

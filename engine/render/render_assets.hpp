@@ -20,9 +20,10 @@ class RenderAssets {
   // "normals" and "uv" may be left out (normals are then worked out from the faces). Throws
   // DataError naming the file and what was wrong.
   [[nodiscard]] static std::shared_ptr<Mesh> ReadMeshFile(const std::string& path);
-  // Cached by path; on failure an error line and the cube (not cached, so a fixed file loads).
+  // Cached by path, failures too (one error line per broken file, however many objects name it):
+  // on failure an error line and the cube.
   [[nodiscard]] static std::shared_ptr<Mesh> LoadMesh(const std::string& path);
-  // Cached by path; on failure an error line and the placeholder texture.
+  // Cached by path as meshes are; on failure an error line and the placeholder texture.
   [[nodiscard]] static std::shared_ptr<Texture2D> LoadTexture(const std::string& path);
   [[nodiscard]] static const std::shared_ptr<Texture2D>& PlaceholderTexture();
   // `path` as seen from the folder of `sceneFile` (absolute paths stay as they are).

@@ -107,6 +107,7 @@ struct PassState {
   bool installed = false;
   int passId = 0;
   bool ready = false;
+  bool broken = false;  // the shaders did not build: said once, then the world is not drawn
   GlProgram lit;
   GlProgram sprite;
   GLuint instanceBuffer = 0;
@@ -132,8 +133,13 @@ void FreeMesh(GpuMesh& m) {
 
 void Prepare(PassState& s) {
   if (s.ready) return;
-  s.lit = GlProgram("world meshes", kVertexShader, kMeshFragmentShader);
-  s.sprite = GlProgram("world sprites", kVertexShader, kSpriteFragmentShader);
+  try {
+    s.lit = GlProgram("world meshes", kVertexShader, kMeshFragmentShader);
+    s.sprite = GlProgram("world sprites", kVertexShader, kSpriteFragmentShader);
+  } catch (...) {
+    s.broken = true;
+    throw;
+  }
   glGenBuffers(1, &s.instanceBuffer);
   const unsigned char white[4] = {255, 255, 255, 255};
   glGenTextures(1, &s.white);
@@ -291,6 +297,7 @@ void WorldPass::Uninstall() {
   s.lit = GlProgram();
   s.sprite = GlProgram();
   s.ready = false;
+  s.broken = false;
 }
 
 void WorldPass::Draw(int width, int height) {
@@ -298,7 +305,7 @@ void WorldPass::Draw(int width, int height) {
   s.stats = {};
   const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
   const DrawList& list = s.queue.CollectMain(aspect);
-  if (!list.hasCamera) return;
+  if (!list.hasCamera || s.broken) return;
   Prepare(s);
   glClearColor(list.background.r, list.background.g, list.background.b, list.background.a);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

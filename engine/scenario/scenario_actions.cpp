@@ -12,6 +12,8 @@
 #include "engine/platform/wall_clock.hpp"
 #include "engine/scenario/scenario.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/canvas_renderer.hpp"
+#include "engine/ui/event_system.hpp"
 #include "engine/ui/text.hpp"
 
 namespace engine {
@@ -72,6 +74,15 @@ void Click(const ScenarioStep& step, Scenario&) {
   auto* button = object.GetComponent<Button>();
   if (button == nullptr) throw ScenarioFailure("\"" + path + "\" has no Button");
   if (!object.activeInHierarchy()) throw ScenarioFailure("button \"" + path + "\" is not active");
+  // In a window the click is a real pointer press and release at the button's rectangle, so
+  // whatever covers the button takes it, and a disabled button takes none.
+  if (auto screen = EventSystem::screen()) {
+    auto placement = CanvasRenderer::Locate(object, *screen);
+    if (!placement) throw ScenarioFailure("button \"" + path + "\" is not on an active canvas");
+    Rect r = placement->rect;
+    EventSystem::QueueClick({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+    return;
+  }
   if (!button->enabled()) throw ScenarioFailure("button \"" + path + "\" is disabled");
   if (!button->interactable) {
     throw ScenarioFailure("button \"" + path + "\" is not interactable");
@@ -278,7 +289,10 @@ void RegisterScenarioSteps() {
         }
         Input::SetMousePosition(Vector3(a[0].get<float>(), a[1].get<float>(), 0.0f));
       });
-  Scenario::RegisterAction("click", "PATH: press the active, interactable button at PATH", Click);
+  Scenario::RegisterAction("click",
+                           "PATH: press the active, interactable button at PATH (in a window: a "
+                           "pointer press and release at its rectangle)",
+                           Click);
   Scenario::RegisterAction(
       "call",
       "\"Type.Method\" or {\"object\": PATH, \"method\": \"Type.Method\"}, \"arg\": V: call "

@@ -9,7 +9,15 @@ namespace engine {
 ROBOCITY_REGISTER(Button, t) {
   t.Field("interactable", &Button::interactable)
       .Field("onClick", &Button::onClick)
+      .Field("normalColor", &Button::normalColor)
+      .Field("pressedColor", &Button::pressedColor)
+      .Field("disabledColor", &Button::disabledColor)
       .Method("Press", &Button::Press);
+}
+
+Color Button::stateColor() const {
+  if (!interactable) return disabledColor;
+  return pointerDown ? pressedColor : normalColor;
 }
 
 bool Button::Click() {

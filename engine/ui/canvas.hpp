@@ -1,13 +1,23 @@
-// Canvas: the root of a UI tree; its children with RectTransforms are laid out on it.
+// Canvas: the root of a UI tree; its children with RectTransforms are laid out on it. In a
+// window the canvas is scaled from its reference resolution (the landscape phone layout the
+// scenes are drawn for): the scale blends the width and height ratios logarithmically by
+// matchWidthOrHeight (0 = follow the width, 1 = the height), so a layout keeps its proportions
+// in any window. Canvases draw in sortingOrder, higher on top.
 #pragma once
 
 #include "engine/core/behaviour.hpp"
+#include "engine/math/math.hpp"
 
 namespace engine {
 
 class Canvas : public Behaviour {
  public:
   int sortingOrder = 0;
+  Vector2 referenceResolution{1280.0f, 720.0f};
+  float matchWidthOrHeight = 0.5f;
+
+  // Canvas units per screen pixel's inverse: screen pixels = canvas units * ScaleFor(screen).
+  [[nodiscard]] float ScaleFor(Vector2 screenPixels) const;
 };
 
 }  // namespace engine

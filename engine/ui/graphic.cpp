@@ -5,7 +5,7 @@
 namespace engine {
 
 ROBOCITY_REGISTER(Graphic, t) {
-  t.Field("color", &Graphic::color);
+  t.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
 }
 
 }  // namespace engine

@@ -10,6 +10,8 @@ namespace engine {
 class Graphic : public Behaviour {
  public:
   Color color = Color::white();
+  // Whether the pointer can hit it (and so be kept from what lies below).
+  bool raycastTarget = true;
 };
 
 }  // namespace engine

@@ -8,6 +8,10 @@ ROBOCITY_REGISTER(Text, t) {
   t.Base<Graphic>()
       .Field("text", &Text::text)
       .Field("fontSize", &Text::fontSize)
+      .Field("alignment", &Text::alignment)
+      .Field("wrap", &Text::wrap)
+      .Field("richText", &Text::richText)
+      .Field("lineSpacing", &Text::lineSpacing)
       .Method("SetText", &Text::SetText);
 }
 

@@ -1,5 +1,5 @@
-// Shared fixture of the engine tests: a fresh engine on the virtual clock, the log captured, and
-// a journal that test behaviours write their calls to.
+// Shared fixture of the engine tests: the engine's class-wide state fresh (a new world on the
+// virtual clock), the log captured, and a journal that test behaviours write their calls to.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/class_state.hpp"
 #include "engine/core/behaviour.hpp"
 #include "engine/core/engine.hpp"
-#include "engine/platform/log.hpp"
 #include "engine/core/time.hpp"
+#include "engine/platform/log.hpp"
 
 namespace enginetest {
 
@@ -36,7 +37,7 @@ inline std::vector<std::string> Entries(const std::string& prefix) {
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Engine::Reset();
+    engine::ResetClassState();
     Journal().clear();
     engine::Debug::SetConsole(false);
     engine::Debug::ClearSinks();
@@ -44,7 +45,7 @@ class EngineTest : public ::testing::Test {
     engine::Debug::AddSink(log);
   }
   void TearDown() override {
-    engine::Engine::Reset();
+    engine::ResetClassState();
     engine::Debug::ClearSinks();
   }
 

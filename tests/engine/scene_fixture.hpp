@@ -20,7 +20,6 @@ class SceneTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    engine::SceneManager::Reset();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name) {
@@ -33,8 +32,6 @@ class SceneTest : public EngineTest {
     engine::Templates::SetFolder((root / "templates").string());
   }
   void TearDown() override {
-    engine::SceneManager::Reset();
-    engine::Templates::Clear();
     EngineTest::TearDown();
     std::filesystem::remove_all(root);
   }

@@ -245,6 +245,59 @@ TEST_F(SplashScenario, BothDownloadsGiveOutcomeGAndTheMenuFollowsTheTimer) {
 
 // Every way the account document can fail to arrive ends the splash with outcome "L" at once:
 // the bar speeds up to 10 and the main menu follows 3 s later.
+// The ad layer's start on the sample configuration: the ad manager's adapters make their first
+// loads (AdMob rewarded video, interstitial and normal banner; the Audience Network chains; the
+// Unity Ads placements) and the simulated networks answer as the profile says.
+TEST_F(SplashScenario, AdaptersMakeTheirFirstLoadsOnTheAdManagerAndTheNetworksAnswer) {
+  const fs::path profile = scratch / "profile.json";
+  std::ofstream(profile) << R"({"admob": {"banner": {"units": {
+      "ca-app-pub-0000000000000001/1000000005": {"fill": false, "failure": "network_error"}}},
+      "rewarded": {"viewer": "close", "after": 1}}})";
+  json steps = Boot();
+  steps.push_back(Server());
+  steps.push_back({{"at", 29.0}, {"expect", {{"scene", "MainMenu"}}}});
+  GameRun run = Play(steps, "ads", 29.5, "--ad-profile " + profile.string() + " --ad-seed 5");
+
+  const auto outcome = run.LogTime("G");
+  ASSERT_TRUE(outcome) << run.output;
+  EXPECT_TRUE(run.LogTime("******************initialize*********************"));
+  EXPECT_TRUE(run.LogTime("request to normal banner"));
+  EXPECT_EQ(run.LogCount("Ads Not Initialized", true), 0);
+
+  // Network, format, unit and op of every ad event, in order.
+  std::vector<std::string> ads;
+  for (const json& event : run.Events("ad")) {
+    EXPECT_GE(event["t"].get<double>(), *outcome);
+    ads.push_back(event["network"].get<std::string>() + " " + event["format"].get<std::string>() +
+                  " " + event["unit"].get<std::string>() + " " + event["op"].get<std::string>());
+  }
+  auto seen = [&](const std::string& entry) {
+    return std::find(ads.begin(), ads.end(), entry) != ads.end();
+  };
+  auto before = [&](const std::string& a, const std::string& b) {
+    auto first = std::find(ads.begin(), ads.end(), a);
+    return first != ads.end() && std::find(first, ads.end(), b) != ads.end();
+  };
+  const std::string admobVideo = "admob rewarded ca-app-pub-0000000000000001/5000000001 ";
+  const std::string admobInter = "admob interstitial ca-app-pub-0000000000000001/2000000001 ";
+  const std::string admobBanner = "admob banner ca-app-pub-0000000000000001/1000000005 ";
+  EXPECT_TRUE(before(admobVideo + "request", admobInter + "request"));
+  EXPECT_TRUE(before(admobInter + "request", admobBanner + "request"));
+  EXPECT_TRUE(seen(admobVideo + "fill"));
+  EXPECT_TRUE(seen(admobInter + "fill"));
+  EXPECT_TRUE(seen(admobBanner + "failure"));
+  EXPECT_TRUE(run.LogTime("HandleFailedToReceiveAd event received with message: Network Error"));
+  EXPECT_TRUE(seen("audience interstitial 100000000000001_3000000002 fill"));
+  EXPECT_TRUE(seen("audience banner 100000000000001_3000000003 fill"));
+  // The rewarded chain has no custom identifier: the SDK refuses it and the plain one loads.
+  EXPECT_TRUE(
+      before("audience rewarded  failure", "audience rewarded 100000000000001_3000000004 fill"));
+  EXPECT_TRUE(run.LogTime("RewardedVideo ad failed to load with error: Invalid placement id"));
+  for (const char* placement : {"interstitial video", "rewarded rewardedVideo", "banner banner"}) {
+    EXPECT_TRUE(seen(std::string("unityads ") + placement + " fill")) << placement;
+  }
+}
+
 struct NoAccountCase {
   const char* name;
   const char* options;  // game command line

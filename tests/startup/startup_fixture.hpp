@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "adsdk/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/platform/application.hpp"
@@ -38,9 +39,8 @@ inline std::string ReadFile(const fs::path& file) {
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Engine::Reset();
-    engine::Application::ResetForTests();
     // Every layer's class-wide state, so no test starts from what another left behind.
+    engine::ResetClassState();
     sdk::ResetClassState();
     services::ResetClassState();
     adsdk::ResetClassState();

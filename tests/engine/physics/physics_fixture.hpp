@@ -14,11 +14,6 @@ namespace enginetest {
 
 class PhysicsTest : public EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    engine::Physics::ResetSettings();
-  }
-
   // A static box: `size` across, centred at `position`.
   static engine::BoxCollider* StaticBox(
       const std::string& name, engine::Vector3 position, engine::Vector3 size,

@@ -1,0 +1,163 @@
+#include "engine/audio/audio_output.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+
+#include "engine/io/file.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/platform/log.hpp"
+
+namespace engine {
+namespace {
+
+struct ChunkEntry {
+  std::weak_ptr<AudioClip> clip;
+  Mix_Chunk* chunk = nullptr;
+};
+
+struct OutputState {
+  bool open = false;
+  std::optional<std::string> soundFolder;
+  std::map<const AudioClip*, ChunkEntry> chunks;
+  // Sounds of clips known only by name, read from the sounds folder; null when there is none.
+  std::map<std::string, Mix_Chunk*> named;
+};
+
+OutputState& State() {
+  static OutputState state;
+  return state;
+}
+
+Mix_Chunk* ChunkFromPcm(const PcmSound& sound) {
+  std::vector<std::uint8_t> wav = WavFile::Encode(sound);
+  // The mixer converts to the device's format; it copies what it needs.
+  return Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+}
+
+Mix_Chunk* NamedChunk(OutputState& s, const std::string& name) {
+  auto it = s.named.find(name);
+  if (it != s.named.end()) return it->second;
+  Mix_Chunk* chunk = nullptr;
+  const std::string path =
+      (std::filesystem::path(AudioOutput::soundFolder()) / (name + ".wav")).string();
+  try {
+    chunk = ChunkFromPcm(*AudioClip::Load(path)->sound());
+    if (chunk == nullptr) Debug::LogError("Sound \"" + name + "\": " + Mix_GetError());
+  } catch (const std::exception& e) {
+    Debug::LogError("Sound \"" + name + "\" not played: " + e.what());
+  }
+  s.named[name] = chunk;
+  return chunk;
+}
+
+Mix_Chunk* ChunkFor(OutputState& s, const std::shared_ptr<AudioClip>& clip) {
+  if (!clip->sound()) return NamedChunk(s, clip->name());
+  ChunkEntry& entry = s.chunks[clip.get()];
+  if (entry.chunk != nullptr && !entry.clip.expired()) return entry.chunk;
+  if (entry.chunk != nullptr) Mix_FreeChunk(entry.chunk);
+  entry.clip = clip;
+  entry.chunk = ChunkFromPcm(*clip->sound());
+  if (entry.chunk == nullptr) Debug::LogError("Sound \"" + clip->name() + "\": " + Mix_GetError());
+  return entry.chunk;
+}
+
+Mix_Chunk* ChunkOf(const AudioClip* clip) {
+  OutputState& s = State();
+  if (clip == nullptr) return nullptr;
+  if (!clip->sound()) {
+    auto it = s.named.find(clip->name());
+    return it == s.named.end() ? nullptr : it->second;
+  }
+  auto it = s.chunks.find(clip);
+  return it == s.chunks.end() ? nullptr : it->second.chunk;
+}
+
+}  // namespace
+
+bool AudioOutput::Open() {
+  OutputState& s = State();
+  if (s.open) return true;
+  std::string why;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    why = SDL_GetError();
+  } else if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    why = Mix_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  if (!why.empty()) {
+    Debug::Log("No audio device (" + why + "): the game runs without sound");
+    return false;
+  }
+  Mix_AllocateChannels(kChannels);
+  s.open = true;
+  return true;
+}
+
+void AudioOutput::Close() {
+  OutputState& s = State();
+  if (!s.open) return;
+  Mix_HaltChannel(-1);
+  for (auto& [clip, entry] : s.chunks) {
+    if (entry.chunk != nullptr) Mix_FreeChunk(entry.chunk);
+  }
+  for (auto& [name, chunk] : s.named) {
+    if (chunk != nullptr) Mix_FreeChunk(chunk);
+  }
+  s.chunks.clear();
+  s.named.clear();
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  s.open = false;
+}
+
+bool AudioOutput::isOpen() {
+  return State().open;
+}
+
+int AudioOutput::Play(const std::shared_ptr<AudioClip>& clip, float volume, bool loop) {
+  OutputState& s = State();
+  if (!s.open || !clip) return -1;
+  Mix_Chunk* chunk = ChunkFor(s, clip);
+  if (chunk == nullptr) return -1;
+  const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  if (channel < 0) return -1;
+  Mix_Volume(channel, static_cast<int>(Mathf::Clamp01(volume) * MIX_MAX_VOLUME + 0.5f));
+  Mix_SetPosition(channel, 0, 0);
+  return channel;
+}
+
+void AudioOutput::Stop(int channel, const AudioClip* clip) {
+  if (IsPlaying(channel, clip)) Mix_HaltChannel(channel);
+}
+
+bool AudioOutput::IsPlaying(int channel, const AudioClip* clip) {
+  if (!State().open || channel < 0) return false;
+  Mix_Chunk* chunk = ChunkOf(clip);
+  return chunk != nullptr && Mix_Playing(channel) != 0 && Mix_GetChunk(channel) == chunk;
+}
+
+void AudioOutput::Place(int channel, float angleDegrees, float distance) {
+  if (!State().open || channel < 0) return;
+  const auto angle = static_cast<Sint16>(Mathf::Repeat(angleDegrees, 360.0f));
+  Mix_SetPosition(channel, angle, static_cast<Uint8>(Mathf::Clamp01(distance) * 255.0f));
+}
+
+void AudioOutput::SetSoundFolder(std::string folder) {
+  State().soundFolder = std::move(folder);
+  for (auto& [name, chunk] : State().named) {
+    if (chunk != nullptr) Mix_FreeChunk(chunk);
+  }
+  State().named.clear();
+}
+
+std::string AudioOutput::soundFolder() {
+  const OutputState& s = State();
+  if (s.soundFolder) return *s.soundFolder;
+  return (std::filesystem::path(Application::streamingAssetsPath()) / "sounds").string();
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#include "engine/class_state.hpp"
+
+#include "engine/audio/audio_source.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/data/scene_manager.hpp"
+#include "engine/data/templates.hpp"
+#include "engine/input/input.hpp"
+#include "engine/input/modal.hpp"
+#include "engine/io/http_loader.hpp"
+#include "engine/io/player_prefs.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/platform/wall_clock.hpp"
+#include "engine/render/render_assets.hpp"
+
+namespace engine {
+
+void ResetClassState() {
+  // Transfers and scene loads in flight first: their completions must not reach the new world.
+  HttpLoader::Reset();
+  SceneManager::Reset();
+  Engine::Reset();
+  // After the world: prototypes and modal panels were objects of the old one.
+  Templates::Clear();
+  Modal::Reset();
+  Input::Reset();
+  Application::ResetForTests();
+  Physics::ResetSettings();
+  AudioSource::ClearPlayed();
+  RenderAssets::ClearCache();
+  WallClock::Release();
+  PlayerPrefs::Close();
+}
+
+}  // namespace engine

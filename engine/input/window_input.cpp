@@ -1,0 +1,149 @@
+#include "engine/input/window_input.hpp"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/input/input.hpp"
+#include "engine/ui/event_system.hpp"
+
+namespace engine {
+namespace {
+
+std::string KeyName(SDL_Keycode code) {
+  std::string name = SDL_GetKeyName(code);
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return name;
+}
+
+int MouseButtonIndex(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
+const std::vector<KeyBinding>& WindowInput::Bindings() {
+  static const std::vector<KeyBinding> bindings = {
+      {"left", "Horizontal", "", -1.f}, {"a", "Horizontal", "", -1.f},
+      {"right", "Horizontal", "", 1.f}, {"d", "Horizontal", "", 1.f},
+      {"up", "Vertical", "", 1.f},      {"w", "Vertical", "", 1.f},
+      {"down", "Vertical", "", -1.f},   {"s", "Vertical", "", -1.f},
+      {"space", "", "Jump", 0.f},       {"left ctrl", "", "Fire", 0.f},
+      {"f", "", "Fire", 0.f},           {"k", "", "kick", 0.f},
+      {"e", "", "Pick", 0.f},           {"t", "", "Transform", 0.f},
+      {"return", "", "Submit", 0.f},    {"escape", "", "Cancel", 0.f},
+  };
+  return bindings;
+}
+
+WindowInput::WindowInput(Window& window) : window_(window) {
+  listener_ = window_.AddEventListener([this](const SDL_Event& event) { OnEvent(event); });
+}
+
+WindowInput::~WindowInput() {
+  window_.RemoveEventListener(listener_);
+}
+
+void WindowInput::BeginFrame() {
+  Input::SetAxis("Mouse X", mouseDx_ * kMouseAxisPerPixel);
+  Input::SetAxis("Mouse Y", mouseDy_ * kMouseAxisPerPixel);
+  mouseDx_ = mouseDy_ = 0.f;
+}
+
+Vector2 WindowInput::ToScreen(int x, int y) const {
+  // Window coordinates (top-left origin, points) to back-buffer pixels from the bottom-left.
+  int w = 0;
+  int h = 0;
+  SDL_GetWindowSize(window_.native(), &w, &h);
+  PixelSize drawable = window_.drawableSize();
+  float sx = w > 0 ? static_cast<float>(drawable.width) / static_cast<float>(w) : 1.f;
+  float sy = h > 0 ? static_cast<float>(drawable.height) / static_cast<float>(h) : 1.f;
+  return {static_cast<float>(x) * sx,
+          static_cast<float>(drawable.height) - static_cast<float>(y) * sy};
+}
+
+void WindowInput::SetKey(const std::string& key, bool down) {
+  auto it = std::find(held_.begin(), held_.end(), key);
+  if (down == (it != held_.end())) return;  // key repeat
+  if (down) {
+    held_.push_back(key);
+    Input::PressKey(key);
+  } else {
+    held_.erase(it);
+    Input::ReleaseKey(key);
+  }
+  // Axes are the sum of the held keys bound to them; buttons are held while any key is.
+  for (const KeyBinding& binding : Bindings()) {
+    if (binding.key != key) continue;
+    if (!binding.axis.empty()) {
+      float value = 0.f;
+      for (const KeyBinding& other : Bindings()) {
+        if (other.axis == binding.axis &&
+            std::find(held_.begin(), held_.end(), other.key) != held_.end()) {
+          value += other.value;
+        }
+      }
+      Input::SetAxis(binding.axis, std::clamp(value, -1.f, 1.f));
+    } else {
+      int holding = 0;
+      for (const KeyBinding& other : Bindings()) {
+        if (other.button == binding.button &&
+            std::find(held_.begin(), held_.end(), other.key) != held_.end()) {
+          ++holding;
+        }
+      }
+      if (down && holding == 1) Input::PressButton(binding.button);
+      if (!down && holding == 0) Input::ReleaseButton(binding.button);
+    }
+  }
+}
+
+void WindowInput::OnEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      SetKey(KeyName(event.key.keysym.sym), event.type == SDL_KEYDOWN);
+      break;
+    case SDL_MOUSEMOTION: {
+      Vector2 p = ToScreen(event.motion.x, event.motion.y);
+      Input::SetMousePosition(Vector3(p.x, p.y, 0.f));
+      mouseDx_ += static_cast<float>(event.motion.xrel);
+      mouseDy_ -= static_cast<float>(event.motion.yrel);
+      EventSystem::PointerMove(p);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      int index = MouseButtonIndex(event.button.button);
+      if (index < 0) break;
+      Vector2 p = ToScreen(event.button.x, event.button.y);
+      Input::SetMousePosition(Vector3(p.x, p.y, 0.f));
+      bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      down ? Input::PressMouseButton(index) : Input::ReleaseMouseButton(index);
+      if (index == 0) down ? EventSystem::PointerDown(p) : EventSystem::PointerUp(p);
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      // Keys let go while the window was in the background would otherwise stay held.
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        std::vector<std::string> held = held_;
+        for (const std::string& key : held) SetKey(key, false);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace engine

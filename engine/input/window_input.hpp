@@ -1,0 +1,51 @@
+// WindowInput: the window's keyboard, mouse and touch into the engine's input. Keys become key
+// names ("left", "a", "space", "left ctrl"), and through the binding table below named axes and
+// buttons; the mouse (and the first touch, which SDL reports as the mouse) drives mouse button 0,
+// the pointer position and the UI's event system. Mouse motion feeds "Mouse X"/"Mouse Y" for one
+// frame at a time.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/math.hpp"
+#include "engine/platform/window.hpp"
+
+namespace engine {
+
+// A key held down adds `value` to an axis, or holds a button when `axis` is empty.
+struct KeyBinding {
+  std::string_view key;
+  std::string_view axis;
+  std::string_view button;
+  float value = 0.f;
+};
+
+class WindowInput {
+ public:
+  static constexpr float kMouseAxisPerPixel = 0.1f;
+
+  explicit WindowInput(Window& window);
+  ~WindowInput();
+  WindowInput(const WindowInput&) = delete;
+  WindowInput& operator=(const WindowInput&) = delete;
+
+  // Called before each frame: mouse motion since the last frame becomes the mouse axes.
+  void BeginFrame();
+
+  [[nodiscard]] static const std::vector<KeyBinding>& Bindings();
+
+ private:
+  void OnEvent(const SDL_Event& event);
+  void SetKey(const std::string& key, bool down);
+  Vector2 ToScreen(int x, int y) const;
+
+  Window& window_;
+  int listener_ = 0;
+  std::vector<std::string> held_;
+  float mouseDx_ = 0.f;
+  float mouseDy_ = 0.f;
+};
+
+}  // namespace engine
