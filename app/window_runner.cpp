@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/debug_sections.hpp"
 #include "app/headless_runner.hpp"
 #include "engine/audio/audio_output.hpp"
 #include "engine/core/clock.hpp"
@@ -20,6 +21,7 @@
 #include "engine/platform/frame_clock.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/platform/window.hpp"
+#include "engine/render/debug_overlay.hpp"
 #include "engine/render/gl_program.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/ui_pass.hpp"
@@ -38,7 +40,11 @@ class WindowDriver final : public FrameDriver {
       : window_(window),
         screenshots_(options.screenshots),
         paced_(!options.dtGiven),
-        input_(window) {}
+        input_(window),
+        overlay_(window) {
+    AddDebugSections();
+    overlay_.SetVisible(options.debugOverlay);
+  }
 
   void Begin() override { engine::EventSystem::SetScreen(window_.drawableSize()); }
 
@@ -112,6 +118,7 @@ class WindowDriver final : public FrameDriver {
   bool paced_;
   engine::WindowInput input_;
   engine::UiPass ui_;
+  engine::DebugOverlay overlay_;
   std::chrono::steady_clock::time_point nextFrame_ = std::chrono::steady_clock::now();
 };
 
