@@ -28,6 +28,7 @@
 #include "engine/render/world_pass.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/video/movie_player.hpp"
+#include "sdk/ads/test_ad_view.hpp"
 
 namespace app {
 namespace {
@@ -47,7 +48,11 @@ class WindowDriver final : public FrameDriver {
     overlay_.SetVisible(options.debugOverlay);
   }
 
-  void Begin() override { engine::EventSystem::SetScreen(window_.drawableSize()); }
+  void Begin() override {
+    engine::EventSystem::SetScreen(window_.drawableSize());
+    // The simulated networks' ads, drawn as a phone shows test ads.
+    sdk::ads::TestAdView::Create();
+  }
 
   bool BeforeFrame() override {
     bool open = window_.PollEvents();
