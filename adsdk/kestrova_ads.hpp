@@ -153,6 +153,10 @@ class KestrovaAds {
     std::unique_ptr<pugi::xml_document> xmlDocument;
     // False only while ParseJson applies a text that holds no character references.
     bool valuesMayHoldControls = true;
+    // The "StartAppID" setting as this process last found or wrote it; none before the first.
+    Text storedStartAppID;
+    // Stage events waiting for the next frame start (the reader's event queue).
+    std::vector<const char*> pendingStageEvents;
   };
   static State state;
 
