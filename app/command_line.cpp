@@ -94,6 +94,8 @@ std::vector<OptionHandler>& Table() {
       {"--window", "WxH", "window size in pixels (default 1280x720)", ParseWindowSize},
       {"--fullscreen", "", "fill the screen",
        [](const std::string&, RunOptions& o, std::string&) { return o.fullscreen = true; }},
+      {"--debug-overlay", "", "open the debug overlay (F1) from the start",
+       [](const std::string&, RunOptions& o, std::string&) { return o.debugOverlay = true; }},
       {"--screenshot", "T=FILE", "write the frame at unscaled time T as PNG (repeatable)",
        ParseScreenshot},
       {"--data-dir", "DIR", "writable data folder", Text(&RunOptions::dataDir)},

@@ -35,6 +35,7 @@ struct RunOptions {
   int windowWidth = 1280;
   int windowHeight = 720;
   bool fullscreen = false;
+  bool debugOverlay = false;  // the F1 overlay open from the start
   std::vector<ScreenshotRequest> screenshots;
 };
 
