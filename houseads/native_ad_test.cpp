@@ -128,8 +128,8 @@ void NativeAdTest::Arm() {
   state.native_ins = this;
   if (!state.native_Start) return;
   state.IsPanelShowing = true;
-  const std::string first = AdsMainManagerController::state.instance->Get_Native_Priority(
-      gameObject()->tag());
+  const std::string first =
+      AdsMainManagerController::state.instance->Get_Native_Priority(gameObject()->tag());
   if (first == "admob") {
     if (KestrovaAds::state.FBBtnInteractableFill && is_curr_panel) SetButtonsInteractable(true);
     HideWidgets();
@@ -322,7 +322,8 @@ void NativeAdTest::LoadNative() {
   nativeAd->NativeAdDidFailWithError = [self](const std::string& error) {
     if (NativeAdTest* area = self.Get()) {
       engine::Debug::Log("Native ad failed to load with error: " + error);
-      adsdk::GuardAdStep("NativeAdDidFailWithError", [area, error] { area->event_failnativeAD(error); });
+      adsdk::GuardAdStep("NativeAdDidFailWithError",
+                         [area, error] { area->event_failnativeAD(error); });
     }
   };
   nativeAd->NativeAdWillLogImpression = [] {};
@@ -331,8 +332,7 @@ void NativeAdTest::LoadNative() {
 }
 
 void NativeAdTest::OnNativeLoaded() {
-  engine::GameObject* cta =
-      callToActionButton ? callToActionButton->gameObject() : nullptr;
+  engine::GameObject* cta = callToActionButton ? callToActionButton->gameObject() : nullptr;
   if (KestrovaAds::state.FBClickFill) {
     nativeAd->RegisterGameObjectForInteraction(mediaView.Get(), cta, iconImage.Get());
   } else {
@@ -527,12 +527,14 @@ void NativeAdTest::ExtendSplashTimer(float seconds) const {
 }
 
 void NativeAdTest::openAdchoicelink() {
-  adsdk::GuardAdStep("openAdchoicelink",
-                     [&] { engine::Application::OpenURL(nativeAd ? nativeAd->AdChoicesLinkURL : ""); });
+  adsdk::GuardAdStep("openAdchoicelink", [&] {
+    engine::Application::OpenURL(nativeAd ? nativeAd->AdChoicesLinkURL : "");
+  });
 }
 
 void NativeAdTest::on_smartbanner() {
-  adsdk::GuardAdStep("on_smartbanner", [] { AdsManagerMainMenu::state.instance->request_smart_banner(); });
+  adsdk::GuardAdStep("on_smartbanner",
+                     [] { AdsManagerMainMenu::state.instance->request_smart_banner(); });
 }
 
 void NativeAdTest::on_actionbt_interactable() {
@@ -540,7 +542,8 @@ void NativeAdTest::on_actionbt_interactable() {
 }
 
 void NativeAdTest::off_actionbt_interactable() {
-  adsdk::GuardAdStep("off_actionbt_interactable", [&] { callToActionButton->interactable = false; });
+  adsdk::GuardAdStep("off_actionbt_interactable",
+                     [&] { callToActionButton->interactable = false; });
 }
 
 void NativeAdTest::NextScene() {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "engine/core/behaviour.hpp"
+#include "engine/core/field_codec.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/routine.hpp"
-#include "engine/core/field_codec.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
 

@@ -17,6 +17,8 @@ namespace {
 using OrvAdSdk::AdIDs;
 using OrvAdSdk::KestrovaAds;
 using Units = std::vector<std::string>;
+using sdk::ads::Format;
+using sdk::ads::Network;
 
 class NativePanel : public mediationtest::AdapterTest {
  protected:
@@ -67,7 +69,12 @@ class NativePanel : public mediationtest::AdapterTest {
     return native;
   }
   static bool GifShown(const NativeAdTest& area) {
-    return engine::GameObject::Find("NativeArea/GifSplash")->activeSelf();
+    for (int i = 0; i < area.transform()->childCount(); ++i) {
+      engine::GameObject* child = area.transform()->GetChild(i)->gameObject();
+      if (child->name() == NativeAdTest::kGifChild) return child->activeSelf();
+    }
+    ADD_FAILURE() << "no GIF child";
+    return false;
   }
   static Units NativeRequests() { return Requests(Network::Audience, Format::Native); }
 };
