@@ -155,6 +155,9 @@ bool PhysicsWorld::PairIgnored(const Collider* a, const Collider* b) const {
 void PhysicsWorld::ResetSettings() {
   layerIgnores_ = {};
   ignoredPairs_.clear();
+  // Contacts and the last sync belong to the world that went with the reset.
+  previous_.clear();
+  syncedFrame_ = -1;
   queriesHitTriggers = true;
   SetGravity({0.0f, -9.81f, 0.0f});
 }
