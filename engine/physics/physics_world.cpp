@@ -811,9 +811,11 @@ void PhysicsWorld::CollectContacts() {
 
 void PhysicsWorld::DispatchContacts() {
   // Enter and Stay for the pairs touching now, in pair order, then Exit for those that parted.
-  std::vector<std::pair<const ContactPair*, ContactPhase>> events;
-  events.reserve(current_.size() + previous_.size());
-  std::vector<const ContactPair*> exits;
+  // Kept across steps for their capacity: a steady step allocates nothing here.
+  auto& events = events_;
+  auto& exits = exits_;
+  events.clear();
+  exits.clear();
   std::size_t i = 0;
   std::size_t j = 0;
   auto before = [](const ContactPair& x, const ContactPair& y) {
