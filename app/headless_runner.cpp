@@ -14,6 +14,7 @@
 #include "engine/data/scene_manager.hpp"
 #include "engine/data/templates.hpp"
 #include "engine/io/player_prefs.hpp"
+#include "engine/navigation/nav_mesh_scenes.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/platform/trace.hpp"
@@ -96,6 +97,8 @@ int RunGame(const RunOptions& options, FrameDriver* driver) {
     seconds = scenario->lastStepTime();
   }
 
+  // Every scene gets its navigation mesh from its static colliders as it loads.
+  engine::NavMeshScenes::Enable();
   if (scenario) scenario->Begin();
   if (driver != nullptr) driver->Begin();
   try {

@@ -25,6 +25,7 @@
 #include "engine/render/ui_pass.hpp"
 #include "engine/render/world_pass.hpp"
 #include "engine/ui/event_system.hpp"
+#include "engine/video/movie_player.hpp"
 
 namespace app {
 namespace {
@@ -150,15 +151,18 @@ int RunWindowed(const RunOptions& options) {
   int code = 0;
   try {
     engine::WorldPass::Install();
+    engine::MoviePlayer::Install();
     // No sound device is one line and a silent game, never a failed start.
     engine::AudioOutput::Open();
     WindowDriver driver(*window, options);
     code = RunGame(options, &driver);
     engine::AudioOutput::Close();
+    engine::MoviePlayer::Uninstall();
     engine::WorldPass::Uninstall();
   } catch (const std::exception& e) {
     // Shaders that do not build are the only thing that can fail here, before any frame ran.
     engine::AudioOutput::Close();
+    engine::MoviePlayer::Uninstall();
     engine::WorldPass::Uninstall();
     std::printf("robocity: no window (%s); running headless\n", e.what());
     std::fflush(stdout);

@@ -2,6 +2,7 @@
 
 #include "houseads/full_inster_image_controller.hpp"
 #include "houseads/full_inster_image_saver.hpp"
+#include "houseads/my_gif_handler.hpp"
 #include "houseads/native_ad_test.hpp"
 #include "houseads/popup_view.hpp"
 
@@ -10,6 +11,7 @@ namespace houseads {
 void ResetClassState() {
   FullInster_ImageController::state = {};
   FuLLInster_ImageSaver::state = {};
+  MyGifHandler::state = {};
   NativeAdTest::state = {};
   PopupView::state = {};
 }

@@ -39,8 +39,14 @@ class AdsMainManagerController : public engine::Behaviour {
     engine::Ref<AdsMainManagerController> instance;
     // A rewarded video was watched to its reward.
     ManagerEvent videocomplete;
+    // A house ad was closed with its cross; the screens' ad components request their banner
+    // again.
+    ManagerEvent crossbtn;
   };
   static State state;
+
+  // Calls every `crossbtn` subscriber once (the house ads' close buttons).
+  static void raise_fullinster_crossbtn_Event() { state.crossbtn.Raise(); }
 
   // Banner flags, read and written by the adapters and the native panel.
   bool is_admobbaner = false;        // the AdMob normal banner is loaded

@@ -1,7 +1,8 @@
 // Engine: the frame loop. One Step() is one frame: the phases of kFramePhases in their order
 // (frame-start hooks -> FixedUpdate steps of 0.02 s game time, each followed by the physics
-// step -> Update -> delayed calls that are due -> routines that are due -> animator step ->
-// LateUpdate -> OnGUI pass -> end-of-frame routines -> deferred destroys -> pending scene loads).
+// step -> Update -> delayed calls that are due -> routines that are due -> navigation step ->
+// animator step -> LateUpdate -> OnGUI pass -> end-of-frame routines -> deferred destroys ->
+// pending scene loads).
 // Start runs for newly enabled behaviours before the first of these that walks behaviours and
 // again after each phase, so an object created in Update gets Start in the same frame and its
 // first Update in the next one. Objects created or destroyed during a phase join or leave the

@@ -12,6 +12,7 @@
 // each module goes:
 //   FrameStart    download completions, platform notices: before any component runs
 //   PhysicsStep   the physics step and its trigger/collision callbacks, after each FixedUpdate
+//   NavigationStep  navigation agents stepped together as a crowd
 //   AnimatorStep  animator controllers: state machines, animation events, IK pass
 //   LateUpdate    drawing the world, once cameras have followed their targets
 //   OnGUI         drawing the UI after the immediate-mode pass; audio mixing
@@ -33,6 +34,7 @@ enum class FramePhase : std::uint8_t {
   Update,
   DelayedCalls,
   Routines,
+  NavigationStep,
   AnimatorStep,
   LateUpdate,
   OnGUI,
@@ -50,13 +52,14 @@ struct FramePhaseRow {
   bool startsAfter;
 };
 
-inline constexpr std::array<FramePhaseRow, 12> kFramePhases = {{
+inline constexpr std::array<FramePhaseRow, 13> kFramePhases = {{
     {FramePhase::FrameStart, "FrameStart", false, false, true},
     {FramePhase::FixedUpdate, "FixedUpdate", true, true, false},
     {FramePhase::PhysicsStep, "PhysicsStep", true, false, true},
     {FramePhase::Update, "Update", false, true, true},
     {FramePhase::DelayedCalls, "DelayedCalls", false, false, true},
     {FramePhase::Routines, "Routines", false, false, true},
+    {FramePhase::NavigationStep, "NavigationStep", false, false, true},
     {FramePhase::AnimatorStep, "AnimatorStep", false, false, true},
     {FramePhase::LateUpdate, "LateUpdate", false, true, true},
     {FramePhase::OnGUI, "OnGUI", false, true, true},

@@ -129,6 +129,7 @@ void World::RunPhase(FramePhase phase) {
       frameStartHeadless = headless;
       break;
     case FramePhase::PhysicsStep:
+    case FramePhase::NavigationStep:
     case FramePhase::AnimatorStep:
     case FramePhase::SceneLoads:
       break;  // only hooks

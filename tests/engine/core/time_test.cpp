@@ -165,11 +165,12 @@ TEST_F(Timing, EveryPhaseOfTheTableRunsInOrderEachFollowedByItsHooks) {
   for (int id : hooks) Engine::RemovePhaseHook(id);
   EXPECT_EQ(enginetest::Journal(),
             (std::vector<std::string>{
-                "FrameStart hook", "FixedUpdate call", "FixedUpdate hook",  "PhysicsStep hook",
-                "Update call",     "Update hook",      "delayed call",      "DelayedCalls hook",
-                "routine step",    "Routines hook",    "AnimatorStep hook", "LateUpdate call",
-                "LateUpdate hook", "OnGUI call",       "OnGUI hook",        "end-of-frame step",
-                "EndOfFrame hook", "deferred destroy", "Destroys hook",     "SceneLoads hook"}));
+                "FrameStart hook",   "FixedUpdate call", "FixedUpdate hook",    "PhysicsStep hook",
+                "Update call",       "Update hook",      "delayed call",        "DelayedCalls hook",
+                "routine step",      "Routines hook",    "NavigationStep hook", "AnimatorStep hook",
+                "LateUpdate call",   "LateUpdate hook",  "OnGUI call",          "OnGUI hook",
+                "end-of-frame step", "EndOfFrame hook",  "deferred destroy",    "Destroys hook",
+                "SceneLoads hook"}));
 }
 
 TEST_F(Timing, AThrowingHookIsOneErrorLineAndTheNextHookStillRuns) {

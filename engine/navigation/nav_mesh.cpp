@@ -1,0 +1,356 @@
+#include "engine/navigation/nav_mesh.hpp"
+
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshBuilder.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+#include <recastnavigation/Recast.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+
+namespace engine {
+namespace {
+
+constexpr unsigned short kWalkFlag = 1;
+constexpr int kMaxPathPolys = 512;
+constexpr int kMaxVertsPerPoly = 6;
+
+// Recast reports through a context; keep its last error for the exception text.
+class BuildContext : public rcContext {
+ public:
+  BuildContext() : rcContext(true) {}
+  std::string lastError;
+
+ protected:
+  void doLog(const rcLogCategory category, const char* msg, const int) override {
+    if (category == RC_LOG_ERROR) lastError = msg;
+  }
+};
+
+// Recast's intermediate products, freed however the build ends.
+struct Intermediates {
+  rcHeightfield* solid = nullptr;
+  rcCompactHeightfield* compact = nullptr;
+  rcContourSet* contours = nullptr;
+  rcPolyMesh* polys = nullptr;
+  rcPolyMeshDetail* detail = nullptr;
+  ~Intermediates() {
+    rcFreeHeightField(solid);
+    rcFreeCompactHeightfield(compact);
+    rcFreeContourSet(contours);
+    rcFreePolyMesh(polys);
+    rcFreePolyMeshDetail(detail);
+  }
+};
+
+void Require(bool ok, const char* step, const BuildContext& context) {
+  if (ok) return;
+  std::string text = std::string("Navigation mesh: ") + step + " failed";
+  if (!context.lastError.empty()) text += " (" + context.lastError + ")";
+  throw NavMeshError(text);
+}
+
+void ToRecast(Vector3 v, float* out) {
+  out[0] = v.x;
+  out[1] = v.y;
+  out[2] = v.z;
+}
+
+Vector3 FromRecast(const float* v) {
+  return {v[0], v[1], v[2]};
+}
+
+struct MeshState {
+  std::shared_ptr<NavMesh> active;
+  std::map<std::string, std::shared_ptr<NavMesh>> kept;
+  int builds = 0;
+};
+
+MeshState& State() {
+  static MeshState state;
+  return state;
+}
+
+}  // namespace
+
+void NavMeshGeometry::AddTriangle(Vector3 a, Vector3 b, Vector3 c) {
+  int first = static_cast<int>(vertices.size());
+  vertices.insert(vertices.end(), {a, b, c});
+  indices.insert(indices.end(), {first, first + 1, first + 2});
+}
+
+void NavMeshGeometry::AddBox(Vector3 center, Vector3 halfExtents, Quaternion rotation) {
+  int first = static_cast<int>(vertices.size());
+  for (int i = 0; i < 8; ++i) {
+    Vector3 corner{(i & 1) ? halfExtents.x : -halfExtents.x,
+                   (i & 2) ? halfExtents.y : -halfExtents.y,
+                   (i & 4) ? halfExtents.z : -halfExtents.z};
+    vertices.push_back(center + rotation * corner);
+  }
+  // Corner i has x from bit 0, y from bit 1, z from bit 2; two triangles per face, facing out.
+  static constexpr int kFaces[12][3] = {{2, 6, 7}, {2, 7, 3},   // top (+y)
+                                        {0, 1, 5}, {0, 5, 4},   // bottom (-y)
+                                        {1, 3, 7}, {1, 7, 5},   // +x
+                                        {0, 4, 6}, {0, 6, 2},   // -x
+                                        {4, 5, 7}, {4, 7, 6},   // +z
+                                        {0, 2, 3}, {0, 3, 1}};  // -z
+  for (const auto& face : kFaces) {
+    for (int corner : face) indices.push_back(first + corner);
+  }
+}
+
+std::uint64_t NavMeshGeometry::Fingerprint() const {
+  // FNV-1a over the raw numbers.
+  std::uint64_t hash = 1469598103934665603ull;
+  auto mix = [&hash](const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+  };
+  mix(vertices.data(), vertices.size() * sizeof(Vector3));
+  mix(indices.data(), indices.size() * sizeof(int));
+  return hash;
+}
+
+NavMesh::~NavMesh() {
+  dtFreeNavMeshQuery(query_);
+  dtFreeNavMesh(mesh_);
+}
+
+std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshGeometry& geometry,
+                                        const NavMeshBuildSettings& settings) {
+  if (geometry.triangleCount() == 0) throw NavMeshError("Navigation mesh: no geometry to build on");
+  const int vertexCount = static_cast<int>(geometry.vertices.size());
+  for (int index : geometry.indices) {
+    if (index < 0 || index >= vertexCount) {
+      throw NavMeshError("Navigation mesh: a triangle names vertex " + std::to_string(index) +
+                         " of " + std::to_string(vertexCount));
+    }
+  }
+  std::vector<float> verts(geometry.vertices.size() * 3);
+  for (std::size_t i = 0; i < geometry.vertices.size(); ++i) {
+    ToRecast(geometry.vertices[i], &verts[i * 3]);
+  }
+  const int* tris = geometry.indices.data();
+  const int triCount = static_cast<int>(geometry.triangleCount());
+
+  rcConfig config{};
+  config.cs = settings.cellSize;
+  config.ch = settings.cellHeight;
+  config.walkableSlopeAngle = settings.agentMaxSlope;
+  config.walkableHeight = static_cast<int>(std::ceil(settings.agentHeight / config.ch));
+  config.walkableClimb = static_cast<int>(std::floor(settings.agentMaxClimb / config.ch));
+  config.walkableRadius = static_cast<int>(std::ceil(settings.agentRadius / config.cs));
+  config.maxEdgeLen = static_cast<int>(12.0f / config.cs);
+  config.maxSimplificationError = 1.3f;
+  config.minRegionArea = 8 * 8;
+  config.mergeRegionArea = 20 * 20;
+  config.maxVertsPerPoly = kMaxVertsPerPoly;
+  config.detailSampleDist = config.cs * 6.0f;
+  config.detailSampleMaxError = config.ch;
+  rcCalcBounds(verts.data(), vertexCount, config.bmin, config.bmax);
+  rcCalcGridSize(config.bmin, config.bmax, config.cs, &config.width, &config.height);
+
+  BuildContext context;
+  Intermediates made;
+  made.solid = rcAllocHeightfield();
+  Require(made.solid != nullptr &&
+              rcCreateHeightfield(&context, *made.solid, config.width, config.height, config.bmin,
+                                  config.bmax, config.cs, config.ch),
+          "heightfield", context);
+  std::vector<unsigned char> areas(static_cast<std::size_t>(triCount), 0);
+  rcMarkWalkableTriangles(&context, config.walkableSlopeAngle, verts.data(), vertexCount, tris,
+                          triCount, areas.data());
+  Require(rcRasterizeTriangles(&context, verts.data(), vertexCount, tris, areas.data(), triCount,
+                               *made.solid, config.walkableClimb),
+          "rasterising", context);
+  rcFilterLowHangingWalkableObstacles(&context, config.walkableClimb, *made.solid);
+  rcFilterLedgeSpans(&context, config.walkableHeight, config.walkableClimb, *made.solid);
+  rcFilterWalkableLowHeightSpans(&context, config.walkableHeight, *made.solid);
+
+  made.compact = rcAllocCompactHeightfield();
+  Require(made.compact != nullptr &&
+              rcBuildCompactHeightfield(&context, config.walkableHeight, config.walkableClimb,
+                                        *made.solid, *made.compact),
+          "compact heightfield", context);
+  Require(rcErodeWalkableArea(&context, config.walkableRadius, *made.compact), "erosion", context);
+  Require(rcBuildDistanceField(&context, *made.compact), "distance field", context);
+  Require(rcBuildRegions(&context, *made.compact, 0, config.minRegionArea, config.mergeRegionArea),
+          "regions", context);
+  made.contours = rcAllocContourSet();
+  Require(made.contours != nullptr &&
+              rcBuildContours(&context, *made.compact, config.maxSimplificationError,
+                              config.maxEdgeLen, *made.contours),
+          "contours", context);
+  made.polys = rcAllocPolyMesh();
+  Require(made.polys != nullptr &&
+              rcBuildPolyMesh(&context, *made.contours, config.maxVertsPerPoly, *made.polys),
+          "polygon mesh", context);
+  made.detail = rcAllocPolyMeshDetail();
+  Require(made.detail != nullptr &&
+              rcBuildPolyMeshDetail(&context, *made.polys, *made.compact, config.detailSampleDist,
+                                    config.detailSampleMaxError, *made.detail),
+          "detail mesh", context);
+  if (made.polys->npolys == 0) {
+    throw NavMeshError("Navigation mesh: the geometry has no surface an agent can stand on");
+  }
+  // Spans are rounded up to whole cells, so the surface comes out up to a cell above the ground:
+  // lower it by one, onto the geometry it was made from.
+  made.polys->bmin[1] -= config.ch;
+  made.polys->bmax[1] -= config.ch;
+  for (int i = 0; i < made.detail->nverts; ++i) made.detail->verts[i * 3 + 1] -= config.ch;
+  for (int i = 0; i < made.polys->npolys; ++i) {
+    made.polys->flags[i] = made.polys->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+  }
+
+  dtNavMeshCreateParams params{};
+  params.verts = made.polys->verts;
+  params.vertCount = made.polys->nverts;
+  params.polys = made.polys->polys;
+  params.polyAreas = made.polys->areas;
+  params.polyFlags = made.polys->flags;
+  params.polyCount = made.polys->npolys;
+  params.nvp = made.polys->nvp;
+  params.detailMeshes = made.detail->meshes;
+  params.detailVerts = made.detail->verts;
+  params.detailVertsCount = made.detail->nverts;
+  params.detailTris = made.detail->tris;
+  params.detailTriCount = made.detail->ntris;
+  params.walkableHeight = settings.agentHeight;
+  params.walkableRadius = settings.agentRadius;
+  params.walkableClimb = settings.agentMaxClimb;
+  std::memcpy(params.bmin, made.polys->bmin, sizeof(params.bmin));
+  std::memcpy(params.bmax, made.polys->bmax, sizeof(params.bmax));
+  params.cs = config.cs;
+  params.ch = config.ch;
+  params.buildBvTree = true;
+  unsigned char* data = nullptr;
+  int dataSize = 0;
+  if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
+    throw NavMeshError("Navigation mesh: Detour could not take the polygon mesh");
+  }
+
+  std::shared_ptr<NavMesh> mesh(new NavMesh());
+  mesh->settings_ = settings;
+  mesh->polygonCount_ = made.polys->npolys;
+  mesh->mesh_ = dtAllocNavMesh();
+  if (mesh->mesh_ == nullptr ||
+      dtStatusFailed(mesh->mesh_->init(data, dataSize, DT_TILE_FREE_DATA))) {
+    dtFree(data);
+    throw NavMeshError("Navigation mesh: Detour could not set up the mesh");
+  }
+  mesh->query_ = dtAllocNavMeshQuery();
+  if (mesh->query_ == nullptr || dtStatusFailed(mesh->query_->init(mesh->mesh_, 2048))) {
+    throw NavMeshError("Navigation mesh: Detour could not set up its queries");
+  }
+  mesh->filter_ = std::make_unique<dtQueryFilter>();
+  mesh->filter_->setIncludeFlags(kWalkFlag);
+  return mesh;
+}
+
+Vector3 NavMesh::searchExtents() const {
+  return {settings_.agentRadius * 4.0f, settings_.agentHeight * 2.0f, settings_.agentRadius * 4.0f};
+}
+
+bool NavMesh::FindNearest(Vector3 point, float maxReach, Vector3& onMesh,
+                          std::uint64_t& polygon) const {
+  float center[3], nearest[3];
+  ToRecast(point, center);
+  Vector3 reach = searchExtents();
+  for (;;) {
+    float extents[3];
+    ToRecast(reach, extents);
+    dtPolyRef ref = 0;
+    if (dtStatusSucceed(query_->findNearestPoly(center, extents, filter_.get(), &ref, nearest)) &&
+        ref != 0) {
+      onMesh = FromRecast(nearest);
+      polygon = ref;
+      return true;
+    }
+    if (reach.x >= maxReach) return false;
+    reach = reach * 4.0f;
+  }
+}
+
+bool NavMesh::SamplePosition(Vector3 point, float maxDistance, Vector3& hit) const {
+  float center[3], extents[3] = {maxDistance, maxDistance, maxDistance}, nearest[3];
+  ToRecast(point, center);
+  dtPolyRef ref = 0;
+  if (dtStatusFailed(query_->findNearestPoly(center, extents, filter_.get(), &ref, nearest)) ||
+      ref == 0) {
+    return false;
+  }
+  Vector3 found = FromRecast(nearest);
+  if (Vector3::Distance(found, point) > maxDistance) return false;
+  hit = found;
+  return true;
+}
+
+NavMeshPath NavMesh::CalculatePath(Vector3 from, Vector3 to) const {
+  NavMeshPath path;
+  float start[3], end[3], extents[3], startOn[3], endOn[3];
+  ToRecast(from, start);
+  ToRecast(to, end);
+  ToRecast(searchExtents(), extents);
+  dtPolyRef startRef = 0, endRef = 0;
+  query_->findNearestPoly(start, extents, filter_.get(), &startRef, startOn);
+  query_->findNearestPoly(end, extents, filter_.get(), &endRef, endOn);
+  if (startRef == 0 || endRef == 0) return path;
+
+  dtPolyRef polys[kMaxPathPolys];
+  int polyCount = 0;
+  dtStatus status = query_->findPath(startRef, endRef, startOn, endOn, filter_.get(), polys,
+                                     &polyCount, kMaxPathPolys);
+  if (dtStatusFailed(status) || polyCount == 0) return path;
+  // A partial search ends at the polygon closest to the goal: head for its closest point.
+  float goal[3];
+  std::memcpy(goal, endOn, sizeof(goal));
+  if (polys[polyCount - 1] != endRef) {
+    query_->closestPointOnPoly(polys[polyCount - 1], endOn, goal, nullptr);
+  }
+  float corners[kMaxPathPolys * 3];
+  int cornerCount = 0;
+  query_->findStraightPath(startOn, goal, polys, polyCount, corners, nullptr, nullptr, &cornerCount,
+                           kMaxPathPolys);
+  for (int i = 0; i < cornerCount; ++i) path.corners.push_back(FromRecast(&corners[i * 3]));
+  Vector3 last = path.corners.empty() ? FromRecast(startOn) : path.corners.back();
+  Vector3 flatGap = last - to;
+  flatGap.y = 0.0f;
+  bool reached = polys[polyCount - 1] == endRef &&
+                 flatGap.magnitude() <= settings_.cellSize * 2.0f &&
+                 std::fabs(last.y - to.y) <= settings_.agentHeight;
+  path.status = reached ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathPartial;
+  return path;
+}
+
+std::shared_ptr<NavMesh> NavMesh::active() {
+  return State().active;
+}
+
+void NavMesh::SetActive(std::shared_ptr<NavMesh> mesh) {
+  State().active = std::move(mesh);
+}
+
+std::shared_ptr<NavMesh> NavMesh::ForScene(const std::string& key, const NavMeshGeometry& geometry,
+                                           const NavMeshBuildSettings& settings) {
+  MeshState& state = State();
+  std::string full = key + "#" + std::to_string(geometry.Fingerprint());
+  if (auto it = state.kept.find(full); it != state.kept.end()) return it->second;
+  auto mesh = Build(geometry, settings);
+  ++state.builds;
+  // A scene's geometry that changed replaces the mesh kept for it.
+  std::erase_if(state.kept,
+                [&key](const auto& entry) { return entry.first.rfind(key + "#", 0) == 0; });
+  state.kept.emplace(full, mesh);
+  return mesh;
+}
+
+int NavMesh::buildCount() {
+  return State().builds;
+}
+
+void NavMesh::Reset() {
+  State() = MeshState{};
+}
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+// NavMeshScenes: gives the loaded scenes their navigation mesh. Once enabled, every scene load
+// makes the active mesh from the static colliders of the scenes then loaded (enabled, solid
+// colliders that no Rigidbody moves), reusing the mesh kept for the same scene files and
+// geometry, and writes one log line saying what it did. Scenes with no static geometry leave no
+// active mesh; a geometry Recast cannot use is an error line, and agents then stand still.
+#pragma once
+
+#include "engine/navigation/nav_mesh.hpp"
+
+namespace engine {
+
+class NavMeshScenes {
+ public:
+  static void Enable(const NavMeshBuildSettings& settings = {});
+  static void Disable();
+  // Makes the active mesh from the loaded scenes now (after scenery was added by code).
+  static void Rebuild();
+};
+
+}  // namespace engine

@@ -1,0 +1,303 @@
+#include "houseads/my_gif_handler.hpp"
+
+#include <charconv>
+#include <sstream>
+
+#include "adsdk/kestrova_ads.hpp"
+#include "adsdk/reader_random.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/images/gif_decoder.hpp"
+#include "engine/images/image_conversion.hpp"
+#include "engine/io/file.hpp"
+#include "engine/io/web_request.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/platform/log.hpp"
+#include "houseads/gif_player.hpp"
+#include "houseads/house_ad_cache.hpp"
+
+using OrvAdSdk::KestrovaAds;
+
+MyGifHandler::State MyGifHandler::state;
+
+ROBOCITY_REGISTER(MyGifHandler, t) {
+  t.Method("IsEmpty", &MyGifHandler::IsEmpty);
+}
+
+namespace {
+
+std::string FrameSuffix(int frame) {
+  return std::string(MyGifManager::kKey) + std::to_string(frame) + MyGifManager::kTextureExtention;
+}
+
+std::string SideFileSuffix() {
+  return std::string(MyGifManager::kKey) + ".txt";
+}
+
+std::string PackageOf(const std::string& url) {
+  return KestrovaAds::GetProductName(url).value_or("");
+}
+
+bool ParseInt(const std::string& text, int& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+// The side file's header as written by SaveToPersistence; none (with the reason) when it is
+// damaged, short, or names a frame count or size beyond what a GIF may have.
+struct SideFile {
+  std::string name;
+  int id = 0;
+  int frames = 0;
+  int width = 0;
+  int height = 0;
+};
+
+std::optional<SideFile> ReadSideFile(const std::filesystem::path& path, std::string& why) {
+  std::string text;
+  try {
+    text = engine::File::ReadAllText(path);
+  } catch (const std::exception& e) {
+    why = e.what();
+    return std::nullopt;
+  }
+  std::vector<std::string> lines;
+  std::stringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  if (lines.size() < 5) {
+    why = "side file has " + std::to_string(lines.size()) + " lines, needs 5";
+    return std::nullopt;
+  }
+  SideFile side;
+  side.name = lines[0];
+  if (!ParseInt(lines[1], side.id) || !ParseInt(lines[2], side.frames) ||
+      !ParseInt(lines[3], side.width) || !ParseInt(lines[4], side.height)) {
+    why = "side file header is not numbers";
+    return std::nullopt;
+  }
+  if (side.frames < 1 || side.frames > engine::GifDecoder::kMaxFrames || side.width < 1 ||
+      side.width > engine::GifDecoder::kMaxSide || side.height < 1 ||
+      side.height > engine::GifDecoder::kMaxSide) {
+    why = "side file names " + std::to_string(side.frames) + " frames of " +
+          std::to_string(side.width) + "x" + std::to_string(side.height);
+    return std::nullopt;
+  }
+  return side;
+}
+
+}  // namespace
+
+MyGifManager::MyGifManager(std::string name, int id, std::vector<MyGifFrame> frames, int loopcount,
+                           int width, int height)
+    : Name(std::move(name)),
+      ID(id),
+      MyGif(std::move(frames)),
+      LoopCount(loopcount),
+      Width(width),
+      Height(height) {
+  SaveToPersistence();
+}
+
+void MyGifManager::SaveToPersistence() const {
+  // Frame n is written only while its file is missing, and n advances only on a write, so a
+  // GIF's files are written once, when it is first fetched.
+  int n = 0;
+  for (const MyGifFrame& frame : MyGif) {
+    auto file = houseads::CacheFile(Name, FrameSuffix(n));
+    if (!file) return;  // a name that could leave the data folder is never written
+    if (engine::File::Exists(*file)) continue;
+    if (!houseads::WriteCacheFile(*file, engine::ImageConversion::EncodeToPNG(*frame.texture))) {
+      return;
+    }
+    ++n;
+  }
+  auto side = houseads::CacheFile(Name, SideFileSuffix());
+  if (!side || engine::File::Exists(*side)) return;
+  std::string text = Name + "\n" + std::to_string(ID) + "\n" + std::to_string(LoopCount) + "\n" +
+                     std::to_string(Width) + "\n" + std::to_string(Height);
+  for (const MyGifFrame& frame : MyGif) {
+    std::ostringstream delay;
+    delay << frame.delay;
+    text += "\n" + delay.str();
+  }
+  houseads::WriteCacheFile(
+      *side, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+void MyGifs::AddGif(std::string name, int id, std::vector<MyGifFrame> frames, int loopcount,
+                    int width, int height) {
+  allGifs.push_back(std::make_shared<MyGifManager>(std::move(name), id, std::move(frames),
+                                                   loopcount, width, height));
+}
+
+void MyGifHandler::Awake() {
+  state.instance = engine::Ref<MyGifHandler>(this);
+  DontDestroyOnLoad(gameObject());
+}
+
+void MyGifHandler::Start() {
+  LoadNSaveAll(KestrovaAds::state.arlistgif);
+}
+
+bool MyGifHandler::ExistInArray(const std::string& name) const {
+  return GetFromArray(name) != nullptr;
+}
+
+bool MyGifHandler::ExistInPersistantData(const std::string& name) {
+  auto file = houseads::CacheFile(name, FrameSuffix(0));
+  return file && engine::File::Exists(*file);
+}
+
+bool MyGifHandler::Exist(const std::string& name) const {
+  return ExistInArray(name) || ExistInPersistantData(name);
+}
+
+std::shared_ptr<MyGifManager> MyGifHandler::GetFromArray(const std::string& name) const {
+  for (const auto& gif : Gifs.allGifs) {
+    if (gif->Name == name) return gif;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<MyGifManager> MyGifHandler::GetRandomGif() const {
+  if (Gifs.allGifs.empty()) return nullptr;
+  return Gifs.allGifs[static_cast<std::size_t>(
+      OrvAdSdk::ReaderRandom::Below(static_cast<int>(Gifs.allGifs.size())))];
+}
+
+std::shared_ptr<MyGifManager> MyGifHandler::GetRandomGif(GifPlayer* display) {
+  auto gif = GetRandomGif();
+  if (!gif) LastGifCalledForDisplay = engine::Ref<GifPlayer>(display);
+  return gif;
+}
+
+void MyGifHandler::LoadNSaveAll(std::vector<std::string> list) {
+  StartCoroutine(LoadNSaveAllRoutine(std::move(list)), "LoadNSaveAll");
+}
+
+void MyGifHandler::GetFromOuterSpace(std::string url) {
+  StartCoroutine(FetchFromOuterSpace(std::move(url)), "GetFromOuterSpace");
+}
+
+engine::Routine MyGifHandler::LoadNSaveAllRoutine(std::vector<std::string> list) {
+  std::size_t i = 0;
+  while (i < list.size()) {
+    const std::string name = PackageOf(list[i]);
+    // A display that asked before any GIF was loaded gets one at every step while it is active.
+    if (GifPlayer* display = LastGifCalledForDisplay.Get();
+        display != nullptr && display->gameObject()->activeInHierarchy() && !IsEmpty()) {
+      display->DisplayMyGif(GetRandomGif());
+    }
+    if (ExistInArray(name)) {
+      ++i;
+      co_await engine::NextFrame{};
+      continue;
+    }
+    if (ExistInPersistantData(name)) {
+      if (IsLoadingAnyFromPersistance) {
+        co_await engine::NextFrame{};
+        continue;
+      }
+      IsLoadingAnyFromPersistance = true;
+      StartCoroutine(SaveInListFromPersistantData(name), "SaveInListFromPersistantData");
+      ++i;
+      continue;
+    }
+    if (IsLoadingAnyFromOuterSpace) {
+      co_await engine::NextFrame{};
+      continue;
+    }
+    engine::Debug::Log("get call from outer space");
+    IsLoadingAnyFromOuterSpace = true;
+    StartCoroutine(FetchFromOuterSpace(list[i]), "GetFromOuterSpace");
+    ++i;
+  }
+}
+
+engine::Routine MyGifHandler::SaveInListFromPersistantData(std::string name) {
+  auto firstFrame = houseads::CacheFile(name, FrameSuffix(0));
+  auto sideFile = houseads::CacheFile(name, SideFileSuffix());
+  std::string why = "side file missing";
+  std::optional<SideFile> side;
+  if (firstFrame && sideFile && engine::File::Exists(*firstFrame) &&
+      engine::File::Exists(*sideFile)) {
+    side = ReadSideFile(*sideFile, why);
+  }
+  if (!side) {
+    // The mark is cleared so one damaged cache entry costs that GIF only, not every later one.
+    engine::Debug::Log("GIF cache of " + name + " skipped: " + why);
+    IsLoadingAnyFromPersistance = false;
+    co_return;
+  }
+  std::vector<MyGifFrame> frames;
+  for (int k = 0; k < side->frames; ++k) {
+    co_await engine::NextFrame{};
+    auto file = houseads::CacheFile(name, FrameSuffix(k));
+    if (!file || !engine::File::Exists(*file)) continue;  // a missing frame is skipped
+    auto texture = std::make_shared<engine::Texture2D>(side->width, side->height);
+    try {
+      std::vector<std::uint8_t> bytes = engine::File::ReadAllBytes(*file);
+      if (auto loaded = engine::ImageConversion::LoadImage(*texture, bytes); !loaded) {
+        engine::Debug::Log("GIF frame " + file->filename().string() + " skipped: " + loaded.error);
+        continue;
+      }
+    } catch (const std::exception& e) {
+      engine::Debug::Log(std::string("GIF frame skipped: ") + e.what());
+      continue;
+    }
+    texture->filterMode = engine::FilterMode::Point;
+    texture->wrapMode = engine::TextureWrapMode::Clamp;
+    frames.push_back({std::move(texture), 0.f});
+  }
+  if (!frames.empty()) {
+    Gifs.AddGif(side->name, side->id, std::move(frames), side->frames, side->width, side->height);
+  }
+  IsLoadingAnyFromPersistance = false;
+}
+
+engine::Routine MyGifHandler::FetchFromOuterSpace(std::string url) {
+  if (url.empty()) {
+    engine::Debug::LogError("URL is nothing.");
+    IsLoadingAnyFromOuterSpace = false;
+    co_return;
+  }
+  std::string location = url;
+  if (!url.starts_with("http")) {
+    // A relative path names a shipped file; one that could leave the shipped folder is refused.
+    std::filesystem::path relative(url);
+    bool inside = relative.is_relative() && !relative.empty();
+    for (const auto& part : relative) {
+      if (part == "..") inside = false;
+    }
+    if (!inside) {
+      engine::Debug::LogError("File load error.\nnot a path inside the shipped files: " + url);
+      IsLoadingAnyFromOuterSpace = false;
+      co_return;
+    }
+    location =
+        (std::filesystem::path(engine::Application::streamingAssetsPath()) / relative).string();
+  }
+  auto request = engine::WebRequest::Get(location)->Send();
+  co_await request;
+  if (!request->error().empty()) {
+    // The mark is cleared so one failed fetch does not keep every later GIF from loading.
+    engine::Debug::LogError("File load error.\n" + request->error());
+    IsLoadingAnyFromOuterSpace = false;
+    co_return;
+  }
+  engine::GifDecodeResult decoded = engine::GifDecoder::Decode(
+      request->bytes(), {engine::FilterMode::Point, engine::TextureWrapMode::Clamp});
+  IsLoadingAnyFromOuterSpace = false;
+  if (!decoded) {
+    engine::Debug::LogError("Gif texture get error.");
+    co_return;
+  }
+  std::vector<MyGifFrame> frames;
+  for (engine::GifFrame& frame : decoded.image.frames) {
+    frames.push_back({std::move(frame.texture), frame.delaySeconds});
+  }
+  const int count = static_cast<int>(frames.size());
+  Gifs.AddGif(PackageOf(url), 0, std::move(frames), count, decoded.image.width,
+              decoded.image.height);
+}

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/data/scene_manager.hpp"
+#include "engine/navigation/nav_crowd.hpp"
+#include "engine/navigation/nav_mesh.hpp"
+#include "engine/navigation/nav_mesh_agent.hpp"
+#include "engine/navigation/nav_mesh_scenes.hpp"
+#include "tests/engine/engine_fixture.hpp"
+#include "tests/engine/scene_fixture.hpp"
+
+namespace {
+
+using engine::GameObject;
+using engine::NavMesh;
+using engine::NavMeshAgent;
+using engine::NavMeshGeometry;
+using engine::NavMeshPathStatus;
+using engine::Vector3;
+
+// A 40 x 40 floor with a wall across its middle that leaves a gap at the +x end, and a raised
+// block nobody can climb onto.
+NavMeshGeometry Yard() {
+  NavMeshGeometry yard;
+  yard.AddBox({0, -0.5f, 0}, {20, 0.5f, 20});
+  yard.AddBox({-3, 1.5f, 0}, {15, 1.5f, 0.5f});  // from x = -18 to 12; the gap is 12..20
+  yard.AddBox({-15, 3, -15}, {2, 3, 2});
+  return yard;
+}
+
+class NavigationTest : public enginetest::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    NavMesh::Reset();
+    NavMesh::SetActive(NavMesh::Build(Yard()));
+  }
+  void TearDown() override {
+    EngineTest::TearDown();
+    NavMesh::Reset();
+  }
+  NavMeshAgent* Agent(const std::string& name, Vector3 at) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->SetPosition(at);
+    return go->AddComponent<NavMeshAgent>();
+  }
+};
+
+TEST_F(NavigationTest, PathsGoAroundTheWallAndStopShortOfWhatCannotBeReached) {
+  std::shared_ptr<NavMesh> mesh = NavMesh::active();
+  EXPECT_GT(mesh->polygonCount(), 0);
+  engine::NavMeshPath path = mesh->CalculatePath({0, 0, -8}, {0, 0, 8});
+  EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+  ASSERT_GE(path.corners.size(), 3u);
+  // The way around passes the wall's open end.
+  float furthestX = 0.0f;
+  for (Vector3 corner : path.corners) furthestX = std::max(furthestX, corner.x);
+  EXPECT_GT(furthestX, 12.0f);
+  EXPECT_NEAR(Vector3::Distance(path.corners.back(), {0, 0, 8}), 0.0f, 0.3f);
+
+  engine::NavMeshPath onTop = mesh->CalculatePath({0, 0, -8}, {-15, 6, -15});
+  EXPECT_EQ(onTop.status, NavMeshPathStatus::PathPartial);
+  EXPECT_EQ(mesh->CalculatePath({0, 0, -8}, {0, 0, 300}).status, NavMeshPathStatus::PathInvalid);
+
+  Vector3 hit;
+  EXPECT_TRUE(mesh->SamplePosition({5, 0.8f, 5}, 1.0f, hit));
+  EXPECT_NEAR(hit.y, 0.0f, 0.3f);
+  EXPECT_FALSE(mesh->SamplePosition({0, 0, 100}, 1.0f, hit));
+}
+
+TEST_F(NavigationTest, AgentWalksAroundTheWallAndStopsWithinItsStoppingDistance) {
+  NavMeshAgent* agent = Agent("Robot", {0, 0, -8});
+  agent->stoppingDistance = 1.0f;
+  agent->speed = 5.0f;
+  Frames(1);
+  ASSERT_TRUE(agent->SetDestination({0, 0, 8}));
+  float furthestX = 0.0f;
+  float fastest = 0.0f;
+  for (int i = 0; i < 60 * 20 && !(agent->remainingDistance() <= 1.0f && !agent->pathPending());
+       ++i) {
+    Frames(1);
+    furthestX = std::max(furthestX, agent->transform()->position().x);
+    fastest = std::max(fastest, agent->velocity().magnitude());
+  }
+  Frames(30);
+  Vector3 at = agent->transform()->position();
+  EXPECT_LE(Vector3::Distance(at, {0, at.y, 8}), 1.05f);
+  EXPECT_GT(furthestX, 12.0f);  // went round, not through
+  EXPECT_LE(fastest, 5.0f + 1e-3f);
+  EXPECT_EQ(agent->velocity(), Vector3::zero());
+  EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathComplete);
+  // It turned to face where it walked last: north-west, back from the gap.
+  EXPECT_LT(agent->transform()->forward().x, 0.0f);
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(NavigationTest, UnreachableDestinationStopsAtTheNearestPointAndSaysSo) {
+  NavMeshAgent* agent = Agent("Police", {-5, 0, -5});
+  Frames(1);
+  ASSERT_TRUE(agent->SetDestination({-15, 6, -15}));  // on top of the block
+  Frames(60 * 8);
+  EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathPartial);
+  EXPECT_EQ(agent->velocity(), Vector3::zero());
+  Vector3 at = agent->transform()->position();
+  // Beside the block, at its foot.
+  EXPECT_LT(Vector3::Distance(at, {-15, 0, -15}), 3.5f);
+  EXPECT_NEAR(at.y, 0.0f, 0.05f);  // on the ground, not a cell above it
+  int notices = 0;
+  for (const auto& line : log->Lines()) {
+    if (line.text.rfind("NavMeshAgent on Police cannot reach (-15.00, 6.00, -15.00); it stops at "
+                        "the nearest point",
+                        0) == 0) {
+      ++notices;
+    }
+  }
+  EXPECT_EQ(notices, 1);
+}
+
+TEST_F(NavigationTest, DisabledOrRemovedAgentStopsMovingAndAnEnabledOneResumes) {
+  NavMeshAgent* kept = Agent("Kept", {-5, 0, -8});
+  NavMeshAgent* removed = Agent("Removed", {5, 0, -8});
+  Frames(1);
+  kept->SetDestination({-5, 0, -18});
+  removed->SetDestination({5, 0, -18});
+  Frames(30);
+  EXPECT_LT(removed->transform()->position().z, -8.5f);
+  engine::Object::Destroy(removed);  // at the end of the frame
+  Frames(1);
+  Vector3 removedAt = GameObject::Find("Removed")->transform()->position();
+  kept->SetEnabled(false);
+  Vector3 keptAt = kept->transform()->position();
+  Frames(60);
+  EXPECT_EQ(removedAt, GameObject::Find("Removed")->transform()->position());
+  EXPECT_EQ(keptAt, kept->transform()->position());
+  EXPECT_EQ(kept->velocity(), Vector3::zero());
+  EXPECT_EQ(engine::NavCrowd::agentCount(), 0);
+
+  kept->SetEnabled(true);
+  kept->SetDestination({-5, 0, -18});
+  Frames(60);
+  EXPECT_LT(kept->transform()->position().z, keptAt.z - 1.0f);
+}
+
+TEST_F(NavigationTest, TwentyAgentsHeadingForOnePointDoNotStack) {
+  std::vector<NavMeshAgent*> agents;
+  for (int i = 0; i < 20; ++i) {
+    agents.push_back(Agent("Agent" + std::to_string(i), {-10.0f + static_cast<float>(i % 5) * 5.0f,
+                                                         0, -17.0f + (i / 5) * 2.0f}));
+  }
+  Frames(1);
+  for (NavMeshAgent* a : agents) a->SetDestination({0, 0, -4});
+  Frames(60 * 10);
+  float closest = 1e9f;
+  for (std::size_t i = 0; i < agents.size(); ++i) {
+    for (std::size_t j = i + 1; j < agents.size(); ++j) {
+      Vector3 d = agents[i]->transform()->position() - agents[j]->transform()->position();
+      d.y = 0.0f;
+      closest = std::min(closest, d.magnitude());
+    }
+  }
+  // Radius 0.5 each: two agents never overlap by more than a little.
+  EXPECT_GT(closest, 0.8f);
+  // And they did gather round the point.
+  int near = 0;
+  for (NavMeshAgent* a : agents)
+    near += Vector3::Distance(a->transform()->position(), {0, 0, -4}) < 5.0f;
+  EXPECT_GE(near, 10);
+}
+
+TEST_F(NavigationTest, MeshesAreKeptPerSceneAndGeometry) {
+  int before = NavMesh::buildCount();
+  auto first = NavMesh::ForScene("scenes/city.json", Yard());
+  auto again = NavMesh::ForScene("scenes/city.json", Yard());
+  EXPECT_EQ(first, again);
+  NavMeshGeometry changed = Yard();
+  changed.AddBox({10, 0.5f, 10}, {1, 0.5f, 1});
+  auto rebuilt = NavMesh::ForScene("scenes/city.json", changed);
+  EXPECT_NE(rebuilt, first);
+  EXPECT_EQ(NavMesh::buildCount(), before + 2);
+
+  NavMeshGeometry broken;
+  broken.vertices = {{0, 0, 0}};
+  broken.indices = {0, 1, 2};
+  EXPECT_THROW((void)NavMesh::Build(broken), engine::NavMeshError);
+  EXPECT_THROW((void)NavMesh::Build(NavMeshGeometry{}), engine::NavMeshError);
+}
+
+}  // namespace
+
+namespace {
+
+class NavMeshScenesTest : public enginetest::SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    engine::NavMesh::Reset();
+    engine::NavMeshScenes::Enable();
+  }
+  void TearDown() override {
+    engine::NavMeshScenes::Disable();
+    SceneTest::TearDown();
+    engine::NavMesh::Reset();
+  }
+};
+
+// Ground and a wall as static colliders, a crate that a body moves (not scenery) and a walker.
+constexpr const char* kYardScene = R"({"objects": [
+  {"name": "Ground", "components": [{"type": "BoxCollider", "fields": {"size": [30, 1, 30]}}],
+   "transform": {"position": [0, -0.5, 0]}},
+  {"name": "Wall", "components": [{"type": "BoxCollider", "fields": {"size": [20, 3, 1]}}],
+   "transform": {"position": [-3, 1.5, 0]}},
+  {"name": "Crate", "components": [{"type": "BoxCollider", "fields": {"size": [2, 2, 2]}},
+                                   {"type": "Rigidbody"}], "transform": {"position": [5, 1, -5]}},
+  {"name": "Walker", "transform": {"position": [0, 0, -6]},
+   "components": [{"type": "NavMeshAgent", "fields": {"speed": 6, "stoppingDistance": 0.5}}]}
+]})";
+
+TEST_F(NavMeshScenesTest, SceneLoadBuildsTheMeshFromStaticCollidersAndReusesItNextTime) {
+  UseScenes({{"Yard", kYardScene}, {"Empty", R"({"objects": []})"}});
+  engine::SceneManager::LoadNow("Yard");
+  ASSERT_NE(NavMesh::active(), nullptr);
+  EXPECT_EQ(NavMesh::buildCount(), 1);
+  ASSERT_EQ(log->Lines().size(), 1u);
+  EXPECT_EQ(log->Lines()[0].text.rfind("Navigation mesh built for ", 0), 0u)
+      << log->Lines()[0].text;
+
+  // The crate is no obstacle to the mesh, the wall is: the way round goes past its end at x = 7.
+  engine::NavMeshPath path = NavMesh::active()->CalculatePath({0, 0, -6}, {0, 0, 6});
+  EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+  Vector3 hit;
+  EXPECT_TRUE(NavMesh::active()->SamplePosition({5, 0, -5}, 0.5f, hit));
+
+  auto* walker = GameObject::Find("Walker")->GetComponent<NavMeshAgent>();
+  Frames(1);
+  walker->SetDestination({0, 0, 6});
+  Frames(60 * 6);
+  EXPECT_LE(Vector3::Distance(walker->transform()->position(), {0, 0, 6}), 0.6f);
+
+  engine::SceneManager::LoadNow("Empty");
+  EXPECT_EQ(NavMesh::active(), nullptr);
+  engine::SceneManager::LoadNow("Yard");
+  EXPECT_NE(NavMesh::active(), nullptr);
+  EXPECT_EQ(NavMesh::buildCount(), 1);
+  EXPECT_EQ(log->Lines().back().text.rfind("Navigation mesh reused for ", 0), 0u);
+}
+
+}  // namespace

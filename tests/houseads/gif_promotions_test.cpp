@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "adsdk/kestrova_ads.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/time.hpp"
+#include "engine/data/scene_manager.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/ui/raw_image.hpp"
+#include "houseads/gif_player.hpp"
+#include "houseads/muni_gif.hpp"
+#include "houseads/my_gif_handler.hpp"
+#include "mediation/ads_main_manager_controller.hpp"
+#include "tests/engine/picture_fixtures.hpp"
+#include "tests/houseads/houseads_fixture.hpp"
+
+namespace houseadstest {
+namespace {
+
+using OrvAdSdk::KestrovaAds;
+
+// A 4 x 2 GIF of three frames (red, green, blue) with delays of 0.1, 0.2 and 0.3 s.
+std::vector<std::uint8_t> ThreeFrameGif() {
+  testing_support::GifRecipe recipe;
+  recipe.width = 4;
+  recipe.height = 2;
+  recipe.palette = {255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0};
+  recipe.loopCount = 0;
+  for (int i = 0; i < 3; ++i) {
+    recipe.frames.push_back(
+        {0, 0, 4, 2, std::vector<std::uint8_t>(8, static_cast<std::uint8_t>(i)), 10 * (i + 1)});
+  }
+  return testing_support::EncodeGif(recipe);
+}
+
+class GifPromotions : public HouseAdsTest {
+ protected:
+  void SetUp() override {
+    HouseAdsTest::SetUp();
+    server.Put("/gif/com.example.one.gif", ThreeFrameGif());
+    server.Put("/gif/com.example.two.gif", ThreeFrameGif());
+    KestrovaAds::state.arlistgif = {server.Url("/gif/com.example.one.gif"),
+                                    server.Url("/gif/com.example.two.gif")};
+  }
+
+  // A run of the app: a fresh engine and handler that loads the configured list.
+  MyGifHandler& StartRun() {
+    engine::Engine::Reset();
+    MyGifHandler::state = {};
+    auto* holder = engine::GameObject::Create("GifHandler");
+    return *holder->AddComponent<MyGifHandler>();
+  }
+  static std::vector<std::string> Names(const MyGifHandler& handler) {
+    std::vector<std::string> names;
+    for (const auto& gif : handler.Gifs.allGifs) names.push_back(gif->Name);
+    return names;
+  }
+
+  PromotionServer server;
+};
+
+TEST_F(GifPromotions, FetchedOnceIntoFramesAndSideFileThenLoadedFromDiskWithoutNetwork) {
+  MyGifHandler& first = StartRun();
+  ASSERT_TRUE(FramesUntil([&] { return first.Gifs.allGifs.size() == 2; }));
+  EXPECT_EQ(Names(first), (std::vector<std::string>{"com.example.one", "com.example.two"}));
+  const auto& gif = *first.Gifs.allGifs[0];
+  EXPECT_EQ(gif.MyGif.size(), 3u);
+  EXPECT_EQ(gif.LoopCount, 3);
+  EXPECT_EQ(gif.Width, 4);
+  EXPECT_EQ(gif.Height, 2);
+  for (int n = 0; n < 3; ++n) {
+    EXPECT_TRUE(fs::exists(Data("com.example.one_gif_" + std::to_string(n) + ".png"))) << n;
+  }
+  std::ifstream side(Data("com.example.one_gif_.txt"));
+  std::string text((std::istreambuf_iterator<char>(side)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "com.example.one\n0\n3\n4\n2\n0.1\n0.2\n0.3");
+  const int fetched = server.requests();
+  EXPECT_EQ(fetched, 2);
+
+  // The next run finds both on disk: no request, and frames as they were.
+  MyGifHandler& second = StartRun();
+  ASSERT_TRUE(FramesUntil([&] { return second.Gifs.allGifs.size() == 2; }));
+  EXPECT_EQ(Names(second), (std::vector<std::string>{"com.example.one", "com.example.two"}));
+  EXPECT_EQ(server.requests(), fetched);
+  EXPECT_EQ(second.Gifs.allGifs[1]->MyGif.size(), 3u);
+  EXPECT_EQ(second.Gifs.allGifs[0]->MyGif[1].texture->GetPixel(0, 0),
+            (engine::Color32{0, 255, 0, 255}));
+}
+
+TEST_F(GifPromotions, DamagedCacheEntriesCostOnlyTheirOwnFramesOrGif) {
+  MyGifHandler& first = StartRun();
+  ASSERT_TRUE(FramesUntil([&] { return first.Gifs.allGifs.size() == 2; }));
+  const int fetched = server.requests();
+
+  // One GIF's side file names an absurd frame count; the other lost a frame file.
+  std::ofstream(Data("com.example.one_gif_.txt")) << "com.example.one\n0\n999999\n4\n2";
+  fs::remove(Data("com.example.two_gif_1.png"));
+  MyGifHandler& second = StartRun();
+  ASSERT_TRUE(FramesUntil([&] { return second.Gifs.allGifs.size() == 1; }));
+  Frames(30);
+  EXPECT_EQ(Names(second), std::vector<std::string>{"com.example.two"});
+  EXPECT_EQ(second.Gifs.allGifs[0]->MyGif.size(), 2u);
+  EXPECT_TRUE(log->ContainsPart("GIF cache of com.example.one skipped"));
+  EXPECT_EQ(server.requests(), fetched);
+}
+
+TEST_F(GifPromotions, AFailedFetchOrAnUndecodableBodyDoesNotStopTheLaterGifs) {
+  server.Put("/gif/com.example.bad.gif", {'n', 'o', 't', ' ', 'a', ' ', 'g', 'i', 'f'});
+  KestrovaAds::state.arlistgif = {server.Url("/gif/com.example.gone.gif"),
+                                  server.Url("/gif/com.example.bad.gif"),
+                                  server.Url("/gif/com.example.two.gif")};
+  MyGifHandler& handler = StartRun();
+  ASSERT_TRUE(FramesUntil([&] { return handler.Gifs.allGifs.size() == 1; }));
+  EXPECT_EQ(Names(handler), std::vector<std::string>{"com.example.two"});
+  EXPECT_TRUE(log->ContainsPart("File load error.\n"));
+  EXPECT_TRUE(log->Contains("Gif texture get error."));
+  EXPECT_FALSE(fs::exists(Data("com.example.bad_gif_0.png")));
+}
+
+TEST_F(GifPromotions, ARelativeLinkReadsAShippedFileAndNeverLeavesTheShippedFolder) {
+  fs::create_directories(scratch / "shipped" / "gifs");
+  std::ofstream(scratch / "shipped" / "gifs" / "com.example.local.gif", std::ios::binary)
+      .write(reinterpret_cast<const char*>(ThreeFrameGif().data()),
+             static_cast<std::streamsize>(ThreeFrameGif().size()));
+  engine::Application::SetStreamingAssetsPath((scratch / "shipped").string());
+  KestrovaAds::state.arlistgif = {"../data/com.example.escape.gif", "gifs/com.example.local.gif"};
+  MyGifHandler& handler = StartRun();
+  ASSERT_TRUE(FramesUntil([&] { return handler.Gifs.allGifs.size() == 1; }));
+  EXPECT_EQ(Names(handler), std::vector<std::string>{"com.example.local"});
+  EXPECT_TRUE(log->ContainsPart("not a path inside the shipped files"));
+}
+
+TEST_F(GifPromotions, PlayersShowTheFrameOfTheClockAndTapThroughToTheStore) {
+  struct Row {
+    double t;
+    int frames;
+    int shown;
+  };
+  for (const Row& row : {Row{0.0, 3, 0}, Row{0.0909, 3, 0}, Row{0.0910, 3, 1}, Row{0.28, 3, 0},
+                         Row{1.0, 4, 3}, Row{100.0, 7, 1100 % 7}}) {
+    EXPECT_EQ(GifPlayer::FrameAt(row.t, row.frames), row.shown) << row.t;
+  }
+
+  MyGifHandler& handler = StartRun();
+  ASSERT_TRUE(FramesUntil([&] { return !handler.IsEmpty(); }));
+  auto makePlayer = [](const char* name) {
+    auto* object = engine::GameObject::Create(name);
+    object->AddComponent<engine::RawImage>();
+    return object->AddComponent<GifPlayer>();
+  };
+  GifPlayer* a = makePlayer("A");
+  GifPlayer* b = makePlayer("B");
+  a->DisplayMyGif(handler.Gifs.allGifs[0]);
+  Frames(3);
+  b->DisplayMyGif(handler.Gifs.allGifs[0]);
+  for (int i = 0; i < 20; ++i) {
+    Frames(1);
+    const auto& frames = handler.Gifs.allGifs[0]->MyGif;
+    auto expected = frames[static_cast<std::size_t>(
+                               GifPlayer::FrameAt(engine::Time::realtimeSinceStartup(), 3))]
+                        .texture;
+    EXPECT_EQ(a->GetComponent<engine::RawImage>()->texture, expected);
+    EXPECT_EQ(b->GetComponent<engine::RawImage>()->texture, expected);
+  }
+  a->OnClick();
+  EXPECT_EQ(engine::Application::openedURLs().back(), "market://details?id=com.example.one");
+
+  GifPlayer* empty = makePlayer("Empty");
+  empty->OnClick();
+  EXPECT_TRUE(log->Contains("No Gif to Click"));
+  auto* bare = engine::GameObject::Create("Bare")->AddComponent<GifPlayer>();
+  bare->DisplayMyGif(handler.Gifs.allGifs[0]);
+  EXPECT_TRUE(log->Contains("Raw Image or GIF Texture is nothing."));
+}
+
+TEST_F(GifPromotions, AGifAdAskingBeforeAnyIsLoadedIsFilledByTheLoader) {
+  MyGifHandler& handler = StartRun();
+  auto* ad = engine::GameObject::Create("GifAd");
+  ad->AddComponent<engine::RawImage>();
+  auto* player = ad->AddComponent<GifPlayer>();
+  auto* muni = ad->AddComponent<MUni_Gif>();
+  muni->gifPlayer = player;
+  ad->SetActive(false);
+  ad->SetActive(true);  // the activation step asks now, before anything is loaded
+  EXPECT_EQ(player->MyGif, nullptr);
+  EXPECT_TRUE(handler.LastGifCalledForDisplay == player);
+  ASSERT_TRUE(FramesUntil([&] { return player->MyGif != nullptr; }));
+  EXPECT_NE(player->GetComponent<engine::RawImage>()->texture, nullptr);
+}
+
+TEST_F(GifPromotions, WithHouseAdsOffTheGifAdSwapsForItsAlternativeAndTheCrossIsRaised) {
+  KestrovaAds::state.isBackFilledEnabled = false;
+  auto* other = engine::GameObject::Create("IconAd");
+  other->SetActive(false);
+  auto* ad = engine::GameObject::Create("GifAd");
+  ad->SetActive(false);
+  auto* muni = ad->AddComponent<MUni_Gif>();
+  muni->switchAdicon = other;
+  ad->SetActive(true);
+  EXPECT_TRUE(other->activeSelf());
+  EXPECT_FALSE(ad->activeSelf());
+
+  int crosses = 0;
+  AdsMainManagerController::state.crossbtn.Add(
+      [&](const engine::Object*, const ManagerEvent::Args&) { ++crosses; });
+  muni->OnSceneExitbtn();
+  EXPECT_EQ(crosses, 1);
+}
+
+}  // namespace
+}  // namespace houseadstest
