@@ -99,7 +99,10 @@ void BuildOverlayLook(GameObject* root, std::string_view network, std::string_vi
                       const std::string& unit) {
   root->AddComponent<engine::Canvas>()->sortingOrder = kOverlaySortingOrder;
   Stretch(root);
-  Fill(root, Color(0.08f, 0.08f, 0.1f, 0.96f));
+  // A canvas draws its children: the page under everything else is one of them.
+  GameObject* page = Child(root, "Page");
+  Stretch(page);
+  Fill(page, Color(0.08f, 0.08f, 0.1f, 0.96f));
 
   GameObject* header = Child(root, "Header");
   Rect(header, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {800, 80}, {0, -60});
@@ -130,7 +133,7 @@ GameObject* BuildBannerLook(const BannerState& banner) {
   Fill(strip, Color(0.96f, 0.96f, 0.94f, 1));
   GameObject* text = Child(strip, "Label");
   Stretch(text);
-  Label(text, "Test Ad · " + Title(NameOf(banner.network)), 22, Color(0.2f, 0.2f, 0.2f, 1));
+  Label(text, "Test Ad - " + Title(NameOf(banner.network)), 22, Color(0.2f, 0.2f, 0.2f, 1));
   PlaceBannerLook(root, banner);
   return root;
 }
