@@ -1,73 +1,110 @@
 #include "adsdk/element_attributes.hpp"
 
-#include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 
 #include "adsdk/control_characters.hpp"
 #include "adsdk/document_error.hpp"
 
 namespace OrvAdSdk {
 
-ElementAttributes::ElementAttributes(pugi::xml_node element, bool scanValues) {
-  // Sized for a full document; an element with more attributes than that grows the table.
-  slots_.swap(Spare());
-  slots_.assign(256, Slot{});
-  std::size_t count = 0;
+namespace {
+
+[[noreturn]] void Repeated(std::string_view name) {
+  throw DocumentError(std::string(name), "attribute \"" + std::string(name) + "\" is given twice");
+}
+
+// The index of "<prefix><index>" in canonical decimal form (no sign, no leading zero), or -1.
+long PopupIndex(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix)) return -1;
+  const std::string_view digits = name.substr(prefix.size());
+  if (digits.empty() || digits.size() > 4 || (digits.size() > 1 && digits[0] == '0')) return -1;
+  long index = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return -1;
+    index = index * 10 + (c - '0');
+  }
+  return index;
+}
+
+}  // namespace
+
+ElementAttributes::Spare& ElementAttributes::TheSpare() {
+  thread_local Spare spare;
+  return spare;
+}
+
+ElementAttributes::ElementAttributes(pugi::xml_node element, bool scanValues) : spare_(TheSpare()) {
+  spare_.popupNames.clear();
+  spare_.popupLinks.clear();
+  spare_.others.clear();
+  // Documents list their attributes in the format's order, so the row after the last one found
+  // is tried before the table.
+  std::size_t expected = 0;
   for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
        attribute = attribute.next_attribute()) {
     const std::string_view name = attribute.name();
     const char* value = attribute.value();
     if (scanValues && FindForbiddenControl(value) != std::string_view::npos) {
+      CheckOtherNames(spare_.others.size());
       throw DocumentError(std::string(name),
                           "attribute \"" + std::string(name) + "\" holds a control character");
     }
-    if (3 * (count + 1) > 2 * slots_.size()) Grow();
-    const AttributeName key(name);
-    Slot& slot = slots_[SlotOf(key)];
-    if (slot.value != nullptr) {
-      throw DocumentError(std::string(name),
-                          "attribute \"" + std::string(name) + "\" is given twice");
+    const char** slot = nullptr;
+    const std::size_t row =
+        expected < kDocumentAttributeCount &&
+                detail::AttributeTable::SameName(kDocumentAttributes[expected], name)
+            ? expected
+            : detail::kAttributeTable.RowOf(name);
+    if (row < kDocumentAttributeCount) {
+      slot = &values_[row];
+      expected = row + 1;
+    } else {
+      slot = PopupSlot(name);
     }
-    slot = {name, value, key.hash};
-    ++count;
+    if (slot == nullptr) {
+      spare_.others.push_back(name);
+      continue;
+    }
+    if (*slot != nullptr) {
+      CheckOtherNames(spare_.others.size());
+      Repeated(name);
+    }
+    *slot = value;
   }
+  if (spare_.others.size() > 1) CheckOtherNames(spare_.others.size());
 }
 
-ElementAttributes::~ElementAttributes() {
-  if (Spare().capacity() < slots_.capacity()) Spare().swap(slots_);
-}
-
-std::vector<ElementAttributes::Slot>& ElementAttributes::Spare() {
-  thread_local std::vector<Slot> spare;
-  return spare;
-}
-
-void ElementAttributes::Grow() {
-  std::vector<Slot> old(slots_.size() * 2);
-  old.swap(slots_);
-  const std::size_t mask = slots_.size() - 1;
-  for (const Slot& slot : old) {
-    if (slot.value == nullptr) continue;
-    std::size_t index = slot.hash & mask;
-    while (slots_[index].value != nullptr) index = (index + 1) & mask;
-    slots_[index] = slot;
+const char** ElementAttributes::PopupSlot(std::string_view name) {
+  std::vector<const char*>* list = nullptr;
+  long index = -1;
+  if (name.size() > 9 && name[6] == 'G') {
+    index = PopupIndex(name, "NativeGameName");
+    list = &spare_.popupNames;
+  } else {
+    index = PopupIndex(name, "NativeURL");
+    list = &spare_.popupLinks;
   }
+  if (index < 0 || static_cast<std::size_t>(index) >= kMaxPopupEntries) return nullptr;
+  const auto at = static_cast<std::size_t>(index);
+  if (list->size() <= at) list->resize(at + 1, nullptr);
+  return &(*list)[at];
 }
 
-std::size_t ElementAttributes::SlotOf(const AttributeName& name) const {
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t index = name.hash & mask;
-  // The stored hash settles almost every mismatch without comparing names.
-  while (slots_[index].value != nullptr &&
-         (slots_[index].hash != name.hash || slots_[index].name != name.text)) {
-    index = (index + 1) & mask;
+void ElementAttributes::CheckOtherNames(std::size_t count) const {
+  if (count < 2) return;
+  // Sorting finds out cheaply whether any name repeats; the rare element that does repeat one
+  // is walked again in document order, so the error names the first repetition.
+  std::vector<std::string_view>& sorted = spare_.sorted;
+  sorted.assign(spare_.others.begin(), spare_.others.begin() + static_cast<long>(count));
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) return;
+  std::unordered_set<std::string_view> seen;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!seen.insert(spare_.others[i]).second) Repeated(spare_.others[i]);
   }
-  return index;
-}
-
-const char* ElementAttributes::Find(const AttributeName& name) const {
-  return slots_[SlotOf(name)].value;
 }
 
 std::string_view ElementAttributes::Required(const AttributeName& name) const {
@@ -77,6 +114,14 @@ std::string_view ElementAttributes::Required(const AttributeName& name) const {
     throw DocumentError(text, "required attribute \"" + text + "\" is missing");
   }
   return value;
+}
+
+const char* ElementAttributes::PopupName(std::size_t index) const {
+  return index < spare_.popupNames.size() ? spare_.popupNames[index] : nullptr;
+}
+
+const char* ElementAttributes::PopupLink(std::size_t index) const {
+  return index < spare_.popupLinks.size() ? spare_.popupLinks[index] : nullptr;
 }
 
 }  // namespace OrvAdSdk

@@ -1,10 +1,11 @@
-// ElementAttributes: the attributes of one "IDs" element, indexed once in a small hash table so
-// the reader's couple of hundred lookups stay cheap however many attributes an element carries.
-// Building the index refuses what a conforming XML reader refuses and pugixml lets through: a
-// repeated attribute name, and control characters (other than tab, line feed, carriage return)
-// written as character references.
+// ElementAttributes: the attributes of one "IDs" element, gathered in one pass that files each
+// value straight into the row of its name, so the reader's couple of hundred lookups are array
+// reads. While gathering it refuses what a conforming XML reader refuses and pugixml lets
+// through: a repeated attribute name, and control characters (other than tab, line feed,
+// carriage return) written as character references.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -17,8 +18,147 @@
 
 namespace OrvAdSdk {
 
+// Every attribute name the document reader reads, identifiers first, in the order the format
+// lists them. The popup entries ("NativeGameName0", "NativeURL0", ...) are numbered and have
+// rows of their own (ElementAttributes::PopupName, PopupLink).
+inline constexpr std::string_view kDocumentAttributes[] = {"IronSource",
+                                                           "AppLovin",
+                                                           "AdmobBanner",
+                                                           "AdmobBigBanner",
+                                                           "AdmobPanalBigBanner",
+                                                           "AdmobLoadingBigBanner",
+                                                           "AdmobNormalBanner",
+                                                           "AdmobInter",
+                                                           "LeadboltAppTrackerID",
+                                                           "HeyZapPublisherKey",
+                                                           "FlurryID",
+                                                           "GoogleAnalyticsID",
+                                                           "UnityAdID",
+                                                           "StartApp",
+                                                           "FBAnalyticID",
+                                                           "FBNativeID",
+                                                           "FBInterestialID",
+                                                           "FBBannerID",
+                                                           "ADmobnative",
+                                                           "AdmobVideo",
+                                                           "CBAppID",
+                                                           "CBSignatureID",
+                                                           "FBVideoID",
+                                                           "FBVideoID_AllID",
+                                                           "FBVideoID_CustomID",
+                                                           "FBNativeLoadingID",
+                                                           "FBNativeExitID",
+                                                           "FBNativeFailID",
+                                                           "FBNativePauseID",
+                                                           "FBNativeSuccessID",
+                                                           "FBNativeFullScreenID",
+                                                           "FBNative_AllID",
+                                                           "FBNative_Loading_AllID",
+                                                           "FBNative_Exit_AllID",
+                                                           "FBNative_Fail_AllID",
+                                                           "FBNative_Pause_AllID",
+                                                           "FBNative_Success_AllID",
+                                                           "FBNative_CustomID",
+                                                           "FBNative_Loading_CustomID",
+                                                           "FBNative_Exit_CustomID",
+                                                           "FBNative_Fail_CustomID",
+                                                           "FBNative_Pause_CustomID",
+                                                           "FBNative_Success_CustomID",
+                                                           "FBInterestial_CustomID",
+                                                           "FBInterestial_AllID",
+                                                           "FBInterestial_ExitID",
+                                                           "FBInterestial_Exit_AllID",
+                                                           "FBInterestial_Exit_CustomID",
+                                                           "FBInterestial_PanelID",
+                                                           "FBInterestial_Panel_AllID",
+                                                           "FBInterestial_Panel_CustomID",
+                                                           "AdmobInter_Custom",
+                                                           "AdmobInter_High",
+                                                           "FBLoadingFill",
+                                                           "FBPanelFill",
+                                                           "FBSplashFill",
+                                                           "AD_RoundRobin",
+                                                           "AD_BigBanner",
+                                                           "AD_BigBannerSplash",
+                                                           "AD_BigBannerLoading",
+                                                           "AD_BigBannerPanel",
+                                                           "AD_BannerRoundRobin",
+                                                           "AD_DailyReward",
+                                                           "AD_FullScreenHome",
+                                                           "AD_WelComeReward",
+                                                           "DisableStartApp",
+                                                           "LocalNativePopup",
+                                                           "NativePopupCount",
+                                                           "NativeTitle",
+                                                           "NativeBodyText",
+                                                           "AD_NativePopup",
+                                                           "adDelay",
+                                                           "AD_VideoRoundRobin",
+                                                           "RatePanelMainD",
+                                                           "FBLevelFill",
+                                                           "FBPauseFill",
+                                                           "FBSucessFill",
+                                                           "FBFailFill",
+                                                           "FBExitFill",
+                                                           "FBClickFill",
+                                                           "FBClickFillAdjust",
+                                                           "FBClickFillAdjustPanal",
+                                                           "FBClickFillAdjustLoading",
+                                                           "SelectionAdOrder",
+                                                           "GpAdOrder",
+                                                           "ExitAdOrder",
+                                                           "BannerAdOrder",
+                                                           "RewardVideoAdOrder",
+                                                           "NativeAdOrderLoading",
+                                                           "NativeAdOrder",
+                                                           "NativeAdOrderPanal",
+                                                           "SplashAdOrder",
+                                                           "FBClickLoadingFill",
+                                                           "FBClickPanelFill",
+                                                           "FBDelayFill",
+                                                           "FBDelayLoadingFill",
+                                                           "FBDelayPanelFill",
+                                                           "FB_BtnInterActableFill",
+                                                           "OverrideFlag",
+                                                           "ADMobFill",
+                                                           "BackFillEnabled",
+                                                           "PackageA",
+                                                           "PackageB",
+                                                           "PackageC",
+                                                           "PackageD",
+                                                           "PackageE",
+                                                           "PackageF",
+                                                           "PackageG",
+                                                           "PackageH",
+                                                           "PackageI",
+                                                           "PackageJ",
+                                                           "GICONUR",
+                                                           "GICONUR_A",
+                                                           "GICONUR_B",
+                                                           "GICONUR_C",
+                                                           "GICONUR_D",
+                                                           "GICONUR_E",
+                                                           "GICONUR_F",
+                                                           "GICONUR_G",
+                                                           "GICONUR_H",
+                                                           "GICONUR_I",
+                                                           "FullInsterUR_A",
+                                                           "FullInsterUR_B",
+                                                           "FullInsterUR_C",
+                                                           "FullInsterUR_D",
+                                                           "FullInsterUR_E",
+                                                           "FullInsterUR_F",
+                                                           "FullInsterUR_G",
+                                                           "FullInsterUR_H",
+                                                           "FullInsterUR_I",
+                                                           "FullInsterUR_J",
+                                                           "DN",
+                                                           "UR",
+                                                           "AUR"};
+inline constexpr std::size_t kDocumentAttributeCount = std::size(kDocumentAttributes);
+
 // Attribute names are short and share long prefixes ("FBNative_..."), so the length and the
-// first and last eight bytes tell them apart; equal hashes are settled by comparing names.
+// first and last eight bytes tell them apart.
 constexpr std::uint64_t HashAttributeName(std::string_view name) {
   const std::size_t n = name.size() < 8 ? name.size() : 8;
   std::uint64_t head = 0;
@@ -43,44 +183,116 @@ constexpr std::uint64_t HashAttributeName(std::string_view name) {
   return hash ^ (hash >> 33);
 }
 
-// An attribute name with its hash; the reader's fixed names get theirs at compile time.
+namespace detail {
+
+// Name to row, made at compile time: open addressing over three times as many slots as names,
+// so a lookup settles in one or two probes, almost always on the stored hash alone.
+struct AttributeTable {
+  static constexpr std::size_t kSlots = 512;
+  static constexpr std::uint16_t kEmpty = 0xFFFF;
+  std::array<std::uint16_t, kSlots> row{};
+  std::array<std::uint64_t, kSlots> hash{};
+
+  static constexpr AttributeTable Make() {
+    AttributeTable table;
+    table.row.fill(kEmpty);
+    for (std::size_t r = 0; r < kDocumentAttributeCount; ++r) {
+      const std::uint64_t h = HashAttributeName(kDocumentAttributes[r]);
+      std::size_t slot = h & (kSlots - 1);
+      while (table.row[slot] != kEmpty) slot = (slot + 1) & (kSlots - 1);
+      table.row[slot] = static_cast<std::uint16_t>(r);
+      table.hash[slot] = h;
+    }
+    return table;
+  }
+
+  // The row of a name, or kDocumentAttributeCount for a name the reader never reads.
+  [[nodiscard]] constexpr std::size_t RowOf(std::string_view name) const {
+    const std::uint64_t h = HashAttributeName(name);
+    for (std::size_t slot = h & (kSlots - 1); row[slot] != kEmpty;
+         slot = (slot + 1) & (kSlots - 1)) {
+      if (hash[slot] == h && SameName(kDocumentAttributes[row[slot]], name)) return row[slot];
+    }
+    return kDocumentAttributeCount;
+  }
+
+  // Names are short: compared eight bytes at a time in line, without a library call.
+  static constexpr bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (std::is_constant_evaluated() || a.size() < 8) return a == b;
+    std::size_t i = 0;
+    for (; i + 8 <= a.size(); i += 8) {
+      std::uint64_t x, y;
+      std::memcpy(&x, a.data() + i, 8);
+      std::memcpy(&y, b.data() + i, 8);
+      if (x != y) return false;
+    }
+    std::uint64_t x, y;
+    std::memcpy(&x, a.data() + a.size() - 8, 8);
+    std::memcpy(&y, b.data() + b.size() - 8, 8);
+    return x == y;
+  }
+};
+static_assert(kDocumentAttributeCount * 3 <= AttributeTable::kSlots);
+
+inline constexpr AttributeTable kAttributeTable = AttributeTable::Make();
+
+// The row of a name the reader reads; the empty name (rows that read no attribute) has the
+// always-empty row kDocumentAttributeCount.
+consteval std::size_t RequireRow(std::string_view name) {
+  const std::size_t row = kAttributeTable.RowOf(name);
+  if (name.empty()) return kDocumentAttributeCount;
+  // Not a constant expression, so a name missing from kDocumentAttributes fails to compile.
+  if (row == kDocumentAttributeCount) throw "attribute name not in kDocumentAttributes";
+  return row;
+}
+
+}  // namespace detail
+
+// A name the reader reads, with its row found at compile time.
 struct AttributeName {
-  constexpr AttributeName(std::string_view name) : text(name), hash(HashAttributeName(name)) {}
-  constexpr AttributeName(const char* name) : AttributeName(std::string_view(name)) {}
-  AttributeName(const std::string& name) : AttributeName(std::string_view(name)) {}
+  consteval AttributeName(const char* name) : text(name), row(detail::RequireRow(name)) {}
 
   std::string_view text;
-  std::uint64_t hash;
+  std::size_t row;
 };
 
 class ElementAttributes {
  public:
+  // Popup entries are read up to this number ("NativePopupCount" is at most 1000).
+  static constexpr std::size_t kMaxPopupEntries = 1000;
+
   // Throws DocumentError naming the attribute at fault. Values are scanned for control
   // characters unless the caller knows the document cannot have put any there.
   explicit ElementAttributes(pugi::xml_node element, bool scanValues = true);
-  ~ElementAttributes();
-  ElementAttributes(const ElementAttributes&) = delete;
-  ElementAttributes& operator=(const ElementAttributes&) = delete;
 
   // The value as written, or nullptr when the attribute is absent.
-  [[nodiscard]] const char* Find(const AttributeName& name) const;
+  [[nodiscard]] const char* Find(const AttributeName& name) const { return values_[name.row]; }
   // Throws DocumentError naming the attribute when it is absent.
   [[nodiscard]] std::string_view Required(const AttributeName& name) const;
+  // "NativeGameName<index>" and "NativeURL<index>", or nullptr when absent.
+  [[nodiscard]] const char* PopupName(std::size_t index) const;
+  [[nodiscard]] const char* PopupLink(std::size_t index) const;
 
  private:
-  struct Slot {
-    std::string_view name;  // empty: free slot (attribute names are never empty)
-    const char* value = nullptr;
-    std::uint64_t hash = 0;
+  // Storage handed from one element to the next on this thread, so gathering allocates
+  // nothing once the first document has been read.
+  struct Spare {
+    std::vector<const char*> popupNames;
+    std::vector<const char*> popupLinks;
+    std::vector<std::string_view> others;  // names the reader never reads, for the repeat check
+    std::vector<std::string_view> sorted;
   };
+  static Spare& TheSpare();
 
-  // Table storage handed from one element to the next on this thread.
-  static std::vector<Slot>& Spare();
+  // The slot for a numbered popup entry, or nullptr when the name is not one.
+  const char** PopupSlot(std::string_view name);
+  // Throws for the first name that the element repeats among those the reader never reads, up
+  // to `count` of them.
+  void CheckOtherNames(std::size_t count) const;
 
-  [[nodiscard]] std::size_t SlotOf(const AttributeName& name) const;
-  void Grow();
-
-  std::vector<Slot> slots_;  // open addressing, a power of two at most two thirds full
+  std::array<const char*, kDocumentAttributeCount + 1> values_{};  // the last one stays empty
+  Spare& spare_;
 };
 
 }  // namespace OrvAdSdk

@@ -90,9 +90,10 @@ void KestrovaAds::ParseJson() {
     throw DocumentError("",
                         "document is larger than " + std::to_string(kMaxDocumentBytes) + " bytes");
   }
-  if (const std::size_t control = FindForbiddenControl(text); control != std::string::npos) {
-    throw DocumentError("",
-                        "document holds a control character at offset " + std::to_string(control));
+  const DocumentScan scan = ScanDocument(text);
+  if (scan.control != std::string::npos) {
+    throw DocumentError(
+        "", "document holds a control character at offset " + std::to_string(scan.control));
   }
   auto document = std::make_unique<pugi::xml_document>();
   const pugi::xml_parse_result parsed = document->load_buffer(
@@ -108,7 +109,7 @@ void KestrovaAds::ParseJson() {
   state.xmlObj = state.xmlDocument->document_element();
   // Once the raw text is clean, only character references can put a control character into an
   // attribute value, so values are scanned only when the text has some.
-  state.valuesMayHoldControls = text.find("&#") != std::string::npos;
+  state.valuesMayHoldControls = scan.characterReferences;
   struct Restore {
     ~Restore() { state.valuesMayHoldControls = true; }
   } restore;
@@ -116,7 +117,19 @@ void KestrovaAds::ParseJson() {
 }
 
 void KestrovaAds::InitializeAllAdNetworks() {
-  engine::PlayerPrefs::SetString("StartAppID", AdIDs::state.StartAppID.value_or(""));
+  // Every read applies the identifier again; the durable write is only for a value not stored
+  // yet. The store is asked once per process (its fallback, a control character no document
+  // value can hold, tells an absent key from a stored empty text); after that this process's
+  // own last write says what is stored, as nothing else writes the key.
+  const std::string_view value =
+      AdIDs::state.StartAppID ? std::string_view(*AdIDs::state.StartAppID) : std::string_view();
+  if (!state.storedStartAppID) {
+    state.storedStartAppID = engine::PlayerPrefs::GetString("StartAppID", "\x01");
+  }
+  if (*state.storedStartAppID != value) {
+    engine::PlayerPrefs::SetString("StartAppID", value);
+    state.storedStartAppID->assign(value);
+  }
 }
 
 std::string KestrovaAds::getUniqueID() {

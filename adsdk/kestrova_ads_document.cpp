@@ -1,6 +1,7 @@
 // The document reader: the attribute groups of one "IDs" element, each a table of rows in the
 // order the document format lists them, walked by one loop per group.
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "adsdk/ad_ids.hpp"
@@ -10,6 +11,7 @@
 #include "adsdk/product_name.hpp"
 #include "adsdk/reader_random.hpp"
 #include "adsdk/utils_orv_sdk.hpp"
+#include "engine/core/frame_hooks.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
 #include "services/a_game_utils.hpp"
@@ -238,29 +240,34 @@ int PopupCount(const ElementAttributes& attributes) {
 void ApplyPopupList(const PopupList& kind, const ElementAttributes& attributes) {
   const int count = PopupCount(attributes);
   *kind.count = count;
-  engine::Debug::Log(kind.countLog + std::to_string(count));
+  const bool logged = engine::Debug::listened();
+  if (logged) engine::Debug::Log(kind.countLog + std::to_string(count));
   // New arrays of empty entries, in the storage of the old ones.
   kind.names->assign(static_cast<std::size_t>(count), std::nullopt);
   kind.links->assign(static_cast<std::size_t>(count), std::nullopt);
   std::string line;  // one buffer for every entry's log line
   for (int i = 0; i < count; ++i) {
-    const std::string index = std::to_string(i);
-    if (const char* name = attributes.Find("NativeGameName" + index)) {
-      (*kind.names)[i] = name;
-      line.assign("NativeGameNamePopupList[").append(index).append("] = ").append(name);
-      engine::Debug::Log(line);
+    const auto at = static_cast<std::size_t>(i);
+    if (const char* name = attributes.PopupName(at)) {
+      (*kind.names)[at] = name;
+      if (logged) {
+        line.assign("NativeGameNamePopupList[").append(std::to_string(i)).append("] = ");
+        engine::Debug::Log(line.append(name));
+      }
     }
-    if (const char* link = attributes.Find("NativeURL" + index)) {
-      (*kind.links)[i] = link;
-      line.assign("NativeGameLinkPopupList[").append(index).append("] = ").append(link);
-      engine::Debug::Log(line);
+    if (const char* link = attributes.PopupLink(at)) {
+      (*kind.links)[at] = link;
+      if (logged) {
+        line.assign("NativeGameLinkPopupList[").append(std::to_string(i)).append("] = ");
+        engine::Debug::Log(line.append(link));
+      }
     }
   }
   if (count > 0) {
     const auto r = static_cast<std::size_t>(ReaderRandom::Below(count));
     *kind.pickedURL = (*kind.links)[r];
     *kind.pickedName = (*kind.names)[r];
-    if (kind.logPick) {
+    if (kind.logPick && logged) {
       engine::Debug::Log("TTTTTTTTTTTTTTTTTTTT   " + kind.pickedName->value_or(""));
     }
   }
@@ -298,6 +305,7 @@ constexpr SettingRow Action(void (*action)(const ElementAttributes&)) {
 }
 
 void LogNativeLocalFlag(const ElementAttributes&) {
+  if (!engine::Debug::listened()) return;
   engine::Debug::Log(std::string(" - - - - - -  -NativeLocalFlag    - - - -- - - - - -    ") +
                      (K::state.NativeLocalFlag ? "True" : "False"));
 }
@@ -527,23 +535,39 @@ void ApplyLinks(const ElementAttributes& attributes) {
 
 // ---- Stage epilogue ------------------------------------------------------------------------
 
+// Stage events reach the analytics services at the start of the next frame, the way their SDKs
+// queue events, so reading a document writes no analytics journal.
+void QueueStageEvent(const char* name) {
+  std::vector<const char*>& pending = K::state.pendingStageEvents;
+  if (pending.empty()) {
+    auto id = std::make_shared<int>(0);
+    *id = engine::FrameHooks::Add([id](bool) {
+      engine::FrameHooks::Remove(*id);
+      std::vector<const char*> due;
+      due.swap(K::state.pendingStageEvents);
+      for (const char* event : due) services::ReportEvent(event);
+    });
+  }
+  pending.push_back(name);
+}
+
 void FinishStage() {
   if (K::state.xmltype == XML::Global) {
     engine::Debug::Log("Globalxml type complete");
-    services::ReportEvent("OnlineGame XML Available");
+    QueueStageEvent("OnlineGame XML Available");
   }
   if (K::state.xmltype == XML::Local) {
     K::state.xmltype = XML::AGlobal;
     engine::Debug::Log("localadscomplete");
-    services::ReportEvent("InGame XML Available");
+    QueueStageEvent("InGame XML Available");
   } else if (K::state.xmltype == XML::AGlobal && K::state.isadIDS_loadcounter != 0) {
     K::state.xmltype = XML::Global;
     K::state.isadIDS_loadcounter = 0;
     K::state.kestrovaAdsSdk_initialized = false;
     engine::Debug::Log("Acount type complete");
-    services::ReportEvent("Account XML Available");
+    QueueStageEvent("Account XML Available");
   }
-  UtilsOrvSdk::Log(K::state.CrossPromoPackages.value_or(""));
+  if (UtilsOrvSdk::state.isDebugOn) UtilsOrvSdk::Log(K::state.CrossPromoPackages.value_or(""));
 }
 
 const char* StageBanner(XML stage) {

@@ -25,7 +25,7 @@ class AdsManagerMainMenu : public engine::Behaviour {
     // A big banner is meant to be on screen; read and cleared by screens and the native panel.
     bool IsBigBannerShowing = false;
   };
-  static State state;
+  static State& state;
 
   bool checknormalbanner = false;
   bool checksmartbanner = false;
@@ -93,4 +93,6 @@ class AdsManagerMainMenu : public engine::Behaviour {
   sdk::admob::RewardBasedVideoAd* subscribedVideo_ = nullptr;
 };
 
-inline AdsManagerMainMenu::State AdsManagerMainMenu::state;
+// Never destroyed: the ads it owns record their end in the ad journal, which is gone by the time
+// the process exits. A reset still ends them while everything is alive.
+inline AdsManagerMainMenu::State& AdsManagerMainMenu::state = *new AdsManagerMainMenu::State();

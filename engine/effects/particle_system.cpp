@@ -73,7 +73,9 @@ void ParticleSystem::StartCycle() {
 
 void ParticleSystem::Spawn(int count) {
   int room = std::max(0, maxParticles - static_cast<int>(ages_.size()));
-  ages_.insert(ages_.end(), static_cast<std::size_t>(std::clamp(count, 0, room)), 0.0f);
+  const auto made = static_cast<std::size_t>(std::clamp(count, 0, room));
+  ages_.insert(ages_.end(), made, 0.0f);
+  spawned_ += made;
 }
 
 void ParticleSystem::Update() {

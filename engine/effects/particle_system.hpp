@@ -4,6 +4,7 @@
 // draws what is alive.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/behaviour.hpp"
@@ -36,6 +37,10 @@ class ParticleSystem : public Behaviour {
   [[nodiscard]] bool isEmitting() const { return emitting_; }
   [[nodiscard]] bool isPaused() const { return paused_; }
   [[nodiscard]] int particleCount() const { return static_cast<int>(ages_.size()); }
+  // The live particles' ages, oldest first; the first is particle number
+  // spawnedCount() - particleCount(), the others follow on.
+  [[nodiscard]] const std::vector<float>& ages() const { return ages_; }
+  [[nodiscard]] std::uint64_t spawnedCount() const { return spawned_; }
   // Seconds into the current cycle.
   [[nodiscard]] float time() const { return time_; }
 
@@ -46,7 +51,8 @@ class ParticleSystem : public Behaviour {
   void StartCycle();
   void Spawn(int count);
 
-  std::vector<float> ages_;  // seconds each live particle has lived
+  std::vector<float> ages_;    // seconds each live particle has lived
+  std::uint64_t spawned_ = 0;  // particles emitted since the system was made
   float time_ = 0.0f;
   float owed_ = 0.0f;  // fraction of a particle the rate has run up
   bool playing_ = false;

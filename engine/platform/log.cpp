@@ -1,6 +1,7 @@
 #include "engine/platform/log.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 namespace engine {
@@ -12,6 +13,11 @@ struct LogState {
   std::function<LogContext()> context;
   bool console = true;
   ConsoleLogSink consoleSink;
+  // Whether any line goes anywhere (console on or a sink attached), read without the lock so a
+  // line nobody receives costs one load. Updated under the lock with every change of the two.
+  std::atomic<bool> listened{true};
+
+  void UpdateListened() { listened.store(console || !sinks.empty(), std::memory_order_relaxed); }
 };
 
 LogState& State() {
@@ -69,7 +75,9 @@ std::vector<std::string> CaptureLogSink::Texts() const {
   return texts;
 }
 
-bool CaptureLogSink::Contains(std::string_view text) const { return Count(text) > 0; }
+bool CaptureLogSink::Contains(std::string_view text) const {
+  return Count(text) > 0;
+}
 
 bool CaptureLogSink::ContainsPart(std::string_view part) const {
   std::lock_guard lock(mutex_);
@@ -89,11 +97,20 @@ void CaptureLogSink::Clear() {
   lines_.clear();
 }
 
-void Debug::Log(std::string_view text) { Write(LogLevel::Log, text); }
-void Debug::LogError(std::string_view text) { Write(LogLevel::Error, text); }
+void Debug::Log(std::string_view text) {
+  Write(LogLevel::Log, text);
+}
+void Debug::LogError(std::string_view text) {
+  Write(LogLevel::Error, text);
+}
+
+bool Debug::listened() {
+  return State().listened.load(std::memory_order_relaxed);
+}
 
 void Debug::Write(LogLevel level, std::string_view text) {
   LogState& state = State();
+  if (!state.listened.load(std::memory_order_relaxed)) return;
   std::function<LogContext()> context;
   std::vector<std::shared_ptr<LogSink>> sinks;
   bool console = false;
@@ -119,22 +136,26 @@ void Debug::Write(LogLevel level, std::string_view text) {
 void Debug::AddSink(std::shared_ptr<LogSink> sink) {
   std::lock_guard lock(State().mutex);
   State().sinks.push_back(std::move(sink));
+  State().UpdateListened();
 }
 
 void Debug::RemoveSink(const std::shared_ptr<LogSink>& sink) {
   std::lock_guard lock(State().mutex);
   auto& sinks = State().sinks;
   sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+  State().UpdateListened();
 }
 
 void Debug::ClearSinks() {
   std::lock_guard lock(State().mutex);
   State().sinks.clear();
+  State().UpdateListened();
 }
 
 void Debug::SetConsole(bool on) {
   std::lock_guard lock(State().mutex);
   State().console = on;
+  State().UpdateListened();
 }
 
 void Debug::SetContextProvider(std::function<LogContext()> provider) {

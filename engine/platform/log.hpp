@@ -59,9 +59,9 @@ class CaptureLogSink final : public LogSink {
   void Write(const LogLine& line) override;
   [[nodiscard]] std::vector<LogLine> Lines() const;
   [[nodiscard]] std::vector<std::string> Texts() const;
-  [[nodiscard]] bool Contains(std::string_view text) const;       // a line equal to text
-  [[nodiscard]] bool ContainsPart(std::string_view part) const;   // a line containing part
-  [[nodiscard]] int Count(std::string_view text) const;           // lines equal to text
+  [[nodiscard]] bool Contains(std::string_view text) const;      // a line equal to text
+  [[nodiscard]] bool ContainsPart(std::string_view part) const;  // a line containing part
+  [[nodiscard]] int Count(std::string_view text) const;          // lines equal to text
   void Clear();
 
  private:
@@ -74,6 +74,9 @@ class Debug {
   static void Log(std::string_view text);
   static void LogError(std::string_view text);
   static void Write(LogLevel level, std::string_view text);
+  // False while no line would go anywhere (console off, no sink): a caller may then skip
+  // building a line's text. Lines written meanwhile cost one check.
+  [[nodiscard]] static bool listened();
 
   static void AddSink(std::shared_ptr<LogSink> sink);
   static void RemoveSink(const std::shared_ptr<LogSink>& sink);
@@ -84,6 +87,8 @@ class Debug {
 };
 
 // The plain print form of the platform log (same as Debug::Log).
-inline void print(std::string_view text) { Debug::Log(text); }
+inline void print(std::string_view text) {
+  Debug::Log(text);
+}
 
 }  // namespace engine

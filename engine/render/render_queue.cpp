@@ -6,9 +6,11 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/effects/particle_system.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/mesh_filter.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "engine/render/particle_renderer.hpp"
 #include "engine/render/primitives.hpp"
 #include "engine/render/sprite_renderer.hpp"
 
@@ -176,6 +178,8 @@ const DrawList& RenderQueue::Collect(const Camera& camera, float aspect) {
     ++frame_.objectsDrawn;
   }
 
+  CollectParticles(camera.transform()->rotation(), quad);
+
   for (const auto& batch : batches_) {
     if (batch->lastFrame == frameNumber_ && !batch->instances.empty() &&
         batch->kind != BatchKind::Sprite) {
@@ -190,6 +194,31 @@ const DrawList& RenderQueue::Collect(const Camera& camera, float aspect) {
   }
   DropStaleBatches();
   return frame_;
+}
+
+void RenderQueue::CollectParticles(Quaternion facing, const std::shared_ptr<Mesh>& quad) {
+  for (const ParticleSystemRenderer* renderer : ParticleSystemRenderer::Live()) {
+    const ParticleSystem* system = renderer->GetComponent<ParticleSystem>();
+    if (system == nullptr || system->particleCount() == 0) continue;
+    const Vector3 origin = renderer->transform()->position();
+    const Quaternion rotation = renderer->transform()->rotation();
+    const std::vector<float>& ages = system->ages();
+    const std::uint64_t first = system->spawnedCount() - ages.size();
+    const float lifetime = system->startLifetime > 0.0f ? system->startLifetime : 1.0f;
+    MeshBatch& batch = BatchFor(
+        quad, renderer->texture ? renderer->texture : ParticleSystemRenderer::DefaultTexture(),
+        BatchKind::Sprite);
+    for (std::size_t i = 0; i < ages.size(); ++i) {
+      const float k = Mathf::Clamp01(ages[i] / lifetime);
+      const float size = Mathf::LerpUnclamped(renderer->startSize, renderer->endSize, k);
+      const Vector3 at = origin + renderer->Offset(first + i, ages[i], rotation);
+      // Turned as the camera is, a quad faces it squarely.
+      batch.instances.push_back({Matrix4x4::TRS(at, facing, {size, size, 1.0f}),
+                                 Color::Lerp(renderer->startColor, renderer->endColor, k),
+                                 {0.0f, 0.0f, 1.0f, 1.0f}});
+      ++frame_.objectsDrawn;
+    }
+  }
 }
 
 const DrawList& RenderQueue::CollectMain(float aspect) {

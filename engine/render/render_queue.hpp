@@ -1,7 +1,8 @@
 // RenderQueue: turns the live cameras, lights and renderers into what one frame draws. Objects
 // that share a mesh, a texture and a shading mode become one batch of instances (a matrix, a
 // colour and a texture rectangle each), so a city of thousands of boxes is a handful of draws.
-// Objects wholly outside the camera's view are left out. Batches and their instance arrays are
+// Particles are billboards in the sprite batches. Objects wholly outside the camera's view are
+// left out. Batches and their instance arrays are
 // kept from frame to frame, so a steady scene allocates nothing.
 #pragma once
 
@@ -87,6 +88,7 @@ class RenderQueue {
   MeshBatch& BatchFor(const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Texture2D>& texture,
                       BatchKind kind);
   void CollectLights(Vector3 cameraPosition);
+  void CollectParticles(Quaternion facing, const std::shared_ptr<Mesh>& quad);
   void DropStaleBatches();
 
   DrawList frame_;

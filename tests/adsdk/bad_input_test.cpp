@@ -41,6 +41,17 @@ TEST_F(ConfigTest, MalformedOrUnacceptableDocumentsAreRefusedWithAReason) {
       {std::string("<Config><IDs AdmobBanner=\"a") + '\0' + "b\"/></Config>", "control character"},
       {"<Config><IDs AdmobBanner=\"a&#1;b\"/></Config>", "\"AdmobBanner\" holds a control"},
       {"<Config><IDs AdmobBanner=\"a\" AdmobBanner=\"b\"/></Config>", "\"AdmobBanner\" is given"},
+      // Names the reader never reads and numbered popup entries are held to it as well, and the
+      // first repetition in document order is the one named.
+      {"<Config><IDs Extra=\"1\" Other=\"2\" Extra=\"3\"/></Config>", "\"Extra\" is given"},
+      {"<Config><IDs NativeURL3=\"a\" NativeGameName3=\"b\" NativeURL3=\"c\"/></Config>",
+       "\"NativeURL3\" is given"},
+      {"<Config><IDs Extra=\"1\" Extra=\"2\" AdmobBanner=\"a\" AdmobBanner=\"b\"/></Config>",
+       "\"Extra\" is given"},
+      {"<Config><IDs AdmobBanner=\"a\" AdmobBanner=\"b\" Extra=\"1\" Extra=\"2\"/></Config>",
+       "\"AdmobBanner\" is given"},
+      {"<Config><IDs Extra=\"1\" Extra=\"2\" AdmobBanner=\"a&#1;\"/></Config>",
+       "\"Extra\" is given"},
   };
   std::string nestedSections = "<!DOCTYPE a [";
   for (int i = 0; i < 90000; ++i) nestedSections += "<![INCLUDE[";

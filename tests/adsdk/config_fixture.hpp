@@ -14,6 +14,7 @@
 #include "adsdk/class_state.hpp"
 #include "adsdk/kestrova_ads.hpp"
 #include "adsdk/utils_orv_sdk.hpp"
+#include "engine/class_state.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
@@ -135,11 +136,11 @@ inline std::string Document(std::initializer_list<Element> elements) {
 class ConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    adsdk::ResetClassState();
-    services::ResetClassState();
-    engine::Application::ResetForTests();
-    engine::PlayerPrefs::DeleteAll();
+    engine::ResetClassState();
     sdk::ResetClassState();
+    services::ResetClassState();
+    adsdk::ResetClassState();
+    engine::PlayerPrefs::DeleteAll();
     OrvAdSdk::KestrovaAds::SeedRandom(7);
     engine::Debug::SetConsole(false);
     engine::Debug::AddSink(log);

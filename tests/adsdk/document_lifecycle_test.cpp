@@ -46,6 +46,9 @@ TEST_F(ConfigTest, ThreeStagesMoveOnAndReportTheirEvents) {
   EXPECT_EQ(OrvAdSdk::KestrovaAds::state.xmltype, XML::Global);
   EXPECT_EQ(K::state.isadIDS_loadcounter, 2);
   EXPECT_TRUE(log->Contains("Globalxml type complete"));
+  // The stage events are queued by the reads and reach the services at the next frame start.
+  EXPECT_TRUE(Events().empty());
+  engine::FrameHooks::RunAll(true);
   EXPECT_EQ(Events(), (std::vector<std::string>{"InGame XML Available", "Account XML Available",
                                                 "OnlineGame XML Available"}));
   // The app-events SDK was initialised, so each event also went there with value 1.
@@ -130,6 +133,7 @@ TEST_F(ConfigTest, TwoElementsInTheShippedDocument) {
   EXPECT_EQ(AdIDs::state.AdmobBannerID, "v:AdmobBanner");
   EXPECT_EQ(K::state.PackageA, PackageLink('A'))
       << "the promotion block ran for the second element";
+  engine::FrameHooks::RunAll(true);
   EXPECT_EQ(Events(), (std::vector<std::string>{"InGame XML Available"}));
 
   K::state = {};
@@ -148,6 +152,24 @@ TEST_F(ConfigTest, DocumentWithoutIdsAppliesNothingButInitialisesNetworks) {
   EXPECT_EQ(engine::PlayerPrefs::GetString("StartAppID"), "earlier");
   EXPECT_TRUE(K::state.xmlObj) << "the root element is kept";
   EXPECT_STREQ(K::state.xmlObj.name(), "Config");
+}
+
+// Each read stores the identifier when it differs from what is stored: a new value replaces the
+// old one, an empty one is stored as empty, and the same value read again is written no more.
+TEST_F(ConfigTest, StartAppIdIsStoredWhenItChanges) {
+  engine::PlayerPrefs::SetString("StartAppID", "from an earlier run");
+  const struct {
+    const char* value;
+    const char* stored;
+  } reads[] = {{"first", "first"}, {"first", "first"}, {"second", "second"}, {"", ""}, {"x", "x"}};
+  for (const auto& read : reads) {
+    SCOPED_TRACE(read.value);
+    ApplyAt(XML::Local, Document({With(RequiredElement(), {{"StartApp", read.value}})}));
+    EXPECT_EQ(engine::PlayerPrefs::GetString("StartAppID", "<absent>"), read.stored);
+  }
+  // The stored form of an empty value is an empty text, not an absent key.
+  ApplyAt(XML::Local, Document({With(RequiredElement(), {{"StartApp", ""}})}));
+  EXPECT_TRUE(engine::PlayerPrefs::HasKey("StartAppID"));
 }
 
 TEST_F(ConfigTest, UniqueIdIsStoredOnceAndHasTheTickAndDateForm) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "adsdk/ad_step_guard.hpp"
 #include "adsdk/network_handler.hpp"
 #include "adsdk/string_cipher.hpp"
 #include "engine/core/engine.hpp"
@@ -29,11 +30,7 @@ class TestSplash : public OrvAdSdk::ORVNetworkHandlerDelegate {
   }
   void NetworkCallSuccess(std::string data) override {
     successes.push_back(data);
-    try {
-      K::init(data);
-    } catch (const std::exception&) {
-      engine::Debug::LogError("Ads Not Initialized");
-    }
+    adsdk::GuardAdStep("NetworkCallSuccess", [&] { K::init(data); });
   }
   std::vector<std::string> failures;
   std::vector<std::string> successes;

@@ -1,4 +1,5 @@
 #include "sdk/analytics/analytics_journal.hpp"
+#include "engine/class_state.hpp"
 #include "sdk/class_state.hpp"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ class AnalyticsJournalTest : public ::testing::Test {
         ("robocity_journal_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
          "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
+    engine::ResetClassState();
     sdk::ResetClassState();
     double t = 0.0;
     AnalyticsJournal::SetTimeSource([t]() mutable { return t += 0.5; });

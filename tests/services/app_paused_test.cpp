@@ -1,4 +1,5 @@
 #include "services/app_paused.hpp"
+#include "engine/class_state.hpp"
 #include "sdk/class_state.hpp"
 #include "services/class_state.hpp"
 
@@ -24,6 +25,7 @@ using sdk::analytics::AnalyticsJournal;
 class AppPausedTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    engine::ResetClassState();
     sdk::ResetClassState();
     services::ResetClassState();
     engine::Debug::SetConsole(false);

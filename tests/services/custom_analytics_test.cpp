@@ -1,4 +1,5 @@
 #include "services/custom_analytics.hpp"
+#include "engine/class_state.hpp"
 #include "sdk/class_state.hpp"
 #include "services/class_state.hpp"
 
@@ -22,6 +23,7 @@ using sdk::analytics::kLevelService;
 class CustomAnalyticsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    engine::ResetClassState();
     sdk::ResetClassState();
     services::ResetClassState();
     engine::Debug::SetConsole(false);

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/time.hpp"
@@ -35,6 +36,7 @@ std::string RunScenario(const char* steps) {
 class ScenarioStepsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    engine::ResetClassState();
     sdk::ResetClassState();
     services::ResetClassState();
     engine::RegisterScenarioSteps();

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "engine/core/behaviour.hpp"
 #include "engine/core/game_object.hpp"
@@ -84,10 +86,12 @@ TEST_F(ConnectivityProbeTest, ScenarioStepsStartTheServerAndChangeSettings) {
   ASSERT_EQ(baseUrl.rfind("http://127.0.0.1:", 0), 0u);
   // The server's request lines join the run's log.
   auto request = engine::WebRequest::Get(baseUrl + "/connectivity-check.html")->Send();
-  for (int i = 0;
-       i < 200 && !scenario.log().Contains("orv-config-server: GET /connectivity-check.html 404");
-       ++i) {
+  // Frames take no time of their own, so the wait for the server's line is bounded in real time.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!scenario.log().Contains("orv-config-server: GET /connectivity-check.html 404") &&
+         std::chrono::steady_clock::now() < until) {
     Frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_TRUE(scenario.log().Contains("orv-config-server: GET /connectivity-check.html 404"));
   EXPECT_EQ(engine::PlayerPrefs::GetString(ConnectivityProbe::kUrlKey), "http://127.0.0.1:9/x");

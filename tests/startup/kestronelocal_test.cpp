@@ -47,6 +47,12 @@ std::vector<std::string>& Calls() {
   return calls;
 }
 
+// A picture saver whose first picture is as the test says (no downloads of its own).
+class PreparedSaver : public FuLLInster_ImageSaver {
+ public:
+  void Start() override {}
+};
+
 class RecordingPopupView : public PopupView {
  public:
   void OnDialogPopUp() override { Calls().push_back("OnDialogPopUp"); }
@@ -76,7 +82,7 @@ class SplashController : public startuptest::StartupTest {
   void ProvideAdComponents(bool firstPictureReady) {
     auto* holder = GameObject::Create("AdComponents");
     PopupView::state.PopupView_ins = holder->AddComponent<RecordingPopupView>();
-    auto* saver = holder->AddComponent<FuLLInster_ImageSaver>();
+    auto* saver = holder->AddComponent<PreparedSaver>();
     saver->is_firstAvailable = firstPictureReady;
     FuLLInster_ImageSaver::state.instance = saver;
   }

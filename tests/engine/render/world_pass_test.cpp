@@ -8,12 +8,14 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/effects/particle_system.hpp"
 #include "engine/platform/window.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/gl_program.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/mesh_filter.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "engine/render/particle_renderer.hpp"
 #include "engine/render/primitives.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/sprite_renderer.hpp"
@@ -222,4 +224,34 @@ TEST_F(WorldPassTest, ASpriteShowsItsPictureUprightAndFlipXMirrorsIt) {
   Draw();
   EXPECT_EQ(probe(-0.5f, -0.5f).g, 255);
   EXPECT_EQ(probe(0.5f, -0.5f).r, 255);
+}
+
+TEST_F(WorldPassTest, ParticlesAreSoftDotsBlendedOverTheWorldInFrontOfThem) {
+  Sun(Vector3::forward());
+  Add(PrimitiveType::Cube, {0, 0, 2}, Color::green())->transform()->SetLocalScale({4, 4, 1});
+  GameObject* fx = GameObject::Create("Sparks");
+  auto* system = fx->AddComponent<engine::ParticleSystem>();
+  system->playOnAwake = false;
+  auto* particles = fx->AddComponent<engine::ParticleSystemRenderer>();
+  particles->speed = 0.0f;
+  particles->startColor = particles->endColor = Color::red();
+  particles->startSize = particles->endSize = 1.0f;
+  system->Emit(1);
+  Draw();
+  auto probe = [&](Vector3 p) {
+    const Vector3 s = camera->WorldToScreenPoint(p, kWidth, kHeight);
+    return At(static_cast<int>(s.x), static_cast<int>(s.y));
+  };
+  // Solid red in the middle of the dot and the green box showing through its soft edge; beyond
+  // the dot only the box.
+  const Rgb centre = probe({0, 0, 0}), fringe = probe({0.4f, 0, 0}), outside = probe({-0.6f, 0, 0});
+  EXPECT_GT(centre.r, 200);
+  EXPECT_LT(centre.g, 60);
+  EXPECT_GT(fringe.g, 60) << "the box behind shows through the dot's soft edge";
+  EXPECT_GT(fringe.r, 20);
+  EXPECT_TRUE(outside.g > 240 && outside.r == 0);
+  EXPECT_EQ(engine::WorldPass::lastFrame().drawCalls, 2);
+  particles->SetEnabled(false);
+  Draw();
+  EXPECT_LT(probe({0, 0, 0}).r, 10);
 }
