@@ -9,6 +9,7 @@
 #include "engine/input/modal.hpp"
 #include "engine/io/http_loader.hpp"
 #include "engine/io/player_prefs.hpp"
+#include "engine/math/random.hpp"
 #include "engine/navigation/nav_mesh.hpp"
 #include "engine/navigation/nav_mesh_scenes.hpp"
 #include "engine/physics/physics.hpp"
@@ -37,6 +38,7 @@ void ResetClassState() {
   RenderAssets::ClearCache();
   WallClock::Release();
   PlayerPrefs::Close();
+  Random::Reset();
 }
 
 }  // namespace engine

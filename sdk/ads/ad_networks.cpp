@@ -8,6 +8,7 @@
 #include "engine/core/time.hpp"
 #include "engine/platform/log.hpp"
 #include "sdk/ads/ad_journal.hpp"
+#include "sdk/ads/banner_board.hpp"
 #include "sdk/ads/full_screen_ad.hpp"
 
 namespace sdk::ads {
@@ -35,15 +36,23 @@ NetworksState& State() {
   return state;
 }
 
-void RunDue(bool) {
+bool IsDue(const QueuedCall& q, double now, std::int64_t frame) {
+  return q.due <= now + 1e-9 && q.frame < frame;
+}
+
+void RunDueCalls() {
   NetworksState& state = State();
   const double now = engine::Time::unscaledTime();
   const std::int64_t frame = engine::Time::frameCount();
+  // Most frames nothing is due: look before moving anything.
+  if (std::none_of(state.queue.begin(), state.queue.end(),
+                   [&](const QueuedCall& q) { return IsDue(q, now, frame); })) {
+    return;
+  }
   // Calls queued by the calls run here wait for a later frame.
   std::vector<QueuedCall> due;
-  auto split = std::stable_partition(state.queue.begin(), state.queue.end(), [&](const auto& q) {
-    return !(q.due <= now + 1e-9 && q.frame < frame);
-  });
+  auto split = std::stable_partition(state.queue.begin(), state.queue.end(),
+                                     [&](const auto& q) { return !IsDue(q, now, frame); });
   std::move(split, state.queue.end(), std::back_inserter(due));
   state.queue.erase(split, state.queue.end());
   std::sort(due.begin(), due.end(), [](const QueuedCall& a, const QueuedCall& b) {
@@ -60,6 +69,11 @@ void RunDue(bool) {
       engine::Debug::LogError(std::string("Exception in ad network callback: ") + e.what());
     }
   }
+}
+
+void RunDue(bool) {
+  RunDueCalls();
+  BannerBoard::Sync();
 }
 
 }  // namespace
