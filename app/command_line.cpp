@@ -104,6 +104,18 @@ std::vector<OptionHandler>& Table() {
       {"--trace", "FILE", "write a JSON-lines trace of the run", Text(&RunOptions::trace)},
       {"--assets", "DIR", "assets folder (default: beside the executable)",
        Text(&RunOptions::assetsDir)},
+      {"--seed", "N", "seed of the run's random draws (default: fixed headless, clock in a window)",
+       [](const std::string& v, RunOptions& o, std::string& e) {
+         std::uint64_t seed = 0;
+         const char* end = v.data() + v.size();
+         auto [ptr, ec] = std::from_chars(v.data(), end, seed);
+         if (v.empty() || ec != std::errc() || ptr != end) {
+           e = "expected a non-negative whole number, got \"" + v + "\"";
+           return false;
+         }
+         o.seed = seed;
+         return true;
+       }},
       {"--build-list", "FILE",
        "build list, relative to the assets folder (default build_list.json)",
        Text(&RunOptions::buildList)},

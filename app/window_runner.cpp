@@ -18,6 +18,7 @@
 #include "engine/input/window_input.hpp"
 #include "engine/io/file.hpp"
 #include "engine/io/http_loader.hpp"
+#include "engine/math/random.hpp"
 #include "engine/platform/frame_clock.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/platform/window.hpp"
@@ -150,6 +151,12 @@ int RunWindowed(const RunOptions& options) {
 
   engine::Engine::Reset();
   engine::Engine::SetHeadless(false);
+  if (options.seed) {
+    engine::Random::Seed(*options.seed);
+  } else {
+    std::printf("robocity: random seed %llu\n",
+                static_cast<unsigned long long>(engine::Random::SeedFromClock()));
+  }
   int httpWait = 0;
   if (options.dtGiven) {
     engine::Engine::SetClock(std::make_unique<engine::VirtualClock>(options.dt));
