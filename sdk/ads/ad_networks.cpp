@@ -6,6 +6,7 @@
 
 #include "engine/core/frame_hooks.hpp"
 #include "engine/core/time.hpp"
+#include "engine/math/random.hpp"
 #include "engine/platform/log.hpp"
 #include "sdk/ads/ad_journal.hpp"
 #include "sdk/ads/banner_board.hpp"
@@ -26,6 +27,10 @@ struct NetworksState {
   AdProfile profile;
   std::uint64_t seed = AdNetworks::kDefaultSeed;
   std::mt19937_64 random{AdNetworks::kDefaultSeed};
+  // Unless --ad-seed (Seed) chose one, the stream is derived from the run's seed, again whenever
+  // the run is seeded anew.
+  bool seededHere = false;
+  std::uint64_t runGeneration = ~std::uint64_t{0};
   std::vector<QueuedCall> queue;
   std::uint64_t lastSeq = 0;
   int hook = 0;
@@ -93,14 +98,27 @@ void AdNetworks::MergeProfile(const nlohmann::json& fragment, const std::string&
 void AdNetworks::Seed(std::uint64_t seed) {
   State().seed = seed;
   State().random.seed(seed);
+  State().seededHere = true;
 }
 
+namespace {
+NetworksState& SeededState() {
+  NetworksState& state = State();
+  if (!state.seededHere && state.runGeneration != engine::Random::generation()) {
+    state.runGeneration = engine::Random::generation();
+    state.seed = engine::Random::Derive("ad networks");
+    state.random.seed(state.seed);
+  }
+  return state;
+}
+}  // namespace
+
 std::uint64_t AdNetworks::seed() {
-  return State().seed;
+  return SeededState().seed;
 }
 
 double AdNetworks::Draw() {
-  return std::uniform_real_distribution<double>(0.0, 1.0)(State().random);
+  return std::uniform_real_distribution<double>(0.0, 1.0)(SeededState().random);
 }
 
 UnitBehaviour AdNetworks::Behaviour(Network network, Format format, const std::string& unit) {
