@@ -1,11 +1,13 @@
 #include "sdk/ads/ad_networks.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <vector>
 
 #include "engine/core/frame_hooks.hpp"
 #include "engine/core/time.hpp"
+#include "engine/math/random.hpp"
 #include "engine/platform/log.hpp"
 #include "sdk/ads/ad_journal.hpp"
 #include "sdk/ads/banner_board.hpp"
@@ -24,8 +26,11 @@ struct QueuedCall {
 
 struct NetworksState {
   AdProfile profile;
-  std::uint64_t seed = AdNetworks::kDefaultSeed;
-  std::mt19937_64 random{AdNetworks::kDefaultSeed};
+  std::optional<std::uint64_t> ownSeed;
+  std::uint64_t seed = 0;
+  std::mt19937_64 random;
+  // The run seed's generation the stream was derived at; none yet.
+  std::optional<std::uint64_t> derivedAt;
   std::vector<QueuedCall> queue;
   std::uint64_t lastSeq = 0;
   int hook = 0;
@@ -34,6 +39,18 @@ struct NetworksState {
 NetworksState& State() {
   static NetworksState state;
   return state;
+}
+
+// Re-derives the stream from the run's seed when that was set again, unless the networks have a
+// seed of their own.
+std::mt19937_64& Stream() {
+  NetworksState& state = State();
+  if (!state.ownSeed && state.derivedAt != engine::Random::generation()) {
+    state.seed = engine::Random::Derive("ad networks");
+    state.random.seed(state.seed);
+    state.derivedAt = engine::Random::generation();
+  }
+  return state.random;
 }
 
 bool IsDue(const QueuedCall& q, double now, std::int64_t frame) {
@@ -91,16 +108,19 @@ void AdNetworks::MergeProfile(const nlohmann::json& fragment, const std::string&
 }
 
 void AdNetworks::Seed(std::uint64_t seed) {
-  State().seed = seed;
-  State().random.seed(seed);
+  NetworksState& state = State();
+  state.ownSeed = seed;
+  state.seed = seed;
+  state.random.seed(seed);
 }
 
 std::uint64_t AdNetworks::seed() {
+  (void)Stream();
   return State().seed;
 }
 
 double AdNetworks::Draw() {
-  return std::uniform_real_distribution<double>(0.0, 1.0)(State().random);
+  return std::uniform_real_distribution<double>(0.0, 1.0)(Stream());
 }
 
 UnitBehaviour AdNetworks::Behaviour(Network network, Format format, const std::string& unit) {

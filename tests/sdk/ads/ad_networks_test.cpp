@@ -5,6 +5,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/modal.hpp"
+#include "engine/math/random.hpp"
 #include "engine/ui/button.hpp"
 #include "sdk/ads/full_screen_ad.hpp"
 #include "tests/sdk/ad_network_fixture.hpp"
@@ -64,6 +65,30 @@ TEST_F(AdNetworksTest, TheSameSeedDrawsTheSameAnswersAndAnotherSeedOthers) {
   }
   EXPECT_GT(filled, 0);
   EXPECT_LT(filled, 20);
+}
+
+TEST_F(AdNetworksTest, WithoutASeedOfTheirOwnTheNetworksFollowTheRunsSeed) {
+  Profile(R"({"admob": {"fill": 0.5, "latency": [0.1, 3]}})");
+  auto draws = [] {
+    std::vector<double> latencies;
+    for (int i = 0; i < 5; ++i) {
+      latencies.push_back(AdNetworks::Answer(Network::AdMob, Format::Banner, "u").latency);
+    }
+    return latencies;
+  };
+  engine::Random::Seed(11);
+  auto first = draws();
+  engine::Random::Seed(11);
+  EXPECT_EQ(draws(), first);
+  engine::Random::Seed(12);
+  EXPECT_NE(draws(), first);
+  AdNetworks::Seed(99);
+  auto own = draws();
+  AdNetworks::Seed(99);
+  engine::Random::Seed(11);  // a run seed set later leaves the networks' own seed in place
+  EXPECT_EQ(draws(), own);
+  EXPECT_EQ(AdNetworks::seed(), 99u);
+  engine::Random::Reset();
 }
 
 TEST_F(AdNetworksTest, AnEmptyUnitIsAnInvalidRequestWhateverTheProfileSays) {
