@@ -1,7 +1,6 @@
 #include "sdk/ads/ad_networks.hpp"
 
 #include <algorithm>
-#include <optional>
 #include <random>
 #include <vector>
 
@@ -26,11 +25,12 @@ struct QueuedCall {
 
 struct NetworksState {
   AdProfile profile;
-  std::optional<std::uint64_t> ownSeed;
-  std::uint64_t seed = 0;
-  std::mt19937_64 random;
-  // The run seed's generation the stream was derived at; none yet.
-  std::optional<std::uint64_t> derivedAt;
+  std::uint64_t seed = AdNetworks::kDefaultSeed;
+  std::mt19937_64 random{AdNetworks::kDefaultSeed};
+  // Unless --ad-seed (Seed) chose one, the stream is derived from the run's seed, again whenever
+  // the run is seeded anew.
+  bool seededHere = false;
+  std::uint64_t runGeneration = ~std::uint64_t{0};
   std::vector<QueuedCall> queue;
   std::uint64_t lastSeq = 0;
   int hook = 0;
@@ -39,18 +39,6 @@ struct NetworksState {
 NetworksState& State() {
   static NetworksState state;
   return state;
-}
-
-// Re-derives the stream from the run's seed when that was set again, unless the networks have a
-// seed of their own.
-std::mt19937_64& Stream() {
-  NetworksState& state = State();
-  if (!state.ownSeed && state.derivedAt != engine::Random::generation()) {
-    state.seed = engine::Random::Derive("ad networks");
-    state.random.seed(state.seed);
-    state.derivedAt = engine::Random::generation();
-  }
-  return state.random;
 }
 
 bool IsDue(const QueuedCall& q, double now, std::int64_t frame) {
@@ -108,19 +96,29 @@ void AdNetworks::MergeProfile(const nlohmann::json& fragment, const std::string&
 }
 
 void AdNetworks::Seed(std::uint64_t seed) {
-  NetworksState& state = State();
-  state.ownSeed = seed;
-  state.seed = seed;
-  state.random.seed(seed);
+  State().seed = seed;
+  State().random.seed(seed);
+  State().seededHere = true;
 }
 
+namespace {
+NetworksState& SeededState() {
+  NetworksState& state = State();
+  if (!state.seededHere && state.runGeneration != engine::Random::generation()) {
+    state.runGeneration = engine::Random::generation();
+    state.seed = engine::Random::Derive("ad networks");
+    state.random.seed(state.seed);
+  }
+  return state;
+}
+}  // namespace
+
 std::uint64_t AdNetworks::seed() {
-  (void)Stream();
-  return State().seed;
+  return SeededState().seed;
 }
 
 double AdNetworks::Draw() {
-  return std::uniform_real_distribution<double>(0.0, 1.0)(Stream());
+  return std::uniform_real_distribution<double>(0.0, 1.0)(SeededState().random);
 }
 
 UnitBehaviour AdNetworks::Behaviour(Network network, Format format, const std::string& unit) {

@@ -1,8 +1,7 @@
 // AdNetworks: what the three simulated ad networks share: the profile that decides what they do,
-// their own random stream (derived from the run's seed unless a seed of their own is set, so a run
-// is repeatable for a seed and the networks' draws do not shift with the game's), and the delivery
-// of their callbacks, which arrive later, on the main thread, at the start of a frame, never inside
-// the call that started them.
+// their own seeded random stream (so a run is repeatable for a seed), and the delivery of their
+// callbacks, which arrive later, on the main thread, at the start of a frame, never inside the
+// call that started them.
 #pragma once
 
 #include <cstdint>
@@ -24,14 +23,16 @@ struct LoadAnswer {
 
 class AdNetworks {
  public:
+  static constexpr std::uint64_t kDefaultSeed = 1;
+
   static void SetProfile(AdProfile profile);
   [[nodiscard]] static const AdProfile& profile();
   // Lays a fragment over the profile in use; throws ProfileError and changes nothing on a bad one.
   static void MergeProfile(const nlohmann::json& fragment, const std::string& origin);
 
-  // Gives the networks a seed of their own (`--ad-seed`), which later run seeds do not change.
+  // Restarts the networks' random stream from `seed`; without a call (or after Reset) the stream
+  // is derived from the run's seed (engine::Random::Derive("ad networks")).
   static void Seed(std::uint64_t seed);
-  // The seed of the networks' stream: their own, or the one derived from the run's seed.
   [[nodiscard]] static std::uint64_t seed();
   // A draw in [0, 1) from the networks' stream.
   [[nodiscard]] static double Draw();
@@ -53,8 +54,7 @@ class AdNetworks {
   // Queued calls that have not run yet.
   [[nodiscard]] static std::size_t pending();
 
-  // Default profile, the stream derived from the run's seed again, no queued calls, the journal
-  // emptied, no ad on screen.
+  // Default profile and seed, no queued calls, the journal emptied, no ad on screen.
   static void Reset();
 };
 

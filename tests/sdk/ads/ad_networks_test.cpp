@@ -67,27 +67,18 @@ TEST_F(AdNetworksTest, TheSameSeedDrawsTheSameAnswersAndAnotherSeedOthers) {
   EXPECT_LT(filled, 20);
 }
 
-TEST_F(AdNetworksTest, WithoutASeedOfTheirOwnTheNetworksFollowTheRunsSeed) {
-  Profile(R"({"admob": {"fill": 0.5, "latency": [0.1, 3]}})");
-  auto draws = [] {
-    std::vector<double> latencies;
-    for (int i = 0; i < 5; ++i) {
-      latencies.push_back(AdNetworks::Answer(Network::AdMob, Format::Banner, "u").latency);
-    }
-    return latencies;
-  };
-  engine::Random::Seed(11);
-  auto first = draws();
-  engine::Random::Seed(11);
-  EXPECT_EQ(draws(), first);
-  engine::Random::Seed(12);
-  EXPECT_NE(draws(), first);
-  AdNetworks::Seed(99);
-  auto own = draws();
-  AdNetworks::Seed(99);
-  engine::Random::Seed(11);  // a run seed set later leaves the networks' own seed in place
-  EXPECT_EQ(draws(), own);
-  EXPECT_EQ(AdNetworks::seed(), 99u);
+// Without --ad-seed the networks' stream follows the run's seed; --ad-seed outlasts a reseed.
+TEST_F(AdNetworksTest, WithoutItsOwnSeedTheStreamIsDerivedFromTheRunsSeed) {
+  engine::Random::Seed(5);
+  EXPECT_EQ(AdNetworks::seed(), engine::Random::Derive("ad networks"));
+  double first = AdNetworks::Draw();
+  engine::Random::Seed(5);
+  EXPECT_EQ(AdNetworks::Draw(), first);
+  engine::Random::Seed(6);
+  EXPECT_EQ(AdNetworks::seed(), engine::Random::Derive("ad networks"));
+  AdNetworks::Seed(9);
+  engine::Random::Seed(7);
+  EXPECT_EQ(AdNetworks::seed(), 9u);
   engine::Random::Reset();
 }
 
