@@ -1,7 +1,7 @@
-// Sanitizer builds: leaks inside the system libraries that the window tests load (D-Bus, which
-// SDL opens, and Mesa's software GL with its LLVM) are not ours to mend and do not grow, so the
-// leak check leaves them out. Mesa's driver is kept loaded to the end, or its blocks could not
-// be told apart from ours.
+// Sanitizer builds only: leaks inside the system libraries a window brings in (D-Bus, which SDL
+// opens, and Mesa's software GL with its LLVM) are not ours to mend and do not grow, so the leak
+// check of every program (the game, tests, benchmarks) leaves them out. Mesa's driver is kept
+// loaded to the end, or its blocks could not be told apart from ours.
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
 
