@@ -1,14 +1,15 @@
 // AdsMainManagerController: the mediation manager on the ad-manager object, which the splash
-// creates and which survives every scene change. This holds the pieces the network adapters
-// call: the four banner flags they set, reward delivery with its `videocomplete` event and the
-// re-cache of the next video, and hiding the screen banners. The placements themselves (the
-// interstitial walk and rotation, the splash placement, the screen banner and rewarded walks)
-// are served by the manager proper and join this class; until then they refuse, so their callers
-// end in their own failure handling as before.
+// creates and which survives every scene change. Every placement goes through it: the three
+// screen interstitials (the configured order walked three times round, or a rotation over six
+// fixed network positions), the splash interstitial, the house fallback (the GIF scene, then the
+// picture scene), the native order lookup, the screen banner, the rewarded video, the delivery of
+// a reward and the two class-wide events screens subscribe to.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 
 #include "engine/core/behaviour.hpp"
 #include "engine/core/ref.hpp"
@@ -35,6 +36,9 @@ class ManagerEvent {
 
 class AdsMainManagerController : public engine::Behaviour {
  public:
+  // Interstitial placement kinds: pause, results and level screens, exit dialog.
+  enum class AdType : std::int32_t { SELECTION = 0, GP = 1, EXIT = 2 };
+
   struct State {
     engine::Ref<AdsMainManagerController> instance;
     // A rewarded video was watched to its reward.
@@ -45,6 +49,9 @@ class AdsMainManagerController : public engine::Behaviour {
   };
   static State state;
 
+  // What the order lookup answers for a position that no entry holds.
+  static constexpr const char* kNoNameFound = "no_namefound";
+
   // Calls every `crossbtn` subscriber once (the house ads' close buttons).
   static void raise_fullinster_crossbtn_Event() { state.crossbtn.Raise(); }
 
@@ -54,26 +61,84 @@ class AdsMainManagerController : public engine::Behaviour {
   bool is_unitybanner = false;       // the Unity Ads banner has been shown
   bool is_nativebanercheck = false;  // a native panel is on screen
 
+  // Interstitial rotation: the position is count_Network modulo total_AdNetwork; max_attempt
+  // counts misses since the last AdMob or Audience Network show, capped at total_attempt.
+  int total_AdNetwork = 6;
+  int count_Network = 0;
+  int max_attempt = 0;
+  int total_attempt = 12;
+  // House fallback: 0 the GIF step comes next, 1 the picture step, 2 after the picture step;
+  // countlastattempt counts steps since the last house show, capped at lasttotalattempt.
+  int lastattempt = 0;
+  int countlastattempt = 0;
+  int lasttotalattempt = 6;
+
   void Awake() override;
   void Start() override;
+
+  // The screen interstitial placements (SELECTION, GP, EXIT), called by the ad caller.
+  void Load_Instertitial_Selection_Ad();
+  void Load_Instertitial_GP_Ad();
+  void Load_Instertitial();
+  // The splash interstitial: the ordered walk of its order without a house fallback. A failure
+  // reaches the caller.
+  void Load_Splash_Ad();
+  // The house fallback: the GIF house-ad scene or the picture house-ad scene, whichever step
+  // comes next and has something to show.
+  void Load_BuitinInstertitial_real();
+  // The first network of the native order for a panel tag ("Splash", "Panal", "Loading").
+  [[nodiscard]] std::string Get_Native_Priority(const std::string& tag);
+
+  // The order lookup: the network at `order` of placement `mp_id`, or "no_namefound".
+  [[nodiscard]] std::string get_adnetworkname(int mp_id, int order);
+  // One network's interstitial step: shows a loaded one (true) or asks for a load (false).
+  bool show_ADnetworks(const std::string& adnetwork_Name);
+  bool show_netowrkAdmob();
+  bool show_netowrkFB();
+  bool show_netowrkUnityAd();
+
+  // The screen banner, unless one is on screen already.
+  void Load_Banner_Ad();
+  // Hides the AdMob screen banners and swaps an Audience Network banner on screen for a fresh one
+  // loading off screen.
+  void hide_Banner();
+  bool show_bannerNetworks(const std::string& adnetwork_Name);
+  bool show_netowrk_banner_Admob();
+  bool show_netowrk_banner_FB();
+  // The Unity banner step; no banner order leads to it (see Load_Banner_Ad).
+  bool show_netowrk_banner_Unity();
+  void Load_Buitin_Banner();
+
+  // The rewarded-video placement.
+  void loadReward_VideoAd();
+  bool show_VideoNetworks(const std::string& adnetwork_Name);
+  bool show_netowrk_video_Admob();
+  bool show_netowrk_video_FB();
+  bool show_netowrk_video_UnityAd();
+  void Load_BuiltinVideo();
 
   // Reward delivery from any network: the log line, the reported event, `videocomplete`, and a
   // load of the next video.
   void give_Reward();
   // Makes sure some network has a rewarded video loading or loaded.
   void Request_RewardedVideoAd();
-  // Hides the AdMob screen banners and swaps an Audience Network banner on screen for a fresh one
-  // loading off screen.
-  void hide_Banner();
   // Drops every `videocomplete` subscriber.
   static void removeall_rewardevent();
 
-  // Served by the manager proper; refuse until then.
-  void Load_Splash_Ad();
-  void Load_Banner_Ad();
+  [[nodiscard]] int banner_rotation_state() const { return ban_attempt; }
 
  private:
-  [[maybe_unused]] int ban_attempt = 0;  // state of the banner rotation
+  // The ordered walk of placement `mp_id`, three times round; true when a network showed.
+  bool WalkInterstitialOrder(int mp_id);
+  void ServeScreenPlacement(AdType type, int mp_id);
+  void RotateInterstitial(AdType type);
+  void HouseFallback();
+  bool ShowHouseScene(const char* event, int buildIndex);
+  void RotateBanner();
+  bool BannerRotationAdmob();
+  bool BannerRotationFB();
+
+  int ban_attempt = 0;  // state of the banner rotation
 };
 
 inline AdsMainManagerController::State AdsMainManagerController::state;
