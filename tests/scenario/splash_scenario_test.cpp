@@ -392,7 +392,13 @@ TEST_P(OnlyTheTimerEndsTheSplash, MenuFollowsTheTimedExit) {
   EXPECT_FALSE(run.LogTime("G"));
   EXPECT_EQ(run.Barspeeds(), (std::vector<float>{0.2f, 30.0f}));
   EXPECT_EQ(run.AnalyticsStarts(), 1);
-  EXPECT_EQ(run.LogContains("GET /account.xml"), row.accountServed);
+  // A stalled request is answered 503 when the run stops the server, which may or may not make
+  // the run's last log lines; only an answer before that counts.
+  bool served = false;
+  for (const char* status : {"200", "404", "500"}) {
+    served = served || run.LogContains(std::string("GET /account.xml ") + status);
+  }
+  EXPECT_EQ(served, row.accountServed);
   EXPECT_FALSE(run.LogContains("GET /global.xml"));
 }
 
