@@ -457,9 +457,13 @@ class DownloadFaults : public SplashScenario,
 
 TEST_P(DownloadFaults, SplashEndsByItsRules) {
   const DownloadFaultCase& row = GetParam();
-  std::ofstream(sample.served / "connectivity-check.html") << "<html>ok</html>";
-  scenariotest::FaultServer server(port, sample.served, row.path, row.fault);
+  // A port the system picks, so these runs never draw from the ports the other runs share; the
+  // documents are written anew for it.
+  scenariotest::FaultServer server(0, sample.served, row.path, row.fault);
   ASSERT_TRUE(server.listening());
+  port = server.port();
+  sample = SampleConfiguration::Make(scratch, port);
+  std::ofstream(sample.served / "connectivity-check.html") << "<html>ok</html>";
   GameRun run = Play(Boot(), row.name);
 
   const auto splash = run.SceneTime("Splash");
