@@ -16,6 +16,15 @@ namespace {
   throw DocumentError(std::string(name), "attribute \"" + std::string(name) + "\" is given twice");
 }
 
+// Whether the terminated text `name` is `expected`: compared in place, so the expected row
+// costs no length count of the name. Stops at the first difference, the end included.
+bool IsName(std::string_view expected, const char* name) {
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (name[i] != expected[i]) return false;
+  }
+  return name[expected.size()] == '\0';
+}
+
 // The index of "<prefix><index>" in canonical decimal form (no sign, no leading zero), or -1.
 long PopupIndex(std::string_view name, std::string_view prefix) {
   if (!name.starts_with(prefix)) return -1;
@@ -45,32 +54,33 @@ ElementAttributes::ElementAttributes(pugi::xml_node element, bool scanValues) : 
   std::size_t expected = 0;
   for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
        attribute = attribute.next_attribute()) {
-    const std::string_view name = attribute.name();
+    const char* rawName = attribute.name();
     const char* value = attribute.value();
     if (scanValues && FindForbiddenControl(value) != std::string_view::npos) {
       CheckOtherNames(spare_.others.size());
-      throw DocumentError(std::string(name),
-                          "attribute \"" + std::string(name) + "\" holds a control character");
+      const std::string name(rawName);
+      throw DocumentError(name, "attribute \"" + name + "\" holds a control character");
+    }
+    std::size_t row = kDocumentAttributeCount;
+    if (expected < kDocumentAttributeCount && IsName(kDocumentAttributes[expected], rawName)) {
+      row = expected;
+    } else {
+      row = detail::kAttributeTable.RowOf(rawName);
     }
     const char** slot = nullptr;
-    const std::size_t row =
-        expected < kDocumentAttributeCount &&
-                detail::AttributeTable::SameName(kDocumentAttributes[expected], name)
-            ? expected
-            : detail::kAttributeTable.RowOf(name);
     if (row < kDocumentAttributeCount) {
       slot = &values_[row];
       expected = row + 1;
     } else {
-      slot = PopupSlot(name);
+      slot = PopupSlot(rawName);
     }
     if (slot == nullptr) {
-      spare_.others.push_back(name);
+      spare_.others.push_back(rawName);
       continue;
     }
     if (*slot != nullptr) {
       CheckOtherNames(spare_.others.size());
-      Repeated(name);
+      Repeated(rawName);
     }
     *slot = value;
   }

@@ -40,8 +40,15 @@ unsigned StageBit(XML stage) {
   return 0;
 }
 
+// Whether text holds either case of a letter (every caller asks for one letter in both cases).
+// A plain loop: the library's search for a set calls a search function per character.
 bool ContainsAny(std::string_view text, std::string_view letters) {
-  return text.find_first_of(letters) != std::string_view::npos;
+  for (char c : text) {
+    for (char letter : letters) {
+      if (c == letter) return true;
+    }
+  }
+  return false;
 }
 
 // The flag rule: true exactly when the value holds a "t" or "T" anywhere.

@@ -94,6 +94,8 @@ std::vector<OptionHandler>& Table() {
       {"--window", "WxH", "window size in pixels (default 1280x720)", ParseWindowSize},
       {"--fullscreen", "", "fill the screen",
        [](const std::string&, RunOptions& o, std::string&) { return o.fullscreen = true; }},
+      {"--debug-overlay", "", "open the debug overlay (F1) from the start",
+       [](const std::string&, RunOptions& o, std::string&) { return o.debugOverlay = true; }},
       {"--screenshot", "T=FILE", "write the frame at unscaled time T as PNG (repeatable)",
        ParseScreenshot},
       {"--data-dir", "DIR", "writable data folder", Text(&RunOptions::dataDir)},
@@ -102,6 +104,18 @@ std::vector<OptionHandler>& Table() {
       {"--trace", "FILE", "write a JSON-lines trace of the run", Text(&RunOptions::trace)},
       {"--assets", "DIR", "assets folder (default: beside the executable)",
        Text(&RunOptions::assetsDir)},
+      {"--seed", "N", "seed of the run's random draws (default: fixed headless, clock in a window)",
+       [](const std::string& v, RunOptions& o, std::string& e) {
+         std::uint64_t seed = 0;
+         const char* end = v.data() + v.size();
+         auto [ptr, ec] = std::from_chars(v.data(), end, seed);
+         if (v.empty() || ec != std::errc() || ptr != end) {
+           e = "expected a non-negative whole number, got \"" + v + "\"";
+           return false;
+         }
+         o.seed = seed;
+         return true;
+       }},
       {"--build-list", "FILE",
        "build list, relative to the assets folder (default build_list.json)",
        Text(&RunOptions::buildList)},

@@ -3,6 +3,7 @@
 // `robocity prefs`.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,11 +28,14 @@ struct RunOptions {
   std::string assetsDir;  // "" = the assets folder beside the executable
   std::string buildList = "build_list.json";  // relative to the assets folder unless absolute
   bool helpSteps = false;                     // --help-steps: list the scenario steps and stop
+  // --seed: the run's random seed; headless runs default to a fixed one, a window to the clock.
+  std::optional<std::uint64_t> seed;
   // The window build.
   bool dtGiven = false;  // --dt in a window: the virtual clock instead of the steady one
   int windowWidth = 1280;
   int windowHeight = 720;
   bool fullscreen = false;
+  bool debugOverlay = false;  // the F1 overlay open from the start
   std::vector<ScreenshotRequest> screenshots;
 };
 

@@ -14,6 +14,7 @@
 #include "engine/data/scene_manager.hpp"
 #include "engine/data/templates.hpp"
 #include "engine/io/player_prefs.hpp"
+#include "engine/math/random.hpp"
 #include "engine/navigation/nav_mesh_scenes.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
@@ -56,6 +57,7 @@ std::string DefaultAssetsDir() {
 
 int RunHeadless(const RunOptions& options) {
   engine::Engine::Reset();
+  engine::Random::Seed(options.seed.value_or(engine::Random::kHeadlessSeed));
   engine::Engine::SetHeadless(true);
   engine::Engine::SetClock(std::make_unique<engine::VirtualClock>(options.dt));
   return RunGame(options, nullptr);

@@ -2,6 +2,7 @@
 
 #include "engine/scenario/scenario.hpp"
 #include "sdk/ads/ad_scenario_steps.hpp"
+#include "sdk/android/android_dialog.hpp"
 #include "services/scenario_steps.hpp"
 #include "startup/startup_scenario_actions.hpp"
 
@@ -10,6 +11,7 @@ namespace app {
 void RegisterScenarioSteps() {
   engine::RegisterScenarioSteps();
   sdk::ads::RegisterScenarioSteps();
+  sdk::android::RegisterScenarioSteps();
   services::RegisterScenarioSteps();
   startup::RegisterScenarioSteps();
 }

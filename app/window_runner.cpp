@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/debug_sections.hpp"
 #include "app/headless_runner.hpp"
 #include "engine/audio/audio_output.hpp"
 #include "engine/core/clock.hpp"
@@ -17,15 +18,18 @@
 #include "engine/input/window_input.hpp"
 #include "engine/io/file.hpp"
 #include "engine/io/http_loader.hpp"
+#include "engine/math/random.hpp"
 #include "engine/platform/frame_clock.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/platform/window.hpp"
+#include "engine/render/debug_overlay.hpp"
 #include "engine/render/gl_program.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/ui_pass.hpp"
 #include "engine/render/world_pass.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/video/movie_player.hpp"
+#include "sdk/ads/test_ad_view.hpp"
 
 namespace app {
 namespace {
@@ -39,9 +43,17 @@ class WindowDriver final : public FrameDriver {
       : window_(window),
         screenshots_(options.screenshots),
         paced_(!options.dtGiven),
-        input_(window) {}
+        input_(window),
+        overlay_(window) {
+    AddDebugSections();
+    overlay_.SetVisible(options.debugOverlay);
+  }
 
-  void Begin() override { engine::EventSystem::SetScreen(window_.drawableSize()); }
+  void Begin() override {
+    engine::EventSystem::SetScreen(window_.drawableSize());
+    // The simulated networks' ads, drawn as a phone shows test ads.
+    sdk::ads::TestAdView::Create();
+  }
 
   bool BeforeFrame() override {
     bool open = window_.PollEvents();
@@ -113,6 +125,7 @@ class WindowDriver final : public FrameDriver {
   bool paced_;
   engine::WindowInput input_;
   engine::UiPass ui_;
+  engine::DebugOverlay overlay_;
   std::chrono::steady_clock::time_point nextFrame_ = std::chrono::steady_clock::now();
 };
 
@@ -138,6 +151,12 @@ int RunWindowed(const RunOptions& options) {
 
   engine::Engine::Reset();
   engine::Engine::SetHeadless(false);
+  if (options.seed) {
+    engine::Random::Seed(*options.seed);
+  } else {
+    std::printf("robocity: random seed %llu\n",
+                static_cast<unsigned long long>(engine::Random::SeedFromClock()));
+  }
   int httpWait = 0;
   if (options.dtGiven) {
     engine::Engine::SetClock(std::make_unique<engine::VirtualClock>(options.dt));

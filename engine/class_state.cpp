@@ -8,6 +8,7 @@
 #include "engine/input/modal.hpp"
 #include "engine/io/http_loader.hpp"
 #include "engine/io/player_prefs.hpp"
+#include "engine/math/random.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/wall_clock.hpp"
@@ -30,6 +31,7 @@ void ResetClassState() {
   RenderAssets::ClearCache();
   WallClock::Release();
   PlayerPrefs::Close();
+  Random::Reset();
 }
 
 }  // namespace engine

@@ -132,11 +132,17 @@ void MyGifs::AddGif(std::string name, int id, std::vector<MyGifFrame> frames, in
 }
 
 void MyGifHandler::Awake() {
+  // One loader for the whole run: a second one (a scene that carries it loaded again) stays idle.
+  if (state.instance && state.instance.Get() != this) {
+    duplicate_ = true;
+    return;
+  }
   state.instance = engine::Ref<MyGifHandler>(this);
   DontDestroyOnLoad(gameObject());
 }
 
 void MyGifHandler::Start() {
+  if (duplicate_) return;
   LoadNSaveAll(KestrovaAds::state.arlistgif);
 }
 

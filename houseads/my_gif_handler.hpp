@@ -89,4 +89,6 @@ class MyGifHandler : public engine::Behaviour {
   engine::Routine LoadNSaveAllRoutine(std::vector<std::string> list);
   engine::Routine SaveInListFromPersistantData(std::string name);
   engine::Routine FetchFromOuterSpace(std::string url);
+
+  bool duplicate_ = false;
 };

@@ -16,6 +16,8 @@ class NativeAdTest : public engine::Behaviour {
     bool native_Start = false;
     // Some native ad has loaded.
     bool NativeLoaded = false;
+    // A native panel is meant to be on screen (the house interstitial hid it for a while).
+    bool nativeShowing = false;
   };
   static State state;
 
@@ -27,6 +29,8 @@ class NativeAdTest : public engine::Behaviour {
   void OnDisable() override = 0;
   // The GIF fallback.
   virtual void showGif() = 0;
+  // Shows the native ad of this area again.
+  virtual void showfbNative() = 0;
   // Waits, then shows a native ad in this area; stepped on the caller's object.
   virtual engine::Routine ReadyToNative() = 0;
 };

@@ -1,5 +1,6 @@
 #include "mediation/class_state.hpp"
 
+#include "mediation/ad_calling_helper.hpp"
 #include "mediation/ads_fb_banner_controller.hpp"
 #include "mediation/ads_fb_interstitial_controller.hpp"
 #include "mediation/ads_fb_reward_video_controller.hpp"
@@ -12,6 +13,7 @@
 namespace mediation {
 
 void ResetClassState() {
+  AdCallingHelper::state = {};
   AdsFBInterstitialController::state = {};
   AdsMainManagerController::state = {};
   AdsManagerMainMenu::state = {};

@@ -8,6 +8,7 @@
 #include "sdk/analytics/event_analytics.hpp"
 #include "sdk/analytics/level_analytics.hpp"
 #include "sdk/analytics/service_callbacks.hpp"
+#include "sdk/android/android_dialog.hpp"
 #include "sdk/android/email_plugin.hpp"
 #include "sdk/android/package_manager.hpp"
 #include "sdk/unityads/advertisement.hpp"
@@ -20,6 +21,8 @@ void ResetClassState() {
   analytics::EventAnalytics::Reset();
   analytics::LevelAnalytics::Reset();
   analytics::AnalyticsJournal::Reset();
+  android::AndroidNative::Reset();
+  android::AndroidDialog::Reset();
   android::EmailPlugin::Reset();
   android::PackageManager::Reset();
   admob::RewardBasedVideoAd::Reset();

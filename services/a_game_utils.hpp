@@ -13,6 +13,8 @@ class AGameUtils {
   // Store link prefixes and the e-mail plug-in's class: settings, defaulting to the market forms.
   static constexpr const char* kDefaultRateUsPrefix = "market://details?id=";
   static constexpr const char* kDefaultMoreAppsPrefix = "market://search?q=pub:";
+  static constexpr const char* kDefaultWebStorePrefix =
+      "https://play.google.com/store/apps/details?id=";
   static constexpr const char* kDefaultEmailPluginClass = "com.robocity.plugins.EmailPlugin";
 
   struct State {
@@ -25,6 +27,7 @@ class AGameUtils {
     std::string FLURRY_ID;
     std::string rateUsPrefix = kDefaultRateUsPrefix;
     std::string moreAppsPrefix = kDefaultMoreAppsPrefix;
+    std::string webStorePrefix = kDefaultWebStorePrefix;  // the store's app page on the web
     std::string emailPluginClass = kDefaultEmailPluginClass;
   };
   static State state;

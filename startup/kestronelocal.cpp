@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <memory>
-#include <random>
 #include <stdexcept>
 #include <utility>
 
@@ -20,6 +19,7 @@
 #include "engine/io/file.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/io/web_request.hpp"
+#include "engine/math/random.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/platform/trace.hpp"
@@ -70,11 +70,6 @@ namespace {
 using OrvAdSdk::AdIDs;
 using OrvAdSdk::KestrovaAds;
 using sdk::analytics::AppEvents;
-
-std::mt19937& WordPicker() {
-  static std::mt19937 picker{std::random_device{}()};
-  return picker;
-}
 
 // Every entry between line feeds, empty ones and carriage returns included.
 std::vector<std::string> SplitOnLineFeed(const std::string& text) {
@@ -250,8 +245,7 @@ engine::Routine Kestronelocal::loaddata_TextData() {
 
 void Kestronelocal::loadstrings() {
   if (loading_Words.empty()) return;
-  std::uniform_int_distribution<std::size_t> pick(0, loading_Words.size() - 1);
-  load_Text->SetText(loading_Words[pick(WordPicker())] + "...");
+  load_Text->SetText(loading_Words[engine::Random::Below(loading_Words.size())] + "...");
 }
 
 void Kestronelocal::onload_disclaimerimage() {

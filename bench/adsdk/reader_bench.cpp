@@ -55,7 +55,7 @@ void BM_ReadGlobal(benchmark::State& state) {
 BENCHMARK(BM_ReadGlobal);
 
 // Both measured in turn within each iteration, so machine load shifts them alike; the counter
-// "ratio" is the reader's time over the bare parse's (target: at most 3).
+// "ratio" is the reader's time over the bare parse's (target: at most 1.5).
 void ReadAtVersusBareParse(benchmark::State& state, XML stage) {
   using Clock = std::chrono::steady_clock;
   engine::Debug::SetConsole(false);

@@ -1,6 +1,7 @@
 // AnimatorCallbacks: what a behaviour on an animator's object implements to take the animation's
-// root motion itself or to set inverse-kinematics goals. The animator finds such behaviours on
-// its own object every frame it steps.
+// root motion itself or to set inverse-kinematics goals. The animator looks for such behaviours
+// on its own object when it first steps after being enabled (and on Rebind), so one added later
+// takes part after the next Rebind.
 #pragma once
 
 #include "engine/math/math.hpp"

@@ -174,11 +174,16 @@ void NavCrowd::Request(NavMeshAgent& agent) {
 
 void NavCrowd::Sync(NavMeshAgent& agent) {
   CrowdState& state = State();
-  // Moved from outside (placed by code, warped): the agent starts again from there.
-  if (agent.crowdIndex_ >= 0 && agent.updatePosition &&
-      Vector3::Distance(agent.transform()->position(), agent.lastWritten_) > 1e-3f) {
-    Leave(agent);
+  // Warped, or placed by code further than a body's nudge (a rigid body settling, a bump): the
+  // agent starts again from there. Smaller moves are overruled by the agent's own position.
+  if (agent.crowdIndex_ >= 0 && agent.updatePosition) {
+    Vector3 moved = agent.transform()->position() - agent.lastWritten_;
+    float flat = std::sqrt(moved.x * moved.x + moved.z * moved.z);
+    if (agent.warped_ || flat > agent.radius || std::fabs(moved.y) > agent.height * 0.5f) {
+      Leave(agent);
+    }
   }
+  agent.warped_ = false;
   if (agent.crowdIndex_ < 0) Join(agent);
   if (agent.crowdIndex_ < 0) return;
   const dtCrowdAgent* ag = state.crowd->getAgent(agent.crowdIndex_);

@@ -91,7 +91,8 @@ bool NavMeshAgent::Warp(Vector3 position) {
     return false;
   }
   transform()->SetPosition(onMesh + Vector3(0, baseOffset, 0));
-  // The step sees the object moved from outside and places the agent there.
+  // The next step places the agent there.
+  warped_ = true;
   return true;
 }
 

@@ -62,6 +62,7 @@ class NavMeshAgent : public Behaviour {
   bool arrived_ = false;
   bool partialReported_ = false;
   bool stopped_ = false;
+  bool warped_ = false;
   Vector3 destination_;
   Vector3 target_;  // the mesh point nearest the destination
   std::uint64_t targetPolygon_ = 0;

@@ -43,7 +43,7 @@ Collider& Collider::operator=(const Collider& other) {
   return *this;
 }
 Collider::~Collider() {
-  if (state_) detail::ThePhysics().RemoveCollider(this);
+  if (state_) detail::ThePhysics().RemoveCollider(this, true);
 }
 
 void Collider::OnEnable() {

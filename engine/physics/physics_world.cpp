@@ -241,11 +241,26 @@ void PhysicsWorld::AddCollider(Collider* c) {
   }
 }
 
-void PhysicsWorld::RemoveCollider(Collider* c) {
+void PhysicsWorld::RemoveCollider(Collider* c, bool teardown) {
   if (!c->state_) return;
   ColliderState& s = *c->state_;
   if (s.object) {
     DropStandalone(s);
+  } else if (s.host != nullptr && teardown) {
+    // Objects around may be half gone: take the shape out now, rebuild the body when it is next
+    // looked at.
+    BodyState& host = *s.host->state_;
+    auto it = std::find(host.children.begin(), host.children.end(), c);
+    if (it != host.children.end()) {
+      RemoveFromWorld(host.body.get(), true);
+      auto index = static_cast<std::size_t>(it - host.children.begin());
+      host.compound->removeChildShapeByIndex(static_cast<int>(index));
+      // The compound moved its last child into the gap; the list follows.
+      host.children[index] = host.children.back();
+      host.children.pop_back();
+      host.dirty = true;
+      AddToWorld(host.body.get(), true);
+    }
   } else if (s.host != nullptr) {
     Detach(c);
   }
@@ -333,7 +348,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
   }
 }
 
-void PhysicsWorld::RemoveBody(Rigidbody* rb) {
+void PhysicsWorld::RemoveBody(Rigidbody* rb, bool teardown) {
   if (!rb->state_) return;
   BodyState& s = *rb->state_;
   std::vector<Collider*> children = std::move(s.children);
@@ -342,12 +357,12 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
   for (Collider* c : colliders_) {
     if (c->state_->host == rb && c->state_->object) c->state_->host = nullptr;
   }
-  // Its colliders stay as scenery until they are disabled too.
+  // Its colliders stay as scenery until they are disabled too; in a teardown they just wait to go.
   for (Collider* c : children) {
     c->state_->host = nullptr;
     c->state_->shape.reset();
     c->state_->mesh.reset();
-    MakeStandalone(c, *c->state_);
+    if (!teardown) MakeStandalone(c, *c->state_);
   }
   std::size_t index = s.listIndex;
   bodies_[index] = bodies_.back();
@@ -513,6 +528,7 @@ void PhysicsWorld::ApplySettings(BodyState& s) {
   Rigidbody& rb = *s.owner.body;
   btRigidBody& body = *s.body;
   bool rejoin = false;
+  bool changed = false;
   if (rb.isKinematic != s.kinematic || s.mass < 0.0f) {
     rejoin = s.mass >= 0.0f;
     s.kinematic = rb.isKinematic;
@@ -525,10 +541,12 @@ void PhysicsWorld::ApplySettings(BodyState& s) {
     if (!s.kinematic) body.setDeactivationTime(0.0f);
     s.mass = rb.mass;
     ApplyMass(s);
+    changed = true;
   }
   if (rb.mass != s.mass) {
     s.mass = rb.mass;
     ApplyMass(s);
+    changed = true;
   }
   float dt = Time::fixedDeltaTime();
   if (rb.drag != s.drag || rb.angularDrag != s.angularDrag || dt != s.dampingStep) {
@@ -544,6 +562,7 @@ void PhysicsWorld::ApplySettings(BodyState& s) {
   }
   if (rb.useGravity != s.gravity || rejoin || s.constraints == 0xffffffffu) {
     s.gravity = rb.useGravity;
+    changed = true;
     int flags = body.getFlags();
     body.setFlags(s.gravity ? flags & ~BT_DISABLE_WORLD_GRAVITY : flags | BT_DISABLE_WORLD_GRAVITY);
     body.setGravity(s.gravity ? Bt(gravity_) : btVector3(0, 0, 0));
@@ -552,6 +571,7 @@ void PhysicsWorld::ApplySettings(BodyState& s) {
       static_cast<unsigned>(rb.constraints) | (rb.freezeRotation ? kFreezeRotation : 0u);
   if (constraints != s.constraints) {
     s.constraints = constraints;
+    changed = true;
     auto free = [constraints](unsigned bit) { return (constraints & bit) != 0 ? 0.0f : 1.0f; };
     body.setLinearFactor(
         btVector3(free(kFreezePositionX), free(kFreezePositionY), free(kFreezePositionZ)));
@@ -562,6 +582,7 @@ void PhysicsWorld::ApplySettings(BodyState& s) {
     s.centerOfMass = rb.centerOfMass;
     s.dirty = true;
   }
+  if (changed) Wake(s);
   if (rejoin) Readd(s.body.get(), true);
   if (s.dirty) {
     RebuildBody(&rb);
@@ -861,7 +882,11 @@ void PhysicsWorld::CallContact(GameObject* target, const ContactPair& pair, Cont
                                                 "OnCollisionExit"};
   const int which = static_cast<int>(phase);
   World& world = TheWorld();
-  for (std::size_t k = 0; k < target->componentCount(); ++k) {
+  // Held by handle: a callback may destroy the object at once.
+  Ref<GameObject> targetRef(target);
+  for (std::size_t k = 0;; ++k) {
+    target = targetRef.Get();
+    if (target == nullptr || k >= target->componentCount()) return;
     Component* c = target->componentAt(k);
     if ((c->type().phases & kPhaseContacts) == 0) continue;
     auto* b = static_cast<Behaviour*>(c);

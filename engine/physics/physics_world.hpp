@@ -73,10 +73,12 @@ class PhysicsWorld {
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
+  // A teardown (a component destroyed without being disabled, as when everything goes at once)
+  // touches no transform: the objects around may be gone already.
   void AddCollider(Collider* c);
-  void RemoveCollider(Collider* c);
+  void RemoveCollider(Collider* c, bool teardown = false);
   void AddBody(Rigidbody* rb);
-  void RemoveBody(Rigidbody* rb);
+  void RemoveBody(Rigidbody* rb, bool teardown = false);
 
   // One physics step of `dt` seconds and the callbacks it produces.
   void Step(float dt);

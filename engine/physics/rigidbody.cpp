@@ -52,7 +52,7 @@ Rigidbody& Rigidbody::operator=(const Rigidbody& other) {
   return *this;
 }
 Rigidbody::~Rigidbody() {
-  if (state_) detail::ThePhysics().RemoveBody(this);
+  if (state_) detail::ThePhysics().RemoveBody(this, true);
 }
 
 void Rigidbody::OnEnable() {

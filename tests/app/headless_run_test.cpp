@@ -114,6 +114,34 @@ TEST_F(HeadlessRunTest, DemoScenarioPassesAndTheTraceHoldsLogLinesAndSceneChange
   EXPECT_EQ(scenes[1]["mode"], "single");
 }
 
+// A first launch through consent into the splash and on to the main menu, with no configuration
+// server: run twice from the same fresh data folder with the same seed, it writes the same trace.
+TEST_F(HeadlessRunTest, TwoRunsWithTheSameSeedAndDataFolderWriteTheSameTrace) {
+  std::string script = Write("first_launch.json", R"([
+    {"at": 0.5, "click": "Canvas/ConsentUntick/TickButton"},
+    {"at": 1.0, "click": "Canvas/ConsentTick/OkButton"},
+    {"at": 1.1, "expect": {"scene": "Splash"}}
+  ])");
+  const std::string assets = std::string(ROBOCITY_BINARY_DIR) + "/app/assets";
+  const fs::path data = dir / "data";
+  std::vector<std::string> traces;
+  for (int run = 0; run < 2; ++run) {
+    fs::remove_all(data);
+    std::string trace = (dir / ("trace" + std::to_string(run) + ".jsonl")).string();
+    Result result = Run({"--headless", "--assets", assets, "--seconds", "20", "--seed", "5",
+                         "--data-dir", data.string(), "--script", script, "--trace", trace});
+    ASSERT_EQ(result.code, 0) << result.output;
+    std::ifstream in(trace);
+    traces.push_back({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+  }
+  EXPECT_NE(traces[0].find("\"to_name\":\"MainMenu\""), std::string::npos) << traces[0];
+  EXPECT_EQ(traces[0], traces[1]);
+
+  Result bad = Run({"--headless", "--seed", "-3"});
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_NE(bad.output.find("--seed"), std::string::npos) << bad.output;
+}
+
 TEST_F(HeadlessRunTest, FailingExpectEndsTheRunWithExitOneNamingTheStep) {
   std::string script = Write("fail.json", R"([
     {"at": 0.5, "expect": {"scene": "Demo"}},

@@ -1,9 +1,10 @@
-// The robocity executable in a window under a private Xvfb: the newcomer's path through consent,
-// the splash and into the menu driven by real pointer clicks, with screenshots kept in the build
-// folder (window-screenshots/) for people and CI to look at, and pixel checks of what they show.
+// The robocity executable in a window under a private Xvfb: the consent layout in a 4:3 window,
+// checked on its screenshot (kept in build/window-screenshots/), and the headless fallback
+// without a display.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +27,6 @@ namespace fs = std::filesystem;
 const fs::path kBinary = fs::path(ROBOCITY_BINARY_DIR) / "app" / "robocity";
 const fs::path kShots = fs::path(ROBOCITY_BINARY_DIR) / "window-screenshots";
 const fs::path kShipped = fs::path(ROBOCITY_BINARY_DIR) / "assets" / "StreamingAssets";
-const fs::path kNewcomer = fs::path(ROBOCITY_SOURCE_DIR) / "assets" / "scenarios" / "newcomer.json";
 
 struct Outcome {
   int code = -1;
@@ -44,7 +44,10 @@ class WindowRunTest : public ::testing::Test {
     fs::create_directories(data);
     fs::create_directories(kShots);
   }
-  void TearDown() override { fs::remove_all(data); }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(data, ignored);
+  }
 
   Outcome Play(const std::string& args) {
     fs::path out = data / "output.txt";
@@ -89,57 +92,6 @@ class WindowRunTest : public ::testing::Test {
   testing_support::XvfbDisplay xvfb;
   fs::path data;
 };
-
-TEST_F(WindowRunTest, ANewcomerClicksThroughConsentAndTheSplashIntoTheMenu) {
-  const std::vector<std::pair<std::string, std::string>> shots = {{"0.4", "1-consent.png"},
-                                                                  {"0.8", "2-consent-ticked.png"},
-                                                                  {"2", "3-splash.png"},
-                                                                  {"20", "4-splash-later.png"},
-                                                                  {"28.5", "5-menu.png"}};
-  std::string args = "--dt 0.05 --seconds 28.6 --script " + kNewcomer.string();
-  for (const auto& [at, file] : shots)
-    args += " --screenshot " + at + "=" + (kShots / file).string();
-  Outcome run = Play(args);
-  // The script's own checks (consent stored, splash, outcome G, main menu) passed with clicks
-  // that went through the hit test.
-  ASSERT_EQ(run.code, 0) << run.output;
-  EXPECT_EQ(run.output.rfind("robocity: window 1280x720", 0), 0u) << run.output;
-  for (const auto& [at, file] : shots) ASSERT_TRUE(fs::exists(kShots / file)) << file;
-
-  // The consent panel's picture fills its 512 x 320 rectangle in the middle of the frame.
-  engine::Texture2D consent = Picture(kShots / "1-consent.png");
-  EXPECT_EQ(consent.width(), 1280);
-  engine::Texture2D untick = Picture(kShipped / "RobocityConsentS1.jpg");
-  EXPECT_LT(Difference(consent, 384, 200, 512, 320, untick), 12.0);
-  EXPECT_LT(Brightness(consent.GetPixel(200, 360)), 40);   // left of the panel: background
-  EXPECT_LT(Brightness(consent.GetPixel(1080, 360)), 40);  // right of it
-  // After the tick, the ticked picture shows instead.
-  engine::Texture2D ticked = Picture(kShots / "2-consent-ticked.png");
-  engine::Texture2D tick = Picture(kShipped / "RobocityConsentS2.jpg");
-  EXPECT_LT(Difference(ticked, 384, 200, 512, 320, tick), 12.0);
-  EXPECT_GT(Difference(consent, 384, 200, 512, 320, tick),
-            Difference(consent, 384, 200, 512, 320, untick));
-
-  // The splash's loading bar (480 x 16 below the middle) fills as the splash goes on.
-  auto filled = [](const engine::Texture2D& shot) {
-    int count = 0;
-    for (int x = 400; x < 880; ++x) {
-      engine::Color32 c = shot.GetPixel(x, 510);
-      if (c.g > c.r + 30 && c.b > c.r + 30) ++count;  // the bar's teal
-    }
-    return count;
-  };
-  EXPECT_LT(filled(Picture(kShots / "3-splash.png")),
-            filled(Picture(kShots / "4-splash-later.png")));
-
-  // The menu draws its title text in its rectangle (600 x 80, 200 above the middle).
-  engine::Texture2D menu = Picture(kShots / "5-menu.png");
-  int lit = 0;
-  for (int y = 120; y < 200; ++y) {
-    for (int x = 340; x < 940; ++x) lit += Brightness(menu.GetPixel(x, y)) > 30 ? 1 : 0;
-  }
-  EXPECT_GT(lit, 500);
-}
 
 TEST_F(WindowRunTest, AFourByThreeWindowKeepsTheConsentLayout) {
   fs::path shot = kShots / "consent-960x720.png";

@@ -17,6 +17,7 @@ class NativePanelStandIn : public NativeAdTest {
  public:
   void OnDisable() override {}
   void showGif() override { ++gifs; }
+  void showfbNative() override {}
   engine::Routine ReadyToNative() override {
     ++readies;
     co_return;

@@ -19,6 +19,7 @@
 #include "engine/data/scene_manager.hpp"
 #include "engine/data/templates.hpp"
 #include "engine/io/player_prefs.hpp"
+#include "engine/math/random.hpp"
 #include "houseads/full_inster_image_controller.hpp"
 #include "houseads/full_inster_image_saver.hpp"
 #include "houseads/native_ad_test.hpp"
@@ -46,6 +47,12 @@ std::vector<std::string>& Calls() {
   static std::vector<std::string> calls;
   return calls;
 }
+
+// A picture saver whose first picture is as the test says (no downloads of its own).
+class PreparedSaver : public FuLLInster_ImageSaver {
+ public:
+  void Start() override {}
+};
 
 class RecordingPopupView : public PopupView {
  public:
@@ -76,7 +83,7 @@ class SplashController : public startuptest::StartupTest {
   void ProvideAdComponents(bool firstPictureReady) {
     auto* holder = GameObject::Create("AdComponents");
     PopupView::state.PopupView_ins = holder->AddComponent<RecordingPopupView>();
-    auto* saver = holder->AddComponent<FuLLInster_ImageSaver>();
+    auto* saver = holder->AddComponent<PreparedSaver>();
     saver->is_firstAvailable = firstPictureReady;
     FuLLInster_ImageSaver::state.instance = saver;
   }
@@ -291,6 +298,8 @@ TEST_F(SplashController, IconChainSkipsCachedAndUnsafeNamesAndStopsAtAFailedFetc
 // The loading label rotates through every line of the text, carriage returns and empty lines
 // included, first 1 s after the text arrives and then every 2 s.
 TEST_F(SplashController, LoadingTextKeepsEveryLineAndRotatesOnItsSchedule) {
+  // The lines are picked from the run's seeded draws, so every run of this test sees the same.
+  engine::Random::Seed(3);
   splash->scenetime = 1e6f;
   splash->CancelInvoke("loadstrings");
   UseShippedFolder(scratch, "Robocity");

@@ -10,6 +10,7 @@
 #include "engine/core/transform.hpp"
 #include "engine/data/data_error.hpp"
 #include "engine/data/scene_manager.hpp"
+#include "engine/data/templates.hpp"
 #include "tests/engine/engine_fixture.hpp"
 #include "tests/engine/scene_fixture.hpp"
 
@@ -391,6 +392,26 @@ TEST_F(AnimatorSceneTest, SceneObjectsShareAControllerFileAndPlayIt) {
   Frames(1);
   EXPECT_EQ(r1->transform()->Find("Shoulder")->localPosition(), Vector3(0, 1.5f, 0));
   EXPECT_TRUE(r2->GetCurrentAnimatorStateInfo(0).IsName("Grounded"));
+}
+
+TEST_F(AnimatorSceneTest, EachCopyOfATemplateAnimatesItsOwnParts) {
+  AnimatorController::ClearCache();
+  Write("templates/wave.controller.json", std::string("{") + kClips + R"(,
+    "layers": [{"states": [{"name": "Wave", "clip": "Wave", "loop": true}]}]})");
+  WriteTemplate("Waver", R"({"name": "Waver", "children": [{"name": "Shoulder"}],
+    "components": [{"type": "Animator", "fields": {"controller": "wave.controller.json"}}]})");
+  UseScenes({{"A", R"({"objects": []})"}});
+  engine::SceneManager::LoadNow("A");
+  GameObject* first = engine::Templates::Instantiate("Waver");
+  GameObject* second = engine::Templates::Instantiate("Waver");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  GameObject* cloned = engine::Object::Instantiate(first);  // a copy of a live one
+  Frames(1);
+  for (GameObject* copy : {first, second, cloned}) {
+    EXPECT_EQ(copy->transform()->Find("Shoulder")->localPosition(), Vector3(1, 1.5f, 0));
+    EXPECT_TRUE(copy->GetComponent<Animator>()->GetCurrentAnimatorStateInfo(0).IsName("Wave"));
+  }
 }
 
 TEST_F(AnimatorSceneTest, ABrokenControllerFileRefusesTheSceneNamingTheFile) {

@@ -248,3 +248,32 @@ TEST_F(NavMeshScenesTest, SceneLoadBuildsTheMeshFromStaticCollidersAndReusesItNe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NavMeshScenesTest, AgentOnAFallingBodyWalksOnAndWarpPlacesItElsewhere) {
+  // A robot as the enemies are made: agent, capsule and a rigid body under gravity, its capsule
+  // reaching into the ground so that physics pushes it up every step.
+  UseScenes({{"Yard", R"({"objects": [
+    {"name": "Ground", "components": [{"type": "BoxCollider", "fields": {"size": [30, 1, 30]}}],
+     "transform": {"position": [0, -0.5, 0]}},
+    {"name": "Robot", "transform": {"position": [0, 0, -6]}, "components": [
+      {"type": "CapsuleCollider", "fields": {"center": [0, 0.8, 0]}},
+      {"type": "Rigidbody", "fields": {"freezeRotation": true}},
+      {"type": "NavMeshAgent", "fields": {"speed": 4, "stoppingDistance": 0.2}}]}]})"}});
+  engine::SceneManager::LoadNow("Yard");
+  auto* robot = GameObject::Find("Robot")->GetComponent<NavMeshAgent>();
+  Frames(1);
+  robot->SetDestination({6, 0, 6});
+  Frames(60 * 6);
+  EXPECT_LE(Vector3::Distance(robot->transform()->position(), {6, 0, 6}), 0.5f);
+
+  ASSERT_TRUE(robot->Warp({-6, 0, 6}));
+  Frames(1);
+  EXPECT_LE(Vector3::Distance(robot->transform()->position(), {-6, 0, 6}), 0.3f);
+  robot->SetDestination({-6, 0, -6});
+  Frames(60 * 5);
+  EXPECT_LE(Vector3::Distance(robot->transform()->position(), {-6, 0, -6}), 0.5f);
+}
+
+}  // namespace

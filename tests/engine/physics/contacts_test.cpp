@@ -22,6 +22,7 @@ class Listener : public engine::Behaviour {
     Note(Who() + " CollisionEnter " + c.gameObject->name());
     lastEnter = c;
     if (destroyOtherOnEnter) Destroy(c.gameObject);
+    if (destroyOtherAtOnce) DestroyImmediate(c.gameObject);
     if (destroySelfOnEnter) Destroy(gameObject());
   }
   void OnCollisionStay(const engine::Collision& c) override {
@@ -44,6 +45,7 @@ class Listener : public engine::Behaviour {
   bool logFrames = false;
   bool destroyOtherOnEnter = false;
   bool destroySelfOnEnter = false;
+  bool destroyOtherAtOnce = false;
   engine::Collision lastEnter;
 
  private:
@@ -120,6 +122,19 @@ TEST_F(ContactsTest, DestroyingTheOtherInsideACallbackIsSafeAndSilencesIt) {
   EXPECT_EQ(Count("Hunter CollisionStay Prey"), 0);
   EXPECT_EQ(Count("Hunter CollisionExit Prey"), 0);
   EXPECT_FALSE(preyRef);
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(ContactsTest, DestroyingTheOtherAtOnceInsideACallbackIsSafeToo) {
+  Ground();
+  auto* hunter = Cube("Hunter", {0, 0.5f, 0});
+  auto* prey = Cube("Prey", {1.2f, 0.5f, 0});
+  prey->SetVelocity({-4, 0, 0});
+  hunter->gameObject()->AddComponent<Listener>()->destroyOtherAtOnce = true;
+  prey->gameObject()->AddComponent<Listener>();
+  Frames(20);
+  EXPECT_EQ(Count("Hunter CollisionEnter Prey"), 1);
+  EXPECT_EQ(Count("Prey CollisionEnter Hunter"), 0);
   EXPECT_TRUE(Errors().empty());
 }
 

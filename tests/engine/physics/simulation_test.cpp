@@ -227,6 +227,28 @@ TEST_F(SimulationTest, ABodyIsMadeOfTheCollidersBelowIt) {
   EXPECT_EQ(sphere->attachedRigidbody(), nullptr);
 }
 
+TEST_F(SimulationTest, EverythingGoingAtOnceLeavesPhysicsSound) {
+  // Bodies with colliders on child objects, torn down with no calls, in both object orders.
+  for (int round = 0; round < 2; ++round) {
+    Ground();
+    auto* wheelFirst = engine::GameObject::Create("Wheel");
+    auto* car = Cube("Car", {0, 3, 0});
+    wheelFirst->transform()->SetParent(car->transform(), false);
+    wheelFirst->AddComponent<engine::SphereCollider>();
+    auto* truck = Cube("Truck", {5, 3, 0});
+    auto* wheelLast = engine::GameObject::Create("Wheel");
+    wheelLast->transform()->SetParent(truck->transform(), false);
+    wheelLast->AddComponent<engine::SphereCollider>();
+    Frames(round * 10);
+    Engine::Reset();
+  }
+  // What is built afterwards behaves as ever.
+  Ground();
+  auto* crate = Cube("Crate", {0, 2, 0});
+  Frames(120);
+  EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.05f);
+}
+
 TEST_F(SimulationTest, ColliderSwitchedOffAtRunTimeLetsBodiesThrough) {
   auto* ground = Ground();
   auto* crate = Cube("Crate", {0, 0.5f, 0});

@@ -1,4 +1,4 @@
-#include "tools/orvcfg/config_state_json.hpp"
+#include "adsdk/config_state_json.hpp"
 
 #include <variant>
 
@@ -6,7 +6,7 @@
 #include "adsdk/kestrova_ads.hpp"
 #include "services/a_game_utils.hpp"
 
-namespace orvcfg {
+namespace adsdk {
 namespace {
 
 using OrvAdSdk::AdIDs;
@@ -220,4 +220,4 @@ std::optional<XML> StageFromName(std::string_view name) {
   return std::nullopt;
 }
 
-}  // namespace orvcfg
+}  // namespace adsdk

@@ -1,0 +1,150 @@
+#include "houseads/full_inster_image_controller.hpp"
+
+#include "adsdk/ad_step_guard.hpp"
+#include "adsdk/kestrova_ads.hpp"
+#include "adsdk/reader_random.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/core/time.hpp"
+#include "engine/data/scene_manager.hpp"
+#include "engine/images/image_conversion.hpp"
+#include "engine/io/file.hpp"
+#include "engine/io/web_request.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/platform/log.hpp"
+#include "engine/ui/image.hpp"
+#include "houseads/full_inster_image_saver.hpp"
+#include "houseads/house_ad_cache.hpp"
+#include "houseads/native_ad_test.hpp"
+#include "mediation/ad_calling_helper.hpp"
+#include "mediation/ads_main_manager_controller.hpp"
+#include "mediation/ads_manager_main_menu.hpp"
+#include "startup/kestronelocal.hpp"
+
+using OrvAdSdk::KestrovaAds;
+
+ROBOCITY_REGISTER(FullInster_ImageController, t) {
+  t.Method("on_CloseButton", &FullInster_ImageController::on_CloseButton);
+  t.Method("on_ClickAdButton", &FullInster_ImageController::on_ClickAdButton);
+}
+
+void FullInster_ImageController::Start() {
+  temp_addpackage.clear();
+  bigBannerWasShowing_ = AdsManagerMainMenu::state.IsBigBannerShowing;
+  if (bigBannerWasShowing_) {
+    adsdk::GuardAdStep("hide_Big_banner",
+                       [] { AdsManagerMainMenu::state.instance->hide_Big_banner(); });
+  }
+  // Without an ad manager there is no banner to hide.
+  if (AdsMainManagerController* manager = AdsMainManagerController::state.instance.Get()) {
+    adsdk::GuardAdStep("hide_Banner", [manager] { manager->hide_Banner(); });
+  }
+
+  const float scale = state.isLoadingScene ? 0.8f : 1.0f;
+  state.isLoadingScene = false;
+  transform()->SetLocalScale(engine::Vector3(scale, scale, scale));
+
+  const FuLLInster_ImageSaver* saver = FuLLInster_ImageSaver::state.instance.Get();
+  if (saver == nullptr || !saver->is_firstAvailable) return;
+  const auto& list = KestrovaAds::state.arlistfullinster;
+  std::size_t index = 0;
+  if (saver->is_iterationdone && !list.empty()) {
+    index = static_cast<std::size_t>(OrvAdSdk::ReaderRandom::Below(static_cast<int>(list.size())));
+  }
+  url = index < list.size() ? list[index] : "";
+  temp_addpackage = KestrovaAds::GetProductName(url).value_or("");
+  StartCoroutine(ShowRoutine(), "ShowRoutine");
+}
+
+engine::Routine FullInster_ImageController::ShowRoutine() {
+  auto texture = std::make_shared<engine::Texture2D>(kPictureSide, kPictureSide,
+                                                     engine::TextureFormat::RGBA32, false);
+  const auto file = houseads::CacheFile(temp_addpackage, fullinster_key + ".png");
+  std::string error;
+  if (file && engine::File::Exists(*file)) {
+    state.HomeadIsShowing = true;
+    try {
+      if (auto loaded =
+              engine::ImageConversion::LoadImage(*texture, engine::File::ReadAllBytes(*file));
+          !loaded) {
+        error = loaded.error;
+      }
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+  } else {
+    auto request = engine::WebRequest::Get(url)->Send();
+    co_await request;
+    if (!request->error().empty()) {
+      engine::Debug::Log("this run");
+      gameObject()->SetActive(false);
+      co_return;
+    }
+    state.HomeadIsShowing = true;
+    if (auto loaded = engine::ImageConversion::LoadImage(*texture, request->bytes()); !loaded) {
+      error = loaded.error;
+    } else if (file) {
+      houseads::WriteCacheFile(*file, request->bytes());
+    }
+  }
+  if (!error.empty()) {
+    // A damaged picture shows nothing; the close button still works.
+    engine::Debug::Log("house picture not shown: " + error);
+    co_return;
+  }
+  if (auto* image = GetComponent<engine::Image>()) {
+    image->SetEnabled(true);
+    tempaddsprite = houseads::WholeSprite(texture);
+    image->sprite = tempaddsprite;
+  }
+}
+
+void FullInster_ImageController::FollowUpAd() {
+  adsdk::GuardAdStep("FollowUpAd", [] {
+    auto& splash = Kestronelocal::state;
+    if (KestrovaAds::state.AD_DisableStartApp || splash.StartAppCalled) {
+      if (!splash.fbNativeCalled) {
+        splash.fbNativeCalled = true;
+        splash.Kestronelocal_ins->laodfbantivead();
+      }
+    } else {
+      splash.StartAppCalled = true;
+      splash.Kestronelocal_ins->ShowStartFun();
+    }
+  });
+}
+
+void FullInster_ImageController::ShowNativeAgain() {
+  if (NativeAdTest::state.nativeShowing && AdCallingHelper::state.PanelActivate) {
+    adsdk::GuardAdStep("showfbNative", [] { NativeAdTest::state.native_ins->showfbNative(); });
+  }
+}
+
+void FullInster_ImageController::ShowBigBannerAgain() {
+  if (bigBannerWasShowing_ && AdCallingHelper::state.PanelActivate) {
+    adsdk::GuardAdStep("show_Big_banner",
+                       [] { AdsManagerMainMenu::state.instance->show_Big_banner(); });
+  }
+}
+
+void FullInster_ImageController::on_CloseButton() {
+  engine::Time::SetTimeScale(1.0f);
+  state.HomeadIsShowing = false;
+  FollowUpAd();
+  ShowNativeAgain();
+  Kestronelocal::state.ShowstartAppFlag = "yes";
+  AdsMainManagerController::raise_fullinster_crossbtn_Event();
+  ShowBigBannerAgain();
+  engine::SceneManager::UnloadSceneAsync(kSceneIndex);
+}
+
+void FullInster_ImageController::on_ClickAdButton() {
+  FollowUpAd();
+  Kestronelocal::state.ShowstartAppFlag = "yes";
+  state.HomeadIsShowing = false;
+  ShowNativeAgain();
+  engine::Time::SetTimeScale(1.0f);
+  engine::Application::OpenURL(houseads::StoreLink(temp_addpackage));
+  ShowBigBannerAgain();
+  engine::SceneManager::UnloadSceneAsync(kSceneIndex);
+}

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "adsdk/kestrova_ads.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/images/image_conversion.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "houseads/mini_add_icon_script.hpp"
+#include "tests/houseads/houseads_fixture.hpp"
+
+namespace houseadstest {
+namespace {
+
+using OrvAdSdk::KestrovaAds;
+
+std::vector<std::uint8_t> IconPng(engine::Color32 colour) {
+  engine::Texture2D texture(8, 8);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) texture.SetPixel(x, y, colour);
+  }
+  return engine::ImageConversion::EncodeToPNG(texture);
+}
+
+class IconRotator : public HouseAdsTest {
+ protected:
+  void SetUp() override {
+    HouseAdsTest::SetUp();
+    engine::Application::SetPlatform(engine::RuntimePlatform::Android);
+    server.Put("/icons/com.example.one.png", IconPng({255, 0, 0, 255}));
+    server.Put("/icons/com.example.two.png", IconPng({0, 0, 255, 255}));
+  }
+
+  // The widget as the screens carry it: an image 120 wide with a child image beside it.
+  MiniADdIcon_script* Widget(bool withChild = true, bool withImage = true) {
+    auto* widget = engine::GameObject::Create("MiniIcon");
+    widget->SetActive(false);
+    widget->AddComponent<engine::RectTransform>()->sizeDelta = {120.f, 120.f};
+    if (withImage) widget->AddComponent<engine::Image>();
+    if (withChild) {
+      auto* next = engine::GameObject::Create("Next");
+      next->AddComponent<engine::Image>();
+      next->transform()->SetParent(widget->transform(), false);
+    }
+    auto* icon = widget->AddComponent<MiniADdIcon_script>();
+    icon->switchadicon = true;
+    widget->SetActive(true);
+    return icon;
+  }
+  static engine::Color32 Shown(const MiniADdIcon_script& icon) {
+    auto* image = icon.GetComponent<engine::Image>();
+    if (image == nullptr || !image->sprite) return {};
+    return image->sprite->texture()->GetPixel(0, 0);
+  }
+
+  PromotionServer server;
+};
+
+TEST_F(IconRotator, OneCandidateStillRotatesOntoItselfAndTheTapOpensTheGameShown) {
+  KestrovaAds::state.arlist = {server.Url("/icons/com.example.one.png")};
+  MiniADdIcon_script* icon = Widget();
+  ASSERT_TRUE(FramesUntil([&] { return Shown(*icon) == engine::Color32{255, 0, 0, 255}; }));
+  EXPECT_TRUE(log->Contains("Count-1"));
+  EXPECT_EQ(icon->miniicon_url, "market://details?id=com.example.one");
+  EXPECT_TRUE(fs::exists(Data("com.example.one.png")));
+
+  // 2 s after the pick the search takes the same game after its 13 draws; 4 s after, the slide.
+  ASSERT_TRUE(FramesUntil([&] { return icon->checktransition; }, 5 * 60));
+  EXPECT_EQ(icon->switchtempaddpackage, "com.example.one");
+  EXPECT_EQ(icon->recursivecalls, 0);
+  const engine::Vector3 start = icon->startMarker;
+  EXPECT_EQ(icon->endMarker, engine::Vector3(-120.f, start.y, start.z));
+  Frames(10);
+  EXPECT_LT(icon->transform()->localPosition().x, start.x);
+  ASSERT_TRUE(FramesUntil([&] { return !icon->checktransition; }, 120));
+  EXPECT_EQ(icon->transform()->localPosition(), start);
+  icon->OnMiniaddicon();
+  EXPECT_EQ(engine::Application::openedURLs().back(), "market://details?id=com.example.one");
+}
+
+TEST_F(IconRotator, AfterASlideTheWidgetShowsAndLinksTheNextGame) {
+  KestrovaAds::state.arlist = {server.Url("/icons/com.example.one.png"),
+                               server.Url("/icons/com.example.two.png")};
+  MiniADdIcon_script* icon = Widget();
+  ASSERT_TRUE(FramesUntil([&] { return !icon->tempaddpackage.empty() && Shown(*icon).a != 0; }));
+  const std::string first = icon->tempaddpackage;
+  ASSERT_TRUE(FramesUntil([&] { return icon->checktransition; }, 5 * 60));
+  const std::string next = icon->switchtempaddpackage;
+  EXPECT_NE(next, first);  // two games: the search never repeats the shown one
+  ASSERT_TRUE(FramesUntil([&] { return !icon->checktransition; }, 120));
+  EXPECT_EQ(icon->tempaddpackage, next);
+  // The search for the one after runs at once.
+  EXPECT_EQ(icon->switchtempaddpackage, first);
+  const engine::Color32 second = first == "com.example.one" ? engine::Color32{0, 0, 255, 255}
+                                                            : engine::Color32{255, 0, 0, 255};
+  EXPECT_EQ(Shown(*icon), second);
+  icon->OnMiniaddicon();
+  EXPECT_EQ(engine::Application::openedURLs().back(),
+            "market://details?id=" + icon->tempaddpackage);
+}
+
+TEST_F(IconRotator, ACachedIconShowsWithTheNetworkOff) {
+  std::vector<std::uint8_t> png = IconPng({0, 255, 0, 255});
+  std::ofstream(Data("com.example.cached.png"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  KestrovaAds::state.arlist = {"http://127.0.0.1:9/icons/com.example.cached.png"};
+  MiniADdIcon_script* icon = Widget(false);
+  ASSERT_TRUE(FramesUntil([&] { return Shown(*icon) == engine::Color32{0, 255, 0, 255}; }));
+  EXPECT_EQ(server.requests(), 0);
+  // Without a child it never rotates.
+  EXPECT_FALSE(icon->switchadicon);
+  Frames(10 * 60);
+  EXPECT_FALSE(icon->checktransition);
+  EXPECT_TRUE(icon->switchtempaddpackage.empty());
+}
+
+TEST_F(IconRotator, WithNothingToDrawOnItOnlyFillsTheCache) {
+  KestrovaAds::state.arlist = {server.Url("/icons/com.example.two.png")};
+  MiniADdIcon_script* icon = Widget(false, false);
+  EXPECT_FALSE(icon->checkshowadd);
+  ASSERT_TRUE(FramesUntil([&] { return fs::exists(Data("com.example.two.png")); }));
+  EXPECT_TRUE(log->Contains("this run2"));
+  EXPECT_TRUE(icon->gameObject()->activeSelf());
+}
+
+TEST_F(IconRotator, ADownloadErrorOfTheShownIconSwitchesTheWidgetOff) {
+  KestrovaAds::state.arlist = {server.Url("/icons/com.example.missing.png")};
+  MiniADdIcon_script* icon = Widget();
+  ASSERT_TRUE(FramesUntil([&] { return !icon->gameObject()->activeSelf(); }));
+  EXPECT_TRUE(log->Contains("this run"));
+  EXPECT_FALSE(fs::exists(Data("com.example.missing.png")));
+}
+
+TEST_F(IconRotator, TheCrossHidesItForElevenSecondsAndHouseAdsOffKeepItOff) {
+  KestrovaAds::state.arlist = {server.Url("/icons/com.example.one.png")};
+  MiniADdIcon_script* icon = Widget();
+  Frames(5);
+  icon->OnCrossbtn();
+  EXPECT_FALSE(icon->gameObject()->activeSelf());
+  Frames(10 * 60);
+  EXPECT_FALSE(icon->gameObject()->activeSelf());
+  Frames(60 + 2);
+  EXPECT_TRUE(icon->gameObject()->activeSelf());
+
+  // Switched off by the configuration: the re-enable check keeps it off.
+  KestrovaAds::state.isBackFilledEnabled = false;
+  icon->OnCrossbtn();
+  Frames(12 * 60);
+  EXPECT_FALSE(icon->gameObject()->activeSelf());
+  EXPECT_FALSE(Widget()->gameObject()->activeSelf());
+}
+
+}  // namespace
+}  // namespace houseadstest

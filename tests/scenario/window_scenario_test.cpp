@@ -1,0 +1,180 @@
+// The newcomer's path in a window under a private Xvfb: through consent, the splash (against this
+// test's own configuration server on a free port) and into the menu, driven by real pointer
+// clicks through the UI's hit test, with screenshots kept in the build folder
+// (window-screenshots/) for people and CI to look at, and pixel checks of what they show.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/images/image_conversion.hpp"
+#include "engine/images/texture.hpp"
+#include "engine/io/file.hpp"
+#include "tests/engine/render/xvfb_display.hpp"
+#include "tests/scenario/free_port.hpp"
+#include "tests/startup/sample_configuration.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kBinary = fs::path(ROBOCITY_BINARY_DIR) / "app" / "robocity";
+const fs::path kShots = fs::path(ROBOCITY_BINARY_DIR) / "window-screenshots";
+const fs::path kShipped = fs::path(ROBOCITY_BINARY_DIR) / "assets" / "StreamingAssets";
+
+struct Outcome {
+  int code = -1;
+  std::string output;
+};
+
+class WindowScenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(xvfb.display().empty()) << "Xvfb could not be started";
+    data = fs::temp_directory_path() /
+           ("robocity_window_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(data);
+    fs::create_directories(data);
+    fs::create_directories(kShots);
+    port = scenariotest::FreePort();
+    ASSERT_NE(port, 0);
+    fs::copy(startuptest::kShipped, data / "StreamingAssets", fs::copy_options::recursive);
+    sample = startuptest::SampleConfiguration::Make(data, port);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(data, ignored);
+  }
+
+  Outcome Play(const std::string& args) {
+    fs::path out = data / "output.txt";
+    std::string command = kBinary.string() + " --data-dir " + data.string() + " " + args + " > " +
+                          out.string() + " 2>&1";
+    int status = std::system(command.c_str());
+    std::stringstream text;
+    text << std::ifstream(out).rdbuf();
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+  }
+
+  static engine::Texture2D Picture(const fs::path& path) {
+    engine::Texture2D picture(1, 1);
+    auto bytes = engine::File::ReadAllBytes(path);
+    auto loaded = engine::ImageConversion::LoadImage(picture, bytes);
+    EXPECT_TRUE(loaded) << path << ": " << loaded.error;
+    return picture;
+  }
+
+  // Mean difference per channel between the screenshot's rectangle and the picture scaled into it.
+  static double Difference(const engine::Texture2D& shot, int x0, int y0, int w, int h,
+                           const engine::Texture2D& picture) {
+    double sum = 0;
+    int samples = 0;
+    for (int j = 4; j < 60; j += 3) {
+      for (int i = 4; i < 60; i += 3) {
+        int sx = x0 + i * w / 64;
+        int sy = y0 + j * h / 64;
+        int px = i * picture.width() / 64;
+        int py = j * picture.height() / 64;
+        engine::Color32 a = shot.GetPixel(sx, sy);
+        engine::Color32 b = picture.GetPixel(px, py);
+        sum += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+        samples += 3;
+      }
+    }
+    return sum / samples;
+  }
+
+  static int Brightness(engine::Color32 c) { return std::max({c.r, c.g, c.b}); }
+
+  // The newcomer's script, against this test's server: consent ticked and confirmed by clicks,
+  // the splash's three stages (outcome G), the main menu.
+  [[nodiscard]] fs::path Script() const {
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+    nlohmann::json steps = {
+        {{"at", 0.0},
+         {"setting",
+          {{"key", "ConnectivityProbeURL"}, {"string", base + "/connectivity-check.html"}}}},
+        {{"at", 0.0}, {"config_server", {{"root", sample.served.string()}, {"port", port}}}},
+        {{"at", 0.0}, {"expect", {{"scene", "Consent"}}}},
+        {{"at", 0.5}, {"click", "Canvas/ConsentUntick/TickButton"}},
+        {{"at", 1.0}, {"click", "Canvas/ConsentTick/OkButton"}},
+        {{"at", 1.3}, {"expect", {{"scene", "Splash"}}}},
+        {{"at", 4.0}, {"expect", {{"log", "G"}}}},
+        {{"at", 28.0}, {"expect", {{"scene", "MainMenu"}}}},
+        {{"at", 28.55}, {"config_server", "stop"}}};
+    fs::path script = data / "newcomer.json";
+    std::ofstream(script) << steps.dump();
+    return script;
+  }
+
+  testing_support::XvfbDisplay xvfb;
+  fs::path data;
+  int port = 0;
+  startuptest::SampleConfiguration sample;
+};
+
+TEST_F(WindowScenario, ANewcomerClicksThroughConsentAndTheSplashIntoTheMenu) {
+  const std::vector<std::pair<std::string, std::string>> shots = {{"0.4", "1-consent.png"},
+                                                                  {"0.8", "2-consent-ticked.png"},
+                                                                  {"2", "3-splash.png"},
+                                                                  {"20", "4-splash-later.png"},
+                                                                  {"28.5", "5-menu.png"}};
+  std::string args = "--dt 0.05 --seconds 28.6 --streaming-assets " + sample.shipped.string() +
+                     " --script " + Script().string();
+  for (const auto& [at, file] : shots)
+    args += " --screenshot " + at + "=" + (kShots / file).string();
+  Outcome run = Play(args);
+  // The script's own checks (consent stored, splash, outcome G, main menu) passed with clicks
+  // that went through the hit test.
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_NE(run.output.find("robocity: window 1280x720"), std::string::npos) << run.output;
+  for (const auto& [at, file] : shots) ASSERT_TRUE(fs::exists(kShots / file)) << file;
+
+  // The consent panel's picture fills its 512 x 320 rectangle in the middle of the frame.
+  engine::Texture2D consent = Picture(kShots / "1-consent.png");
+  EXPECT_EQ(consent.width(), 1280);
+  engine::Texture2D untick = Picture(kShipped / "RobocityConsentS1.jpg");
+  EXPECT_LT(Difference(consent, 384, 200, 512, 320, untick), 12.0);
+  EXPECT_LT(Brightness(consent.GetPixel(200, 360)), 40);   // left of the panel: background
+  EXPECT_LT(Brightness(consent.GetPixel(1080, 360)), 40);  // right of it
+  // After the tick, the ticked picture shows instead.
+  engine::Texture2D ticked = Picture(kShots / "2-consent-ticked.png");
+  engine::Texture2D tick = Picture(kShipped / "RobocityConsentS2.jpg");
+  EXPECT_LT(Difference(ticked, 384, 200, 512, 320, tick), 12.0);
+  EXPECT_GT(Difference(consent, 384, 200, 512, 320, tick),
+            Difference(consent, 384, 200, 512, 320, untick));
+
+  // The splash's loading bar (480 x 16 below the middle) fills as the splash goes on.
+  auto filled = [](const engine::Texture2D& shot) {
+    int count = 0;
+    for (int x = 400; x < 880; ++x) {
+      engine::Color32 c = shot.GetPixel(x, 510);
+      if (c.g > c.r + 30 && c.b > c.r + 30) ++count;  // the bar's teal
+    }
+    return count;
+  };
+  EXPECT_LT(filled(Picture(kShots / "3-splash.png")),
+            filled(Picture(kShots / "4-splash-later.png")));
+
+  // The menu draws its title text in its rectangle (600 x 80, 200 above the middle).
+  engine::Texture2D menu = Picture(kShots / "5-menu.png");
+  int lit = 0;
+  for (int y = 120; y < 200; ++y) {
+    for (int x = 340; x < 940; ++x) lit += Brightness(menu.GetPixel(x, y)) > 30 ? 1 : 0;
+  }
+  EXPECT_GT(lit, 500);
+}
+
+}  // namespace
