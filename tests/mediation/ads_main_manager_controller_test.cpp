@@ -200,7 +200,7 @@ class HouseFallback : public ManagerTest {
     auto* houseAds = engine::GameObject::Create("HouseAds");
     gifs = houseAds->AddComponent<MyGifHandler>();
     saver = houseAds->AddComponent<FuLLInster_ImageSaver>();
-    FuLLInster_ImageSaver::state.instance = saver;
+    Frames(1);  // the house-ad loaders start, with nothing configured to load
     // The two house-ad scenes, each holding one marker object.
     const auto folder =
         std::filesystem::temp_directory_path() / ("manager-house-" + std::to_string(::getpid()));
