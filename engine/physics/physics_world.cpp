@@ -155,6 +155,9 @@ bool PhysicsWorld::PairIgnored(const Collider* a, const Collider* b) const {
 void PhysicsWorld::ResetSettings() {
   layerIgnores_ = {};
   ignoredPairs_.clear();
+  // Contacts and the last sync belong to the world that went with the reset.
+  previous_.clear();
+  syncedFrame_ = -1;
   queriesHitTriggers = true;
   SetGravity({0.0f, -9.81f, 0.0f});
 }
@@ -808,9 +811,11 @@ void PhysicsWorld::CollectContacts() {
 
 void PhysicsWorld::DispatchContacts() {
   // Enter and Stay for the pairs touching now, in pair order, then Exit for those that parted.
-  std::vector<std::pair<const ContactPair*, ContactPhase>> events;
-  events.reserve(current_.size() + previous_.size());
-  std::vector<const ContactPair*> exits;
+  // Kept across steps for their capacity: a steady step allocates nothing here.
+  auto& events = events_;
+  auto& exits = exits_;
+  events.clear();
+  exits.clear();
   std::size_t i = 0;
   std::size_t j = 0;
   auto before = [](const ContactPair& x, const ContactPair& y) {

@@ -181,6 +181,8 @@ class PhysicsWorld {
   std::uint64_t stepCount_ = 0;
   std::vector<ContactPair> previous_;
   std::vector<ContactPair> current_;
+  std::vector<std::pair<const ContactPair*, ContactPhase>> events_;
+  std::vector<const ContactPair*> exits_;
   bool dispatching_ = false;
 };
 

@@ -99,9 +99,9 @@ BannerView::BannerView(std::string adUnitId, AdSize size, AdPosition position)
   ads::BannerBoard::Add(core_->state);
 }
 
-BannerView::~BannerView() {
-  Destroy();
-}
+// Going out of scope drops the ad without a journal entry: owners held class-wide go at process
+// exit, when the journal and the engine may be gone already.
+BannerView::~BannerView() = default;
 
 void BannerView::LoadAd(const AdRequest&) {
   Core& c = *core_;
@@ -199,9 +199,7 @@ InterstitialAd::InterstitialAd(std::string adUnitId) : core_(std::make_shared<Co
   core_->unit = std::move(adUnitId);
 }
 
-InterstitialAd::~InterstitialAd() {
-  Destroy();
-}
+InterstitialAd::~InterstitialAd() = default;
 
 void InterstitialAd::LoadAd(const AdRequest&) {
   Core& c = *core_;

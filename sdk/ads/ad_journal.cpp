@@ -6,8 +6,9 @@
 namespace sdk::ads {
 namespace {
 
-std::vector<AdJournalEntry>& Store() {
-  static std::vector<AdJournalEntry> entries;
+// A deque, so dropping the oldest entry at the memory limit costs nothing.
+std::deque<AdJournalEntry>& Store() {
+  static std::deque<AdJournalEntry> entries;
   return entries;
 }
 
@@ -23,11 +24,11 @@ void AdJournal::Record(Network network, Format format, std::string_view unit, st
                        std::move(detail)};
   engine::Trace::Event(ToJson(entry));
   auto& entries = Store();
-  if (entries.size() >= kMemoryLimit) entries.erase(entries.begin());
+  if (entries.size() >= kMemoryLimit) entries.pop_front();
   entries.push_back(std::move(entry));
 }
 
-const std::vector<AdJournalEntry>& AdJournal::Entries() {
+const std::deque<AdJournalEntry>& AdJournal::Entries() {
   return Store();
 }
 

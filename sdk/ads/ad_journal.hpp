@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,7 @@ class AdJournal {
   static void Record(Network network, Format format, std::string_view unit, std::string_view op,
                      nlohmann::json detail = nullptr);
 
-  [[nodiscard]] static const std::vector<AdJournalEntry>& Entries();
+  [[nodiscard]] static const std::deque<AdJournalEntry>& Entries();
   // The entries of one network and format, and of one op among them ("" for every op).
   [[nodiscard]] static std::vector<AdJournalEntry> Of(Network network, Format format,
                                                       std::string_view op = "");

@@ -6,8 +6,10 @@
 
 #include "engine/core/frame_hooks.hpp"
 #include "engine/core/time.hpp"
+#include "engine/math/random.hpp"
 #include "engine/platform/log.hpp"
 #include "sdk/ads/ad_journal.hpp"
+#include "sdk/ads/banner_board.hpp"
 #include "sdk/ads/full_screen_ad.hpp"
 
 namespace sdk::ads {
@@ -25,6 +27,10 @@ struct NetworksState {
   AdProfile profile;
   std::uint64_t seed = AdNetworks::kDefaultSeed;
   std::mt19937_64 random{AdNetworks::kDefaultSeed};
+  // Unless --ad-seed (Seed) chose one, the stream is derived from the run's seed, again whenever
+  // the run is seeded anew.
+  bool seededHere = false;
+  std::uint64_t runGeneration = ~std::uint64_t{0};
   std::vector<QueuedCall> queue;
   std::uint64_t lastSeq = 0;
   int hook = 0;
@@ -35,15 +41,23 @@ NetworksState& State() {
   return state;
 }
 
-void RunDue(bool) {
+bool IsDue(const QueuedCall& q, double now, std::int64_t frame) {
+  return q.due <= now + 1e-9 && q.frame < frame;
+}
+
+void RunDueCalls() {
   NetworksState& state = State();
   const double now = engine::Time::unscaledTime();
   const std::int64_t frame = engine::Time::frameCount();
+  // Most frames nothing is due: look before moving anything.
+  if (std::none_of(state.queue.begin(), state.queue.end(),
+                   [&](const QueuedCall& q) { return IsDue(q, now, frame); })) {
+    return;
+  }
   // Calls queued by the calls run here wait for a later frame.
   std::vector<QueuedCall> due;
-  auto split = std::stable_partition(state.queue.begin(), state.queue.end(), [&](const auto& q) {
-    return !(q.due <= now + 1e-9 && q.frame < frame);
-  });
+  auto split = std::stable_partition(state.queue.begin(), state.queue.end(),
+                                     [&](const auto& q) { return !IsDue(q, now, frame); });
   std::move(split, state.queue.end(), std::back_inserter(due));
   state.queue.erase(split, state.queue.end());
   std::sort(due.begin(), due.end(), [](const QueuedCall& a, const QueuedCall& b) {
@@ -60,6 +74,11 @@ void RunDue(bool) {
       engine::Debug::LogError(std::string("Exception in ad network callback: ") + e.what());
     }
   }
+}
+
+void RunDue(bool) {
+  RunDueCalls();
+  BannerBoard::Sync();
 }
 
 }  // namespace
@@ -79,14 +98,27 @@ void AdNetworks::MergeProfile(const nlohmann::json& fragment, const std::string&
 void AdNetworks::Seed(std::uint64_t seed) {
   State().seed = seed;
   State().random.seed(seed);
+  State().seededHere = true;
 }
 
+namespace {
+NetworksState& SeededState() {
+  NetworksState& state = State();
+  if (!state.seededHere && state.runGeneration != engine::Random::generation()) {
+    state.runGeneration = engine::Random::generation();
+    state.seed = engine::Random::Derive("ad networks");
+    state.random.seed(state.seed);
+  }
+  return state;
+}
+}  // namespace
+
 std::uint64_t AdNetworks::seed() {
-  return State().seed;
+  return SeededState().seed;
 }
 
 double AdNetworks::Draw() {
-  return std::uniform_real_distribution<double>(0.0, 1.0)(State().random);
+  return std::uniform_real_distribution<double>(0.0, 1.0)(SeededState().random);
 }
 
 UnitBehaviour AdNetworks::Behaviour(Network network, Format format, const std::string& unit) {

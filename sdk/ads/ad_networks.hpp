@@ -30,7 +30,8 @@ class AdNetworks {
   // Lays a fragment over the profile in use; throws ProfileError and changes nothing on a bad one.
   static void MergeProfile(const nlohmann::json& fragment, const std::string& origin);
 
-  // Restarts the networks' random stream.
+  // Restarts the networks' random stream from `seed`; without a call (or after Reset) the stream
+  // is derived from the run's seed (engine::Random::Derive("ad networks")).
   static void Seed(std::uint64_t seed);
   [[nodiscard]] static std::uint64_t seed();
   // A draw in [0, 1) from the networks' stream.

@@ -2,26 +2,38 @@
 
 #include <algorithm>
 
+#include "engine/core/ref.hpp"
+#include "sdk/ads/test_ad_look.hpp"
+
 namespace sdk::ads {
 namespace {
 
-std::vector<std::weak_ptr<BannerState>>& Board() {
-  static std::vector<std::weak_ptr<BannerState>> board;
+struct Entry {
+  std::weak_ptr<BannerState> state;
+  engine::Ref<engine::GameObject> object;
+  std::string placedAt;  // the position the object was last placed at
+};
+
+std::vector<Entry>& Board() {
+  static std::vector<Entry> board;
   return board;
+}
+
+void DropObject(Entry& entry) {
+  if (engine::GameObject* object = entry.object.Get()) engine::Object::Destroy(object);
+  entry.object.Reset();
 }
 
 }  // namespace
 
 void BannerBoard::Add(const std::shared_ptr<BannerState>& banner) {
-  auto& board = Board();
-  std::erase_if(board, [](const auto& weak) { return weak.expired(); });
-  board.push_back(banner);
+  Board().push_back({banner, {}, {}});
 }
 
 std::vector<std::shared_ptr<const BannerState>> BannerBoard::Live() {
   std::vector<std::shared_ptr<const BannerState>> live;
-  for (const auto& weak : Board()) {
-    if (auto banner = weak.lock()) live.push_back(banner);
+  for (const Entry& entry : Board()) {
+    if (auto banner = entry.state.lock()) live.push_back(banner);
   }
   return live;
 }
@@ -32,7 +44,34 @@ std::vector<std::shared_ptr<const BannerState>> BannerBoard::OnScreen() {
   return live;
 }
 
+void BannerBoard::Sync() {
+  auto& board = Board();
+  for (Entry& entry : board) {
+    std::shared_ptr<BannerState> banner = entry.state.lock();
+    if (!banner) {
+      DropObject(entry);
+      continue;
+    }
+    engine::GameObject* object = entry.object.Get();
+    if (!banner->onScreen()) {
+      if (object != nullptr && object->activeSelf()) object->SetActive(false);
+      continue;
+    }
+    if (object == nullptr) {
+      object = BuildBannerLook(*banner);
+      entry.object = object;
+      entry.placedAt = banner->position;
+    } else if (entry.placedAt != banner->position) {
+      PlaceBannerLook(object, *banner);
+      entry.placedAt = banner->position;
+    }
+    if (!object->activeSelf()) object->SetActive(true);
+  }
+  std::erase_if(board, [](const Entry& entry) { return entry.state.expired(); });
+}
+
 void BannerBoard::Reset() {
+  for (Entry& entry : Board()) DropObject(entry);
   Board().clear();
 }
 

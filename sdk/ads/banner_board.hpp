@@ -1,5 +1,7 @@
-// BannerBoard: the banners of the simulated networks that exist right now, with their state, for
-// the window build to draw and for tests: a banner is on screen when it is loaded and shown.
+// BannerBoard: the banners of the simulated networks that exist right now, with their state: a
+// banner is on screen when it is loaded and shown. Each banner on screen has an "AdBanner" object
+// (see test_ad_look.hpp) that the window build draws; Sync brings the objects up to date once a
+// frame.
 #pragma once
 
 #include <memory>
@@ -27,6 +29,8 @@ class BannerBoard {
   static void Add(const std::shared_ptr<BannerState>& banner);
   [[nodiscard]] static std::vector<std::shared_ptr<const BannerState>> Live();
   [[nodiscard]] static std::vector<std::shared_ptr<const BannerState>> OnScreen();
+  // Creates, moves, shows and hides the banners' objects to match their state.
+  static void Sync();
   static void Reset();
 };
 

@@ -10,6 +10,7 @@
 #include "engine/ui/button.hpp"
 #include "sdk/ads/ad_journal.hpp"
 #include "sdk/ads/ad_networks.hpp"
+#include "sdk/ads/test_ad_look.hpp"
 
 namespace sdk::ads {
 
@@ -95,14 +96,14 @@ void PlanViewer(const std::shared_ptr<Session>& session) {
 engine::GameObject* MakeOverlay(const Session& session) {
   engine::GameObject* root = engine::GameObject::Create("AdOverlay");
   engine::Object::DontDestroyOnLoad(root);
+  BuildOverlayLook(root, NameOf(session.network), NameOf(session.format), session.unit);
   auto* state = root->AddComponent<AdOverlay>();
   state->network = std::string(NameOf(session.network));
   state->format = std::string(NameOf(session.format));
   state->unit = session.unit;
   state->openedAt = engine::Time::unscaledTime();
   state->duration = session.behaviour.duration;
-  engine::GameObject* close = engine::GameObject::Create("Close");
-  close->transform()->SetParent(root->transform(), false);
+  engine::GameObject* close = root->transform()->Find("Close")->gameObject();
   close->AddComponent<engine::Button>()->onClick.AddListener([] { FullScreenAd::Close(); });
   engine::Modal::Push(root);
   return root;

@@ -59,8 +59,10 @@ AudienceAd::AudienceAd(Format format, std::string placementId) : core_(std::make
   core_->owner = this;
 }
 
+// Going out of scope drops the ad without a journal entry (see Dispose for the journalled way):
+// owners held class-wide go at process exit, when the journal and the engine may be gone already.
 AudienceAd::~AudienceAd() {
-  Dispose();
+  if (core_) core_->owner = nullptr;
 }
 
 void AudienceAd::Register(engine::GameObject* owner) {

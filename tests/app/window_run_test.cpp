@@ -93,6 +93,37 @@ class WindowRunTest : public ::testing::Test {
   fs::path data;
 };
 
+// The simulated networks' ads as a phone shows test ads: offline, the splash still starts the ad
+// layer (outcome L), the AdMob rewarded video that the normal banner's load brings up covers the
+// screen with its close button in the corner, and once it has closed a smart banner asked for
+// from the menu spans the bottom edge.
+TEST_F(WindowRunTest, TestAdsCoverTheScreenAndBannersSitAtTheEdge) {
+  const fs::path script = data / "ads.json";
+  std::ofstream(script) << R"([
+    {"at": 0.5, "click": "Canvas/ConsentUntick/TickButton"},
+    {"at": 1.0, "click": "Canvas/ConsentTick/OkButton"},
+    {"at": 3.0, "expect": {"active": "AdOverlay"}},
+    {"at": 5.0, "expect": {"scene": "MainMenu"}},
+    {"at": 7.0, "call": "AdsManagerMainMenu.request_smart_banner"},
+    {"at": 8.5, "expect": {"ad": {"network": "admob", "format": "banner", "op": "impression"}}}
+  ])";
+  const fs::path up = kShots / "ad-1-full-screen.png";
+  const fs::path banner = kShots / "ad-2-banner.png";
+  Outcome run = Play("--dt 0.05 --seconds 9 --reachability none --script " + script.string() +
+                     " --screenshot 3=" + up.string() + " --screenshot 8.9=" + banner.string());
+  ASSERT_EQ(run.code, 0) << run.output;
+
+  engine::Texture2D cover = Picture(up);
+  const engine::Color32 close = cover.GetPixel(1192, 32);  // the button, beside its cross
+  EXPECT_NEAR(close.r, 77, 12);
+  EXPECT_NEAR(close.b, 87, 12);
+  EXPECT_LT(Brightness(cover.GetPixel(100, 650)), 40);  // the page dims the game below it
+
+  engine::Texture2D strip = Picture(banner);
+  for (int x : {20, 640, 1260}) EXPECT_GT(Brightness(strip.GetPixel(x, 700)), 220) << x;
+  EXPECT_NE(strip.GetPixel(1192, 32), close);  // the full-screen ad is gone
+}
+
 TEST_F(WindowRunTest, AFourByThreeWindowKeepsTheConsentLayout) {
   fs::path shot = kShots / "consent-960x720.png";
   Outcome run = Play("--dt 0.05 --seconds 0.5 --window 960x720 --screenshot 0.4=" + shot.string());

@@ -192,6 +192,12 @@ TEST_F(InterstitialPlacements, NativePriorityReadsTheOrderOfTheTagsPlacement) {
   EXPECT_EQ(manager->Get_Native_Priority("Splash"), "no_namefound");
 }
 
+// A picture saver whose first picture is as the test says (no downloads of its own).
+class PreparedSaver : public FuLLInster_ImageSaver {
+ public:
+  void Start() override {}
+};
+
 class HouseFallback : public ManagerTest {
  protected:
   void SetUp() override {
@@ -199,8 +205,8 @@ class HouseFallback : public ManagerTest {
     StartAdapters(kNothingFills);
     auto* houseAds = engine::GameObject::Create("HouseAds");
     gifs = houseAds->AddComponent<MyGifHandler>();
-    saver = houseAds->AddComponent<FuLLInster_ImageSaver>();
-    Frames(1);  // the house-ad loaders start, with nothing configured to load
+    saver = houseAds->AddComponent<PreparedSaver>();
+    FuLLInster_ImageSaver::state.instance = saver;
     // The two house-ad scenes, each holding one marker object.
     const auto folder =
         std::filesystem::temp_directory_path() / ("manager-house-" + std::to_string(::getpid()));

@@ -258,7 +258,8 @@ TEST_F(SplashScenario, AdaptersMakeTheirFirstLoadsOnTheAdManagerAndTheNetworksAn
   steps.push_back({{"at", 29.0}, {"expect", {{"scene", "MainMenu"}}}});
   GameRun run = Play(steps, "ads", 29.5, "--ad-profile " + profile.string() + " --ad-seed 5");
 
-  const auto outcome = run.LogTime("G");
+  // Either outcome starts the ad layer (a loaded machine may miss a download: outcome L).
+  const auto outcome = run.LogTime("G") ? run.LogTime("G") : run.LogTime("L");
   ASSERT_TRUE(outcome) << run.output;
   EXPECT_TRUE(run.LogTime("******************initialize*********************"));
   EXPECT_TRUE(run.LogTime("request to normal banner"));

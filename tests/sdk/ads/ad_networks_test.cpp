@@ -5,6 +5,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/modal.hpp"
+#include "engine/math/random.hpp"
 #include "engine/ui/button.hpp"
 #include "sdk/ads/full_screen_ad.hpp"
 #include "tests/sdk/ad_network_fixture.hpp"
@@ -64,6 +65,21 @@ TEST_F(AdNetworksTest, TheSameSeedDrawsTheSameAnswersAndAnotherSeedOthers) {
   }
   EXPECT_GT(filled, 0);
   EXPECT_LT(filled, 20);
+}
+
+// Without --ad-seed the networks' stream follows the run's seed; --ad-seed outlasts a reseed.
+TEST_F(AdNetworksTest, WithoutItsOwnSeedTheStreamIsDerivedFromTheRunsSeed) {
+  engine::Random::Seed(5);
+  EXPECT_EQ(AdNetworks::seed(), engine::Random::Derive("ad networks"));
+  double first = AdNetworks::Draw();
+  engine::Random::Seed(5);
+  EXPECT_EQ(AdNetworks::Draw(), first);
+  engine::Random::Seed(6);
+  EXPECT_EQ(AdNetworks::seed(), engine::Random::Derive("ad networks"));
+  AdNetworks::Seed(9);
+  engine::Random::Seed(7);
+  EXPECT_EQ(AdNetworks::seed(), 9u);
+  engine::Random::Reset();
 }
 
 TEST_F(AdNetworksTest, AnEmptyUnitIsAnInvalidRequestWhateverTheProfileSays) {
