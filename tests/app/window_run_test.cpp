@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,9 +55,10 @@ class WindowRunTest : public ::testing::Test {
     std::string command = kBinary.string() + " --data-dir " + data.string() + " " + args + " > " +
                           out.string() + " 2>&1";
     int status = std::system(command.c_str());
-    std::stringstream text;
-    text << std::ifstream(out).rdbuf();
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+    std::ifstream in(out, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.empty()) text = "(no output from: " + command + ")";
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
   }
 
   static engine::Texture2D Picture(const fs::path& path) {
@@ -126,6 +128,7 @@ TEST_F(WindowRunTest, TestAdsCoverTheScreenAndBannersSitAtTheEdge) {
 
 TEST_F(WindowRunTest, AFourByThreeWindowKeepsTheConsentLayout) {
   fs::path shot = kShots / "consent-960x720.png";
+  fs::remove(shot);
   Outcome run = Play("--dt 0.05 --seconds 0.5 --window 960x720 --screenshot 0.4=" + shot.string());
   ASSERT_EQ(run.code, 0) << run.output;
   engine::Texture2D frame = Picture(shot);

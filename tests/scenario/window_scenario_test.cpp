@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,9 +64,10 @@ class WindowScenario : public ::testing::Test {
     std::string command = kBinary.string() + " --data-dir " + data.string() + " " + args + " > " +
                           out.string() + " 2>&1";
     int status = std::system(command.c_str());
-    std::stringstream text;
-    text << std::ifstream(out).rdbuf();
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+    std::ifstream in(out, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.empty()) text = "(no output from: " + command + ")";
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
   }
 
   static engine::Texture2D Picture(const fs::path& path) {

@@ -14,6 +14,7 @@
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/text_layout.hpp"
 #include "tests/engine/engine_fixture.hpp"
@@ -317,6 +318,24 @@ TEST_F(PointerTest, ScriptedClicksArriveAsPressThenReleaseOnLaterFrames) {
   engine::EventSystem::PlayQueued();
   EXPECT_EQ(clicks, 1);
   EXPECT_FALSE(engine::EventSystem::hasQueued());
+}
+
+TEST_F(PointerTest, ASliderFollowsThePointerWhileHeld) {
+  GameObject* volume = Widget(canvas, "Volume", {400, 20}, {0, -200});
+  auto* slider = volume->AddComponent<engine::Slider>();
+  slider->minValue = 0.f;
+  slider->maxValue = 10.f;
+  // The slider's rectangle runs from x 440 to 840 at y 150..170 (bottom-left origin).
+  engine::EventSystem::PointerDown({540, 160});
+  EXPECT_NEAR(slider->value(), 2.5f, 1e-4f);
+  engine::EventSystem::PointerMove({940, 300});  // past the end: the maximum
+  EXPECT_NEAR(slider->value(), 10.f, 1e-4f);
+  engine::EventSystem::PointerUp({940, 300});
+  engine::EventSystem::PointerMove({440, 160});  // no longer held
+  EXPECT_NEAR(slider->value(), 10.f, 1e-4f);
+  slider->interactable = false;
+  engine::EventSystem::PointerDown({640, 160});
+  EXPECT_NEAR(slider->value(), 10.f, 1e-4f);
 }
 
 }  // namespace
