@@ -1,6 +1,5 @@
 #include "mediation/ads_start.hpp"
 
-#include "adsdk/ad_step_guard.hpp"
 #include "adsdk/kestrova_ads.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/data/scene_manager.hpp"
@@ -46,8 +45,8 @@ void AdsStart::Start() {
     sdk::analytics::AppEvents::LogAppEvent("Level-1", 1.0f);
   }
   sdk::analytics::EventAnalytics::LogEvent("Level Fail");
-  // The panel also opens without the ad-manager object (straight from the command line).
-  adsdk::GuardAdStep("Start", [] { AdsManagerMainMenu::state.instance->hidebanner(); });
+  // Opened straight from the command line there is no ad-manager object, and no banner to hide.
+  if (AdsManagerMainMenu::state.instance) AdsManagerMainMenu::state.instance->hidebanner();
   Show(AGameUtils::state.PRODUCT_NAME);
 }
 
