@@ -216,7 +216,11 @@ TEST_F(SplashScenario, BothDownloadsGiveOutcomeGAndTheMenuFollowsTheTimer) {
 
   int icons = 0;
   for (const auto& entry : fs::directory_iterator(scratch / "data")) {
-    if (entry.path().extension() == ".png") {
+    const std::string name = entry.path().filename().string();
+    // GIF promotion frames and full-screen house pictures share the folder.
+    const bool houseAd =
+        name.find("_gif_") != std::string::npos || name.find("%fullinster") != std::string::npos;
+    if (entry.path().extension() == ".png" && !houseAd) {
       ++icons;
       EXPECT_EQ(ReadFile(entry.path()),
                 ReadFile(sample.served / "icons" / entry.path().filename()));
@@ -224,6 +228,12 @@ TEST_F(SplashScenario, BothDownloadsGiveOutcomeGAndTheMenuFollowsTheTimer) {
   }
   EXPECT_EQ(icons, 10);
   EXPECT_TRUE(first.LogContains("orv-config-server: GET /icons/"));
+  // The GIF promotions were fetched once and kept as frames and a side file.
+  for (const char* game : {"skyracer", "tankrush", "mecharena"}) {
+    const std::string prefix = std::string("com.robocitysample.") + game + "_gif_";
+    EXPECT_TRUE(fs::exists(scratch / "data" / (prefix + "0.png"))) << game;
+    EXPECT_TRUE(fs::exists(scratch / "data" / (prefix + ".txt"))) << game;
+  }
 
   json again = Boot(false);
   again.push_back(Server());
@@ -382,7 +392,13 @@ TEST_P(OnlyTheTimerEndsTheSplash, MenuFollowsTheTimedExit) {
   EXPECT_FALSE(run.LogTime("G"));
   EXPECT_EQ(run.Barspeeds(), (std::vector<float>{0.2f, 30.0f}));
   EXPECT_EQ(run.AnalyticsStarts(), 1);
-  EXPECT_EQ(run.LogContains("GET /account.xml"), row.accountServed);
+  // A stalled request is answered 503 when the run stops the server, which may or may not make
+  // the run's last log lines; only an answer before that counts.
+  bool served = false;
+  for (const char* status : {"200", "404", "500"}) {
+    served = served || run.LogContains(std::string("GET /account.xml ") + status);
+  }
+  EXPECT_EQ(served, row.accountServed);
   EXPECT_FALSE(run.LogContains("GET /global.xml"));
 }
 
