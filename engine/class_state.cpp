@@ -1,5 +1,6 @@
 #include "engine/class_state.hpp"
 
+#include "engine/animation/animator_controller.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/data/scene_manager.hpp"
@@ -9,6 +10,8 @@
 #include "engine/io/http_loader.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/math/random.hpp"
+#include "engine/navigation/nav_mesh.hpp"
+#include "engine/navigation/nav_mesh_scenes.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/wall_clock.hpp"
@@ -27,6 +30,10 @@ void ResetClassState() {
   Input::Reset();
   Application::ResetForTests();
   Physics::ResetSettings();
+  // Objects are gone, so no animator or agent holds these any more.
+  AnimatorController::ClearCache();
+  NavMeshScenes::Disable();
+  NavMesh::Reset();
   AudioSource::ClearPlayed();
   RenderAssets::ClearCache();
   WallClock::Release();

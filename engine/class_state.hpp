@@ -1,10 +1,11 @@
 // The engine layer's one reset of class-wide state: the world (objects, scenes, time, routines,
 // delayed calls), scene loading, downloads, input and modal panels, platform and application
-// settings, physics settings, templates, the played-sound journal, drawing caches, the fixed wall
-// clock, the settings store and the run's random seed, all back to their start-of-process values at
-// once, so a test fixture cannot forget one. What is wiring rather than state stays: registered
-// component types, phase hooks, object identities (a Ref from before stays empty). The log's sinks
-// and the trace file belong to whoever runs the engine and are theirs to set.
+// settings, physics settings, animator controllers read, navigation meshes, templates, the
+// played-sound journal, drawing caches, the fixed wall clock, the settings store and the run's
+// random seed, all back to their start-of-process values at once, so a test fixture cannot forget
+// one. What is wiring rather than state stays: registered component types, phase hooks, object
+// identities (a Ref from before stays empty). The log's sinks and the trace file belong to
+// whoever runs the engine and are theirs to set.
 #pragma once
 
 namespace engine {

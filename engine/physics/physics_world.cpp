@@ -747,6 +747,13 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) c
   return children[static_cast<std::size_t>(childIndex)];
 }
 
+bool PhysicsWorld::PairBefore(const ContactPair& x, const ContactPair& y) {
+  // A pair whose collider turned into a trigger (or back) is a new contact: the old one exits.
+  if (x.idA != y.idA) return x.idA < y.idA;
+  if (x.idB != y.idB) return x.idB < y.idB;
+  return x.trigger < y.trigger;
+}
+
 void PhysicsWorld::CollectContacts() {
   current_.clear();
   auto velocityOf = [](const Collider* c) {
@@ -788,9 +795,7 @@ void PhysicsWorld::CollectContacts() {
     }
     current_.push_back(pair);
   }
-  std::sort(current_.begin(), current_.end(), [](const ContactPair& x, const ContactPair& y) {
-    return x.idA != y.idA ? x.idA < y.idA : x.idB < y.idB;
-  });
+  std::sort(current_.begin(), current_.end(), PairBefore);
   // Two manifolds of one pair of colliders (a compound against a mesh) make one contact.
   std::size_t out = 0;
   for (std::size_t i = 0; i < current_.size(); ++i) {
@@ -818,9 +823,7 @@ void PhysicsWorld::DispatchContacts() {
   exits.clear();
   std::size_t i = 0;
   std::size_t j = 0;
-  auto before = [](const ContactPair& x, const ContactPair& y) {
-    return x.idA != y.idA ? x.idA < y.idA : x.idB < y.idB;
-  };
+  auto before = PairBefore;
   while (i < current_.size() || j < previous_.size()) {
     if (j >= previous_.size() || (i < current_.size() && before(current_[i], previous_[j]))) {
       events.emplace_back(&current_[i++], ContactPhase::Enter);

@@ -138,6 +138,7 @@ class PhysicsWorld {
     Vector3 velocityB;
   };
   enum class ContactPhase { Enter, Stay, Exit };
+  static bool PairBefore(const ContactPair& x, const ContactPair& y);
 
   void MakeStandalone(Collider* c, ColliderState& s);
   void DropStandalone(ColliderState& s);

@@ -33,9 +33,9 @@ class GameScenes : public startuptest::StartupTest {
 
 // The game's build list keeps the order the rest of the game loads scenes by.
 TEST_F(GameScenes, EveryBuildSceneLoadsCleanly) {
-  const char* names[] = {"Consent", "Splash", "GifAd", "PictureAd", "MainMenu"};
-  ASSERT_EQ(SceneManager::sceneCountInBuildSettings(), 5);
-  for (int index = 0; index < 5; ++index) {
+  const char* names[] = {"Consent", "Splash", "GifAd", "PictureAd", "MainMenu", "AdsStart"};
+  ASSERT_EQ(SceneManager::sceneCountInBuildSettings(), 6);
+  for (int index = 0; index < 6; ++index) {
     SCOPED_TRACE(names[index]);
     SceneManager::LoadNow(index);
     Frames(3);

@@ -217,6 +217,19 @@ TEST_F(ContactsTest, ATriggerOnABodyTellsTheBodyToo) {
   EXPECT_GT(Count("Car TriggerStay Foot"), 0);
 }
 
+TEST_F(ContactsTest, AFloorTurnedIntoATriggerLetsTheCrateThroughAndSaysSo) {
+  auto* floor = StaticBox("Floor", {0, -0.5f, 0}, {10, 1, 10});
+  floor->gameObject()->AddComponent<Listener>();
+  auto* crate = Cube("Crate", {0, 0.5f, 0});
+  Frames(10);
+  EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.05f);
+  floor->isTrigger = true;
+  Frames(30);
+  EXPECT_LT(crate->transform()->position().y, 0.0f);
+  EXPECT_EQ(Count("Floor CollisionExit Crate"), 1);
+  EXPECT_EQ(Count("Floor TriggerEnter Crate"), 1);
+}
+
 TEST_F(ContactsTest, DisabledBehavioursAndInactiveObjectsHearNothing) {
   Ground();
   auto* crate = Cube("Crate", {0, 0.5f, 0});

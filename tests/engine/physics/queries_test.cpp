@@ -184,3 +184,32 @@ TEST_F(QueriesTest, MeshCityGroundIsHitOnItsTriangles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QueriesTest, ARobotBodyCrouchesOnItsCapsuleAndChangesLayerAtRunTime) {
+  Ground();
+  auto* robot = engine::GameObject::Create("Robot");
+  auto* capsule = robot->AddComponent<engine::CapsuleCollider>();
+  capsule->center = {0, 1, 0};
+  auto* body = robot->AddComponent<engine::Rigidbody>();
+  body->freezeRotation = true;
+  Frames(30);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit));
+  EXPECT_NEAR(hit.point.y, 2.0f, 0.02f);
+  capsule->height /= 2.0f;
+  capsule->center /= 2.0f;
+  Frames(10);
+  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit));
+  EXPECT_EQ(hit.rigidbody(), body);
+  EXPECT_NEAR(hit.point.y, 1.0f, 0.02f);
+  EXPECT_NEAR(robot->transform()->position().y, 0.0f, 0.02f);
+  // Moved to a layer that passes through the ground, the body falls.
+  Physics::IgnoreLayerCollision(0, 12);
+  robot->SetLayer(12);
+  Frames(30);
+  EXPECT_LT(robot->transform()->position().y, -0.5f);
+}
+
+}  // namespace
