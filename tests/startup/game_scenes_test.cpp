@@ -20,22 +20,25 @@ namespace {
 
 using engine::GameObject;
 using engine::SceneManager;
-using startuptest::kSources;
+
+const std::filesystem::path kBuilt = std::filesystem::path(ROBOCITY_BINARY_DIR) / "app" / "assets";
 
 class GameScenes : public startuptest::StartupTest {
  protected:
   void SetUp() override {
     StartupTest::SetUp();
-    SceneManager::SetBuildList(engine::BuildList::Load((kSources / "build_list.json").string()));
-    engine::Templates::SetFolder((kSources / "templates").string());
+    // The assets beside the executable: the sources and the scenes the build generates.
+    SceneManager::SetBuildList(engine::BuildList::Load((kBuilt / "build_list.json").string()));
+    engine::Templates::SetFolder((kBuilt / "templates").string());
   }
 };
 
 // The game's build list keeps the order the rest of the game loads scenes by.
 TEST_F(GameScenes, EveryBuildSceneLoadsCleanly) {
-  const char* names[] = {"Consent", "Splash", "GifAd", "PictureAd", "MainMenu", "AdsStart"};
-  ASSERT_EQ(SceneManager::sceneCountInBuildSettings(), 6);
-  for (int index = 0; index < 6; ++index) {
+  const char* names[] = {"Consent",  "Splash",   "GifAd",    "PictureAd",
+                         "MainMenu", "AdsStart", "Gameplay", "The City 1"};
+  ASSERT_EQ(SceneManager::sceneCountInBuildSettings(), 8);
+  for (int index = 0; index < 8; ++index) {
     SCOPED_TRACE(names[index]);
     SceneManager::LoadNow(index);
     Frames(3);
