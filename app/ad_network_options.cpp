@@ -34,7 +34,8 @@ const bool kRegistered = [] {
                                "what the simulated ad networks do (JSON; default: fill everything)",
                                LoadProfile});
   app::CommandLine::AddOption(
-      {"--ad-seed", "N", "seed of the simulated ad networks' random stream", SetSeed});
+      {"--ad-seed", "N",
+       "seed of the simulated ad networks' own stream (default: derived from --seed)", SetSeed});
   return true;
 }();
 

@@ -1,6 +1,7 @@
 #include "app/scenario_steps.hpp"
 
 #include "engine/scenario/scenario.hpp"
+#include "mediation/ad_layer_snapshot.hpp"
 #include "sdk/ads/ad_scenario_steps.hpp"
 #include "sdk/android/android_dialog.hpp"
 #include "services/scenario_steps.hpp"
@@ -13,6 +14,7 @@ void RegisterScenarioSteps() {
   sdk::ads::RegisterScenarioSteps();
   sdk::android::RegisterScenarioSteps();
   services::RegisterScenarioSteps();
+  mediation::RegisterScenarioSteps();
   startup::RegisterScenarioSteps();
 }
 

@@ -10,14 +10,10 @@
 #include "engine/math/random.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/ui/button.hpp"
-#include "mediation/ads_manager_main_menu.hpp"
-#include "services/custom_analytics.hpp"
-
-#if __has_include("mediation/ad_load_warning.hpp")
 #include "mediation/ad_calling_helper.hpp"
 #include "mediation/ad_load_warning.hpp"
-#define ROBOCITY_HAS_AD_LOAD_WARNING 1
-#endif
+#include "services/custom_analytics.hpp"
+
 
 namespace menus {
 
@@ -35,36 +31,12 @@ bool Reachable() {
 }
 
 void CallAdWarning(AdsMainManagerController::AdType type) {
-  using AdType = AdsMainManagerController::AdType;
-  adsdk::GuardAdStep("CallAdWarning", [&] {
-#ifdef ROBOCITY_HAS_AD_LOAD_WARNING
-    AdLoadWarning::Instance()->CallAdWarning(type);
-#else
-    // Until the loading warning is part of the build, the placement is called at once.
-    auto& manager = *AdsMainManagerController::state.instance;
-    switch (type) {
-      case AdType::SELECTION:
-        manager.Load_Instertitial_Selection_Ad();
-        break;
-      case AdType::GP:
-        manager.Load_Instertitial_GP_Ad();
-        break;
-      case AdType::EXIT:
-        manager.Load_Instertitial();
-        break;
-    }
-#endif
-  });
+  adsdk::GuardAdStep("CallAdWarning", [&] { AdLoadWarning::Instance()->CallAdWarning(type); });
 }
 
 void HideBigBanner() {
-  adsdk::GuardAdStep("HideBigBanner", [] {
-#ifdef ROBOCITY_HAS_AD_LOAD_WARNING
-    AdCallingHelper::state.AdCallingHelper_ins->HideBigBanner();
-#else
-    AdsManagerMainMenu::state.instance->hide_Big_banner();
-#endif
-  });
+  adsdk::GuardAdStep("HideBigBanner",
+                     [] { AdCallingHelper::state.AdCallingHelper_ins->HideBigBanner(); });
 }
 
 void LoadSceneOffset(int offset) {

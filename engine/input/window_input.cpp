@@ -35,14 +35,27 @@ int MouseButtonIndex(Uint8 button) {
 
 const std::vector<KeyBinding>& WindowInput::Bindings() {
   static const std::vector<KeyBinding> bindings = {
-      {"left", "Horizontal", "", -1.f}, {"a", "Horizontal", "", -1.f},
-      {"right", "Horizontal", "", 1.f}, {"d", "Horizontal", "", 1.f},
-      {"up", "Vertical", "", 1.f},      {"w", "Vertical", "", 1.f},
-      {"down", "Vertical", "", -1.f},   {"s", "Vertical", "", -1.f},
-      {"space", "", "Jump", 0.f},       {"left ctrl", "", "Fire", 0.f},
-      {"f", "", "Fire", 0.f},           {"k", "", "kick", 0.f},
-      {"e", "", "Pick", 0.f},           {"t", "", "Transform", 0.f},
-      {"return", "", "Submit", 0.f},    {"escape", "", "Cancel", 0.f},
+      {"left", "Horizontal", "", -1.f},
+      {"a", "Horizontal", "", -1.f},
+      {"right", "Horizontal", "", 1.f},
+      {"d", "Horizontal", "", 1.f},
+      {"up", "Vertical", "", 1.f},
+      {"w", "Vertical", "", 1.f},
+      {"down", "Vertical", "", -1.f},
+      {"s", "Vertical", "", -1.f},
+      {"space", "", "Jump", 0.f},
+      {"left ctrl", "", "Fire", 0.f},
+      {"f", "", "Fire", 0.f},
+      {"k", "", "kick", 0.f},
+      {"e", "", "Pick", 0.f},
+      {"t", "", "Transform", 0.f},
+      {"return", "", "Submit", 0.f},
+      {"escape", "", "Cancel", 0.f},
+      {"g", "", "GroundPunch", 0.f},
+      {"c", "", "Crouch", 0.f},
+      {"left shift", "", "Sprint", 0.f},
+      {"r", "", "Up", 0.f},
+      {"v", "", "Down", 0.f},
   };
   return bindings;
 }

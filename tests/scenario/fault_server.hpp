@@ -40,20 +40,22 @@ class FaultServer {
  public:
   static constexpr std::size_t kHugeBytes = 50u * 1024 * 1024;
 
-  // Listens on 127.0.0.1:port; `faulted` is the path (such as "/account.xml") given the fault.
+  // Listens on 127.0.0.1:port (0: a port the system picks); `faulted` is the path (such as
+  // "/account.xml") given the fault.
   FaultServer(int port, std::filesystem::path root, std::string faulted, Fault fault)
       : root_(std::move(root)), faulted_(std::move(faulted)), fault_(fault) {
     // Made before the game runs, so serving it takes no time of the run.
     if (fault_ == Fault::GzipBomb) bomb_ = GzipOfZeros(64u * 1024 * 1024);
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int yes = 1;
-    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     listening_ = ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
                  ::listen(listener_, 16) == 0;
+    socklen_t length = sizeof address;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
     if (listening_) accepter_ = std::thread([this] { Accept(); });
   }
   ~FaultServer() {
@@ -68,6 +70,7 @@ class FaultServer {
   FaultServer& operator=(const FaultServer&) = delete;
 
   [[nodiscard]] bool listening() const { return listening_; }
+  [[nodiscard]] int port() const { return port_; }
   // How often the faulted path was asked for, and the body bytes sent on it in all.
   [[nodiscard]] int faultedRequests() const { return faultedRequests_; }
   [[nodiscard]] std::size_t faultedBytesSent() const { return faultedBytesSent_; }
@@ -230,6 +233,7 @@ class FaultServer {
   Fault fault_;
   std::string bomb_;
   int listener_ = -1;
+  int port_ = 0;
   bool listening_ = false;
   std::atomic<bool> stopping_ = false;
   std::atomic<int> faultedRequests_ = 0;

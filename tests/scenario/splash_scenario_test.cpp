@@ -20,173 +20,12 @@
 #include <vector>
 
 #include "tests/scenario/fault_server.hpp"
+#include "tests/scenario/game_run.hpp"
 #include "tests/startup/sample_configuration.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
-using nlohmann::json;
-using startuptest::ReadFile;
-using startuptest::SampleConfiguration;
-
-// A port that binds now, drawn below the kernel's ephemeral range so that the outgoing
-// connections of parallel runs are not handed the same port before the server takes it.
-int FreePort() {
-  std::mt19937 draw(std::random_device{}() ^ static_cast<unsigned>(getpid()));
-  std::uniform_int_distribution<int> ports(20000, 32000);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const int port = ports(draw);
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    if (bound) return port;
-  }
-  return 0;
-}
-
-struct GameRun {
-  std::string output;
-  std::vector<json> trace;
-
-  [[nodiscard]] std::vector<json> Events(const std::string& kind) const {
-    std::vector<json> found;
-    for (const json& line : trace) {
-      if (line.value("event", "") == kind) found.push_back(line);
-    }
-    return found;
-  }
-  // Time of the first log line equal to text.
-  [[nodiscard]] std::optional<double> LogTime(const std::string& text) const {
-    for (const json& line : trace) {
-      if (line.contains("level") && line.value("text", "") == text) return line["t"].get<double>();
-    }
-    return std::nullopt;
-  }
-  [[nodiscard]] int LogCount(const std::string& text, bool errorsOnly = false) const {
-    int count = 0;
-    for (const json& line : trace) {
-      if (line.contains("level") && line.value("text", "") == text &&
-          (!errorsOnly || line["level"] == "error"))
-        ++count;
-    }
-    return count;
-  }
-  [[nodiscard]] bool LogContains(const std::string& part) const {
-    for (const json& line : trace) {
-      if (line.contains("level") && line.value("text", "").find(part) != std::string::npos)
-        return true;
-    }
-    return false;
-  }
-  [[nodiscard]] std::optional<double> SceneTime(const std::string& name) const {
-    for (const json& change : Events("scene")) {
-      if (change["to_name"] == name) return change["t"].get<double>();
-    }
-    return std::nullopt;
-  }
-  [[nodiscard]] std::vector<float> Barspeeds() const {
-    std::vector<float> speeds;
-    for (const json& change : Events("animator")) {
-      if (change["parameter"] == "Barspeed") speeds.push_back(change["value"].get<float>());
-    }
-    return speeds;
-  }
-  // How often the event analytics service was started (once per start of the ad layer).
-  [[nodiscard]] int AnalyticsStarts() const {
-    int count = 0;
-    for (const json& entry : Events("analytics")) {
-      if (entry.value("service", "") == "events" && entry.value("op", "") == "start") ++count;
-    }
-    return count;
-  }
-};
-
-class SplashScenario : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '-');
-    scratch =
-        fs::temp_directory_path() / ("scenario-test-" + std::to_string(getpid()) + "-" + name);
-    fs::remove_all(scratch);
-    fs::create_directories(scratch / "data");
-    port = FreePort();
-    ASSERT_NE(port, 0);
-    // Every shipped file first; the sample then writes its documents for this port.
-    fs::copy(startuptest::kShipped, scratch / "StreamingAssets", fs::copy_options::recursive);
-    sample = SampleConfiguration::Make(scratch, port);
-  }
-  void TearDown() override { fs::remove_all(scratch); }
-
-  [[nodiscard]] std::string Base() const { return "http://127.0.0.1:" + std::to_string(port); }
-
-  // The start of every run: the probe asks this test's server, and the consent was given before
-  // unless the run gives it itself.
-  [[nodiscard]] json Boot(bool consentGiven = true) const {
-    json steps = json::array();
-    steps.push_back(
-        {{"at", 0.0},
-         {"setting",
-          {{"key", "ConnectivityProbeURL"}, {"string", Base() + "/connectivity-check.html"}}}});
-    if (consentGiven)
-      steps.push_back({{"at", 0.0}, {"setting", {{"key", "ConsentAd"}, {"int", 1}}}});
-    return steps;
-  }
-  [[nodiscard]] json Server(json options = json::object()) const {
-    options["root"] = sample.served.string();
-    options["port"] = port;
-    return {{"at", 0.0}, {"config_server", options}};
-  }
-
-  GameRun Play(const json& steps, const std::string& name, double seconds = 30.0,
-               const std::string& options = "") {
-    const fs::path script = scratch / (name + ".json");
-    std::ofstream(script) << steps.dump();
-    const fs::path trace = scratch / (name + ".jsonl");
-    const fs::path out = scratch / (name + ".out");
-    const std::string command =
-        std::string(ROBOCITY_BINARY_DIR) + "/app/robocity --headless " + "--seconds " +
-        std::to_string(seconds) + " " + options + " --data-dir " + (scratch / "data").string() +
-        " --streaming-assets " + sample.shipped.string() + " --script " + script.string() +
-        " --trace " + trace.string() + " >" + out.string() + " 2>&1";
-    const int status = std::system(command.c_str());
-    GameRun run{ReadFile(out), {}};
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.output;
-    std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);) run.trace.push_back(json::parse(line));
-    if (run.output.empty()) run.output = ReadFile(trace);  // something to show when a check fails
-    return run;
-  }
-
-  // The shipped document written anew from the sample's plain source, after edit.
-  void ShipDocument(const std::function<std::string(std::string)>& edit) {
-    SampleConfiguration::WriteEncrypted(
-        sample.shipped / "RobocityUserDetails.xml",
-        edit(SampleConfiguration::MovePort(
-            ReadFile(startuptest::kSources / "shipped" / "UserDetails.xml"), port)));
-  }
-
-  // Every stored setting of the data folder, by key, as the operator's prefs command prints them.
-  [[nodiscard]] json Settings() const {
-    const fs::path out = scratch / "prefs.out";
-    const std::string command = std::string(ROBOCITY_BINARY_DIR) +
-                                "/app/robocity prefs --data-dir " + (scratch / "data").string() +
-                                " >" + out.string();
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    json byKey = json::object();
-    for (const json& entry : json::parse(ReadFile(out)))
-      byKey[entry["key"].get<std::string>()] = entry["value"];
-    return byKey;
-  }
-
-  fs::path scratch;
-  int port = 0;
-  SampleConfiguration sample;
-};
+using namespace scenariotest;  // NOLINT: the fixture and its readers
 
 constexpr double kFrame = 1.0 / 60.0;
 
@@ -216,7 +55,11 @@ TEST_F(SplashScenario, BothDownloadsGiveOutcomeGAndTheMenuFollowsTheTimer) {
 
   int icons = 0;
   for (const auto& entry : fs::directory_iterator(scratch / "data")) {
-    if (entry.path().extension() == ".png") {
+    const std::string name = entry.path().filename().string();
+    // GIF promotion frames and full-screen house pictures share the folder.
+    const bool houseAd =
+        name.find("_gif_") != std::string::npos || name.find("%fullinster") != std::string::npos;
+    if (entry.path().extension() == ".png" && !houseAd) {
       ++icons;
       EXPECT_EQ(ReadFile(entry.path()),
                 ReadFile(sample.served / "icons" / entry.path().filename()));
@@ -224,6 +67,12 @@ TEST_F(SplashScenario, BothDownloadsGiveOutcomeGAndTheMenuFollowsTheTimer) {
   }
   EXPECT_EQ(icons, 10);
   EXPECT_TRUE(first.LogContains("orv-config-server: GET /icons/"));
+  // The GIF promotions were fetched once and kept as frames and a side file.
+  for (const char* game : {"skyracer", "tankrush", "mecharena"}) {
+    const std::string prefix = std::string("com.robocitysample.") + game + "_gif_";
+    EXPECT_TRUE(fs::exists(scratch / "data" / (prefix + "0.png"))) << game;
+    EXPECT_TRUE(fs::exists(scratch / "data" / (prefix + ".txt"))) << game;
+  }
 
   json again = Boot(false);
   again.push_back(Server());
@@ -382,7 +231,13 @@ TEST_P(OnlyTheTimerEndsTheSplash, MenuFollowsTheTimedExit) {
   EXPECT_FALSE(run.LogTime("G"));
   EXPECT_EQ(run.Barspeeds(), (std::vector<float>{0.2f, 30.0f}));
   EXPECT_EQ(run.AnalyticsStarts(), 1);
-  EXPECT_EQ(run.LogContains("GET /account.xml"), row.accountServed);
+  // A stalled request is answered 503 when the run stops the server, which may or may not make
+  // the run's last log lines; only an answer before that counts.
+  bool served = false;
+  for (const char* status : {"200", "404", "500"}) {
+    served = served || run.LogContains(std::string("GET /account.xml ") + status);
+  }
+  EXPECT_EQ(served, row.accountServed);
   EXPECT_FALSE(run.LogContains("GET /global.xml"));
 }
 
@@ -441,9 +296,13 @@ class DownloadFaults : public SplashScenario,
 
 TEST_P(DownloadFaults, SplashEndsByItsRules) {
   const DownloadFaultCase& row = GetParam();
-  std::ofstream(sample.served / "connectivity-check.html") << "<html>ok</html>";
-  scenariotest::FaultServer server(port, sample.served, row.path, row.fault);
+  // A port the system picks, so these runs never draw from the ports the other runs share; the
+  // documents are written anew for it.
+  scenariotest::FaultServer server(0, sample.served, row.path, row.fault);
   ASSERT_TRUE(server.listening());
+  port = server.port();
+  sample = SampleConfiguration::Make(scratch, port);
+  std::ofstream(sample.served / "connectivity-check.html") << "<html>ok</html>";
   GameRun run = Play(Boot(), row.name);
 
   const auto splash = run.SceneTime("Splash");

@@ -1,5 +1,7 @@
 #include "tools/asset-pictures/sample_pictures.hpp"
 
+#include "tools/asset-pictures/gif_writer.hpp"
+
 #include <array>
 #include <string>
 
@@ -163,6 +165,35 @@ Picture SamplePictures::DrawIcon(const PromotedGame& game) {
   return picture;
 }
 
+Picture SamplePictures::DrawFullScreen(const PromotedGame& game) {
+  constexpr int kWidth = 640;
+  constexpr int kHeight = 360;
+  Picture picture(kWidth, kHeight, game.colour);
+  picture.FillRect(0, kHeight - 90, kWidth, 90, kWhite);
+  picture.DrawTextCentred(90, game.title, 6, kWhite);
+  picture.DrawTextCentred(170, "NEW FROM THE MAKERS OF ROBOCITY", 2, kWhite);
+  picture.FillRect(kWidth / 2 - 110, kHeight - 72, 220, 54, game.colour);
+  picture.DrawTextCentred(kHeight - 58, "PLAY NOW", 3, kWhite);
+  return picture;
+}
+
+std::vector<Picture> SamplePictures::DrawGifFrames(const PromotedGame& game) {
+  constexpr int kSide = 96;
+  constexpr int kFrames = 6;
+  std::vector<Picture> frames;
+  for (int i = 0; i < kFrames; ++i) {
+    Picture frame(kSide, kSide, kWhite);
+    frame.FillRect(4, 4, kSide - 8, kSide - 8, game.colour);
+    // A ball bouncing across, so the animation is plain to see.
+    const int x = 16 + i * (kSide - 32) / (kFrames - 1);
+    const int y = 30 + (i % 2 == 0 ? 0 : 14);
+    frame.FillDisc(x, y, 10, kWhite);
+    frame.DrawTextCentred(kSide - 26, "PLAY", 2, kWhite);
+    frames.push_back(frame);
+  }
+  return frames;
+}
+
 void SamplePictures::WriteAll(const std::filesystem::path& shippedDir, std::string_view gameId,
                               const std::filesystem::path& iconDir) {
   std::filesystem::create_directories(shippedDir);
@@ -178,6 +209,15 @@ void SamplePictures::WriteAll(const std::filesystem::path& shippedDir, std::stri
   }
   for (const PromotedGame& game : kPromotedGames) {
     DrawIcon(game).WritePng(iconDir / (std::string(game.package) + ".png"));
+  }
+  const auto fullDir = iconDir.parent_path() / "full";
+  const auto gifDir = iconDir.parent_path() / "gifs";
+  std::filesystem::create_directories(fullDir);
+  std::filesystem::create_directories(gifDir);
+  for (std::size_t i = 0; i < kHouseAdGames; ++i) {
+    const PromotedGame& game = kPromotedGames[i];
+    DrawFullScreen(game).WritePng(fullDir / (std::string(game.package) + ".png"));
+    WriteAnimatedGif(gifDir / (std::string(game.package) + ".gif"), DrawGifFrames(game), 12);
   }
 }
 
