@@ -14,7 +14,6 @@
 #include "mediation/ad_load_warning.hpp"
 #include "services/custom_analytics.hpp"
 
-
 namespace menus {
 
 void PlayClick(engine::Behaviour& screen, const std::shared_ptr<engine::AudioClip>& clip) {
