@@ -72,12 +72,16 @@ TEST(AdProfileTest, BadEntriesAreRefusedNamingTheEntry) {
 
 TEST(AdProfileTest, AFileThatIsNotJsonIsRefusedByName) {
   auto path = std::filesystem::temp_directory_path() / "robocity_bad_ad_profile.json";
-  std::ofstream(path) << "{\"admob\": ";
-  try {
-    (void)AdProfile::Load(path.string());
-    ADD_FAILURE() << "accepted a broken file";
-  } catch (const ProfileError& e) {
-    EXPECT_NE(std::string(e.what()).find(path.string() + ": not valid JSON"), std::string::npos);
+  // A syntax error, and a number too large for a double.
+  for (const char* text : {"{\"admob\": ", "{\"admob\": {\"fill\": 1e309}}"}) {
+    SCOPED_TRACE(text);
+    std::ofstream(path) << text;
+    try {
+      (void)AdProfile::Load(path.string());
+      ADD_FAILURE() << "accepted a broken file";
+    } catch (const ProfileError& e) {
+      EXPECT_NE(std::string(e.what()).find(path.string() + ": not valid JSON"), std::string::npos);
+    }
   }
   std::filesystem::remove(path);
   EXPECT_THROW((void)AdProfile::Load(path.string()), ProfileError);
