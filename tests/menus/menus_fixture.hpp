@@ -35,6 +35,7 @@ namespace menustest {
 
 namespace fs = std::filesystem;
 inline const fs::path kSources = fs::path(ROBOCITY_SOURCE_DIR) / "assets";
+inline const fs::path kBuilt = fs::path(ROBOCITY_BINARY_DIR) / "app" / "assets";
 
 class MenusTest : public ::testing::Test {
  protected:
@@ -60,9 +61,10 @@ class MenusTest : public ::testing::Test {
     engine::Application::SetPersistentDataPath((scratch / "data").string());
     engine::PlayerPrefs::Open((scratch / "data").string());
     engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
+    // The build list beside the executable, where the build puts the generated game scenes.
     engine::SceneManager::SetBuildList(
-        engine::BuildList::Load((kSources / "build_list.json").string()));
-    engine::Templates::SetFolder((kSources / "templates").string());
+        engine::BuildList::Load((kBuilt / "build_list.json").string()));
+    engine::Templates::SetFolder((kBuilt / "templates").string());
   }
   void TearDown() override {
     engine::Engine::Reset();

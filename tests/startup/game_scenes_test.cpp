@@ -24,12 +24,15 @@ using engine::GameObject;
 using engine::SceneManager;
 using startuptest::kSources;
 
+const std::filesystem::path kBuilt = std::filesystem::path(ROBOCITY_BINARY_DIR) / "app" / "assets";
+
 class GameScenes : public startuptest::StartupTest {
  protected:
   void SetUp() override {
     StartupTest::SetUp();
-    SceneManager::SetBuildList(engine::BuildList::Load((kSources / "build_list.json").string()));
-    engine::Templates::SetFolder((kSources / "templates").string());
+    // The assets beside the executable: the sources and the scenes the build generates.
+    SceneManager::SetBuildList(engine::BuildList::Load((kBuilt / "build_list.json").string()));
+    engine::Templates::SetFolder((kBuilt / "templates").string());
   }
 };
 

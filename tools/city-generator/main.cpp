@@ -1,10 +1,10 @@
 // city-generator: writes a city scene file from a seed, the same bytes for the same seed and
 // settings, so the build makes the city scenes instead of keeping them in the repository.
 //
-//   city-generator --seed N --out FILE [--blocks N] [--objects FILE]
+//   city-generator --seed N --out FILE [--blocks N] [--objects FILE]...
 //
-// --objects names a scene file whose objects are added after the city (the gameplay objects and
-// level tables of a scene built on the city).
+// Each --objects names a scene file whose objects are added after the city, in the order given
+// (the gameplay objects and level tables of a scene built on the city).
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 struct Options {
   citygen::CitySettings settings;
   std::string out;
-  std::string objects;
+  std::vector<std::string> objects;
 };
 
 std::uint64_t Number(std::string_view option, const std::string& text) {
@@ -63,7 +64,7 @@ Options Parse(int argc, char** argv) {
     } else if (option == "--out") {
       options.out = value;
     } else if (option == "--objects") {
-      options.objects = value;
+      options.objects.push_back(value);
     } else {
       throw std::invalid_argument("unknown option " + std::string(option));
     }
@@ -105,8 +106,8 @@ int main(int argc, char** argv) {
     Options options = Parse(argc, argv);
     citygen::CityPlan plan = citygen::PlanCity(options.settings);
     nlohmann::json objects = nlohmann::json::array({citygen::CityObject(plan)});
-    if (!options.objects.empty()) {
-      for (auto& object : ExtraObjects(options.objects)) objects.push_back(std::move(object));
+    for (const std::string& file : options.objects) {
+      for (auto& object : ExtraObjects(file)) objects.push_back(std::move(object));
     }
     nlohmann::json scene = {{"objects", std::move(objects)}};
     WriteFile(options.out, scene.dump(1) + "\n");
