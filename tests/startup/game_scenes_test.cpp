@@ -49,6 +49,7 @@ TEST_F(GameScenes, EveryBuildSceneLoadsCleanly) {
                          "PrewScene",
                          "Gameplay",
                          "The City 1",
+                         "RewardedVideoAdScene",
                          "AdsStart"};
   const int count = static_cast<int>(std::size(names));
   // No ad layer runs here (the splash starts it): offline, the screens' ad glue stays idle.
