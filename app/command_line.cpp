@@ -123,6 +123,12 @@ std::vector<OptionHandler>& Table() {
        Text(&RunOptions::replay)},
       {"--check", "", "with --replay: fail at the first second whose trace differs",
        [](const std::string&, RunOptions& o, std::string&) { return o.check = true; }},
+      {"--now", "YYYY-MM-DDTHH:MM:SS", "fix the wall clock's local date and time for the run",
+       [](const std::string& v, RunOptions& o, std::string& e) {
+         o.now = engine::WallClock::ParseDateTime(v);
+         if (!o.now) e = "expected a local date and time YYYY-MM-DDTHH:MM:SS, got \"" + v + "\"";
+         return o.now.has_value();
+       }},
       {"--build-list", "FILE",
        "build list, relative to the assets folder (default build_list.json)",
        Text(&RunOptions::buildList)},

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/wall_clock.hpp"
+
 namespace app {
 
 // A frame to keep as a PNG: the first one drawn at or after unscaled time `at`.
@@ -30,6 +32,8 @@ struct RunOptions {
   bool helpSteps = false;                     // --help-steps: list the scenario steps and stop
   // --seed: the run's random seed; headless runs default to a fixed one, a window to the clock.
   std::optional<std::uint64_t> seed;
+  // --now: the wall clock's local date and time, fixed for the run (the daily-reward calendar).
+  std::optional<engine::LocalTime> now;
   // The window build.
   bool dtGiven = false;  // --dt in a window: the virtual clock instead of the steady one
   int windowWidth = 1280;

@@ -2,6 +2,7 @@
 
 #include "adsdk/config_state_json.hpp"
 #include "engine/render/debug_overlay.hpp"
+#include "mediation/ad_layer_snapshot.hpp"
 #include "sdk/ads/ad_journal.hpp"
 #include "sdk/ads/banner_board.hpp"
 #include "sdk/ads/full_screen_ad.hpp"
@@ -50,6 +51,11 @@ nlohmann::ordered_json AdNetworks() {
   return state;
 }
 
+// The mediation inspector's snapshot, as `robocity ads` prints it.
+nlohmann::ordered_json Mediation() {
+  return nlohmann::ordered_json::parse(mediation::AdLayerSnapshot().dump());
+}
+
 }  // namespace
 
 void AddDebugSections() {
@@ -58,6 +64,7 @@ void AddDebugSections() {
   added = true;
   engine::DebugOverlay::AddSection("Configuration", Configuration);
   engine::DebugOverlay::AddSection("Ad networks", AdNetworks);
+  engine::DebugOverlay::AddSection("Mediation", Mediation);
 }
 
 }  // namespace app

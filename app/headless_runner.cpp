@@ -19,6 +19,7 @@
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/platform/trace.hpp"
+#include "engine/platform/wall_clock.hpp"
 #include "engine/scenario/scenario.hpp"
 #include "services/analytics_setup.hpp"
 
@@ -73,6 +74,7 @@ int RunGame(const RunOptions& options, FrameDriver* driver) {
     if (!engine::Trace::Open(options.trace, &error)) return Fail(error);
   }
 
+  if (options.now) engine::WallClock::Fix(*options.now);
   if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
   // Settings and the analytics journal live in the writable data folder; a store that cannot
   // be opened leaves the run on in-memory settings (with an error line), as a damaged one does.

@@ -13,6 +13,7 @@
 #include "engine/io/player_prefs.hpp"
 #include "engine/math/random.hpp"
 #include "engine/platform/application.hpp"
+#include "engine/platform/wall_clock.hpp"
 #include "engine/replay/session_recording.hpp"
 #include "sdk/ads/ad_networks.hpp"
 #include "sdk/android/package_manager.hpp"
@@ -38,6 +39,13 @@ std::string ReachabilityName() {
       return name;
   }
   return "lan";
+}
+
+std::string WallClockText(const engine::LocalTime& t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
+  return text;
 }
 
 json SettingOf(const engine::PlayerPrefs::Entry& entry) {
@@ -76,7 +84,8 @@ json StartState(const RunOptions& options) {
                 {"scene", options.scene},
                 {"build_list", options.buildList},
                 {"ad_profile", nullptr},
-                {"settings", Settings()}};
+                {"settings", Settings()},
+                {"wall_clock", WallClockText(engine::WallClock::Now())}};
   for (const std::string& package : sdk::android::PackageManager::Installed()) {
     start["installed"].push_back(package);
   }
@@ -173,6 +182,9 @@ std::string CheckStart(const json& start) {
   if (!engine::ParseRuntimePlatform(start["platform"].get<std::string>())) return "\"platform\"";
   if (!engine::ParseNetworkReachability(start["reachability"].get<std::string>()))
     return "\"reachability\"";
+  if (!start.contains("wall_clock") || !start["wall_clock"].is_string() ||
+      !engine::WallClock::ParseDateTime(start["wall_clock"].get<std::string>()))
+    return "\"wall_clock\"";
   if (!start.contains("installed") || !start["installed"].is_array()) return "\"installed\"";
   for (const json& package : start["installed"]) {
     if (!package.is_string()) return "\"installed\"";
@@ -228,6 +240,8 @@ int RunReplay(const RunOptions& given) {
   options.seconds.reset();
   options.scene = start["scene"].get<std::string>();
   options.buildList = start["build_list"].get<std::string>();
+  // The wall clock stands at the recorded start; what the game read later was not recorded.
+  options.now = engine::WallClock::ParseDateTime(start["wall_clock"].get<std::string>());
   engine::Application::SetPlatform(
       *engine::ParseRuntimePlatform(start["platform"].get<std::string>()));
   engine::Application::SetInternetReachability(

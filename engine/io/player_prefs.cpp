@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "engine/platform/log.hpp"
+#include "engine/platform/trace.hpp"
 
 namespace engine {
 namespace {
@@ -398,26 +399,37 @@ std::string PlayerPrefs::GetString(std::string_view key, std::string def) {
 }
 
 void PlayerPrefs::SetInt(std::string_view key, int value) {
-  PrefsState& state = State();
-  std::lock_guard lock(state.mutex);
-  state.Current().Set(key, PrefType::Int,
-                      [value](sqlite3_stmt* statement) { sqlite3_bind_int(statement, 3, value); });
+  {
+    PrefsState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.Current().Set(key, PrefType::Int, [value](sqlite3_stmt* statement) {
+      sqlite3_bind_int(statement, 3, value);
+    });
+  }
+  Trace::Event({{"event", "setting"}, {"key", key}, {"int", value}});
 }
 
 void PlayerPrefs::SetFloat(std::string_view key, float value) {
-  PrefsState& state = State();
-  std::lock_guard lock(state.mutex);
-  state.Current().Set(key, PrefType::Float, [value](sqlite3_stmt* statement) {
-    sqlite3_bind_double(statement, 3, static_cast<double>(value));
-  });
+  {
+    PrefsState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.Current().Set(key, PrefType::Float, [value](sqlite3_stmt* statement) {
+      sqlite3_bind_double(statement, 3, static_cast<double>(value));
+    });
+  }
+  Trace::Event({{"event", "setting"}, {"key", key}, {"float", value}});
 }
 
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
-  PrefsState& state = State();
-  std::lock_guard lock(state.mutex);
-  state.Current().Set(key, PrefType::String, [value](sqlite3_stmt* statement) {
-    sqlite3_bind_text(statement, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-  });
+  {
+    PrefsState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.Current().Set(key, PrefType::String, [value](sqlite3_stmt* statement) {
+      sqlite3_bind_text(statement, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+    });
+  }
+  // Text settings may hold identifiers or keys: the trace says which was written, not what.
+  Trace::Event({{"event", "setting"}, {"key", key}, {"string_length", value.size()}});
 }
 
 bool PlayerPrefs::HasKey(std::string_view key) {

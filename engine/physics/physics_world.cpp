@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/time.hpp"
@@ -1094,6 +1096,15 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
   btVector3 to = Bt(origin + dir * length);
   RayCollector collector(*this, layers, HitsTriggers(triggers), all != nullptr);
   world_->rayTest(from, to, collector);
+  if (collector.hits.empty()) {
+    // The default cast can miss the face of a large box (a street-long slab) by centimetres
+    // near the ray's end; the GJK cast keeps its precision there, so a short ground probe asks
+    // it before it reports nothing.
+    RayCollector again(*this, layers, HitsTriggers(triggers), all != nullptr);
+    again.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    world_->rayTest(from, to, again);
+    collector.hits = std::move(again.hits);
+  }
   if (collector.hits.empty()) return false;
   auto convert = [&](const RayCollector::Hit& h) {
     RaycastHit out;

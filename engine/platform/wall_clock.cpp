@@ -53,4 +53,22 @@ std::optional<LocalTime> WallClock::ParseTimeOfDay(const std::string& text) {
   return time;
 }
 
+std::optional<LocalTime> WallClock::ParseDateTime(const std::string& text) {
+  LocalTime time;
+  char separator = 0;
+  char rest = 0;
+  int matched = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%d:%d:%d%c", &time.year, &time.month,
+                            &time.day, &separator, &time.hour, &time.minute, &time.second, &rest);
+  if (matched != 7 || (separator != 'T' && separator != ' ')) return std::nullopt;
+  static constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (time.year < 1970 || time.month < 1 || time.month > 12) return std::nullopt;
+  const bool leap = (time.year % 4 == 0 && time.year % 100 != 0) || time.year % 400 == 0;
+  const int days = kDaysInMonth[time.month - 1] + (time.month == 2 && leap ? 1 : 0);
+  if (time.day < 1 || time.day > days) return std::nullopt;
+  auto timeOfDay = ParseTimeOfDay(std::to_string(time.hour) + ":" + std::to_string(time.minute) +
+                                  ":" + std::to_string(time.second));
+  if (!timeOfDay) return std::nullopt;
+  return time;
+}
+
 }  // namespace engine

@@ -28,6 +28,8 @@ class WallClock {
 
   // "H:M:S" with hours 0..23 and minutes and seconds 0..59; nullopt for anything else.
   [[nodiscard]] static std::optional<LocalTime> ParseTimeOfDay(const std::string& text);
+  // "YYYY-MM-DDTHH:MM:SS" (or a space for the T), a real calendar date; nullopt for anything else.
+  [[nodiscard]] static std::optional<LocalTime> ParseDateTime(const std::string& text);
 };
 
 }  // namespace engine

@@ -6,10 +6,38 @@
 #include <cstdlib>
 #include <string_view>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <sanitizer/lsan_interface.h>
+
+#include <fstream>
+#endif
+
 namespace engine {
 namespace {
 
 Window* g_current = nullptr;
+
+// The display and GL libraries keep a few allocations for the life of the process (D-Bus, the
+// driver loaded at context creation); sanitizer builds are told they are not the game's leaks.
+// The GL driver's own threads keep theirs too; the driver stays loaded to the end, so the leak
+// report can name it (and the debug preset's suppressions leave it out).
+struct SystemAllocations {
+#if defined(__SANITIZE_ADDRESS__)
+  SystemAllocations() {
+    __lsan_disable();
+  }
+  ~SystemAllocations() {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+      auto at = line.find('/');
+      if (at == std::string::npos || line.find("_dri.so") == std::string::npos) continue;
+      (void)dlopen(line.substr(at).c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+    __lsan_enable();
+  }
+#endif
+};
 
 // SDL falls back to drivers that draw nowhere when there is no display; a game window there
 // would be invisible, so those count as "no display" unless asked for by name.
@@ -24,6 +52,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     error = "a window is already open";
     return nullptr;
   }
+  SystemAllocations systemAllocations;
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   auto set = [](const char* name) {
     const char* value = std::getenv(name);

@@ -298,6 +298,14 @@ void RegisterScenarioSteps() {
       "\"Type.Method\" or {\"object\": PATH, \"method\": \"Type.Method\"}, \"arg\": V: call "
       "a registered method",
       Call);
+  Scenario::RegisterAction(
+      "now", "\"YYYY-MM-DDTHH:MM:SS\": fix the wall clock's local date and time",
+      [](const ScenarioStep& step, Scenario&) {
+        const std::string text = TextOf(step.argument, "now");
+        auto at = WallClock::ParseDateTime(text);
+        if (!at) throw ScenarioFailure("expected a local date and time, got \"" + text + "\"");
+        WallClock::Fix(*at);
+      });
   Scenario::RegisterAction("pause", "true|false|\"H:M:S\": application pause (false resumes)",
                            [](const ScenarioStep& step, Scenario&) { SendPause(step, true); });
   Scenario::RegisterAction("resume", "true|\"H:M:S\": application resume",

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/time.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/physics/rigidbody.hpp"
@@ -28,6 +29,11 @@ class KitsTest : public enginetest::EngineTest {
     EngineTest::TearDown();
   }
 
+  // Frames until `s` more seconds of game time have passed.
+  static void Seconds(double s) {
+    const double until = engine::Time::time() + s - 1e-6;
+    while (engine::Time::time() < until) Frames(1);
+  }
   // A canvas drawn 1:1 on the 1280 x 720 screen.
   static engine::GameObject* Canvas() {
     auto* go = engine::GameObject::Create("Canvas");

@@ -23,6 +23,7 @@ using OrvAdSdk::AdIDs;
 using OrvAdSdk::KestrovaAds;
 
 const fs::path kAssets = fs::path(ROBOCITY_SOURCE_DIR) / "assets";
+const fs::path kBuiltAssets = fs::path(ROBOCITY_BINARY_DIR) / "app" / "assets";
 constexpr const char* kUnityLine = "unity Func Called . . . . .";
 
 class AdCallHelpers : public ManagerTest {
@@ -167,9 +168,10 @@ class AdsStartPanel : public ManagerTest {
  protected:
   void SetUp() override {
     ManagerTest::SetUp();
+    // The game's build list beside the executable, whose later scenes the build generates.
     engine::SceneManager::SetBuildList(
-        engine::BuildList::Load((kAssets / "build_list.json").string()));
-    engine::Templates::SetFolder((kAssets / "templates").string());
+        engine::BuildList::Load((kBuiltAssets / "build_list.json").string()));
+    engine::Templates::SetFolder((kBuiltAssets / "templates").string());
     StartAdapters(kNothingFills);
     AGameUtils::state.PRODUCT_NAME = "Robocity";
     AGameUtils::state.MORE_APPS_DN = "Maker Games";

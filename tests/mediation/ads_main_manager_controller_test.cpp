@@ -134,12 +134,11 @@ TEST_F(InterstitialPlacements, RotationFromAFreshStartShowsTheAudienceNetworkThe
 
 TEST_F(InterstitialPlacements, RotationWithNothingLoadedCapsItsMissesAndFallsBackOnce) {
   struct Row {
-    void (AdsMainManagerController::*placement)();
+    bool exit;
     int audienceLoads;
     int admobLoads;
   };
-  const Row rows[] = {{&AdsMainManagerController::Load_Instertitial_Selection_Ad, 2, 2},
-                      {&AdsMainManagerController::Load_Instertitial, 2, 0}};
+  const Row rows[] = {{false, 2, 2}, {true, 2, 0}};
   KestrovaAds::state.Ad_RoundRobin = true;
   StartAdapters(kNothingFills);
   int calls = 0;
@@ -149,7 +148,11 @@ TEST_F(InterstitialPlacements, RotationWithNothingLoadedCapsItsMissesAndFallsBac
     manager->lastattempt = 0;
     const int fbBefore = RequestCount(Network::Audience, Format::Interstitial);
     const int admobBefore = RequestCount(Network::AdMob, Format::Interstitial);
-    (manager->*row.placement)();
+    if (row.exit) {
+      manager->Load_Instertitial();
+    } else {
+      manager->Load_Instertitial_Selection_Ad();
+    }
     EXPECT_EQ(manager->count_Network, 12 * calls);
     EXPECT_EQ(manager->max_attempt, 0);
     EXPECT_EQ(RequestCount(Network::Audience, Format::Interstitial) - fbBefore, row.audienceLoads);

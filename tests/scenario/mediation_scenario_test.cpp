@@ -59,7 +59,10 @@ TEST_F(SplashScenario, TheSplashPlacementShowsTheOnlyNetworkThatFills) {
     expected.push_back("facebook Func Called . . . . .");
   }
   expected.insert(expected.end(), {"Admob Func Called . . . . .", "facebook Func Called . . . . .",
-                                   "event ADShow Facebook", "audience show", "audience close"});
+                                   "event ADShow Facebook", "audience show", "audience close",
+                                   // then the main menu asks for its banner, which only the
+                                   // Audience Network fills
+                                   "event ADShow Banner Facebook"});
   EXPECT_EQ(SplashAdStory(run), expected) << run.output;
   EXPECT_TRUE(run.SceneTime("MainMenu"));
   EXPECT_EQ(run.LogCount("Ads Not Initialized", true), 0);

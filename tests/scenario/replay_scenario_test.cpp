@@ -75,7 +75,8 @@ class RecordedSession : public SplashScenario {
 };
 
 TEST_F(RecordedSession, ARecordedRunReplaysToTheSameTraceAndAMissingInputDivergesWhereItWasDue) {
-  const fs::path recording = Record(ConsentToMenu(), 30.0, "played");
+  // The menu comes 1 s after the splash's 25 s timer; the run ends just after it.
+  const fs::path recording = Record(ConsentToMenu(), 27.5, "played");
   const GameRun played{"", [&] {
                          std::vector<json> trace;
                          for (const std::string& line : Lines(scratch / "played.jsonl"))

@@ -43,9 +43,10 @@ class WindowScenario : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(xvfb.display().empty()) << "Xvfb could not be started";
+    // Unique per process: other checkouts may run the same test at the same time.
     data = fs::temp_directory_path() /
-           ("robocity_window_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("robocity_window_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(data);
     fs::create_directories(data);
     fs::create_directories(kShots);
@@ -135,8 +136,10 @@ TEST_F(WindowScenario, ANewcomerClicksThroughConsentAndTheSplashIntoTheMenu) {
                                                                   {"28.5", "5-menu.png"}};
   std::string args = "--dt 0.05 --seconds 28.6 --streaming-assets " + sample.shipped.string() +
                      " --script " + Script().string();
-  for (const auto& [at, file] : shots)
+  for (const auto& [at, file] : shots) {
+    fs::remove(kShots / file);  // no picture of an earlier run may pass for this one's
     args += " --screenshot " + at + "=" + (kShots / file).string();
+  }
   Outcome run = Play(args);
   // The script's own checks (consent stored, splash, outcome G, main menu) passed with clicks
   // that went through the hit test.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "engine/animation/animator.hpp"
@@ -7,6 +8,7 @@
 #include "engine/data/build_list.hpp"
 #include "engine/data/scene_manager.hpp"
 #include "engine/data/templates.hpp"
+#include "engine/platform/application.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
@@ -22,20 +24,37 @@ using engine::GameObject;
 using engine::SceneManager;
 using startuptest::kSources;
 
+const std::filesystem::path kBuilt = std::filesystem::path(ROBOCITY_BINARY_DIR) / "app" / "assets";
+
 class GameScenes : public startuptest::StartupTest {
  protected:
   void SetUp() override {
     StartupTest::SetUp();
-    SceneManager::SetBuildList(engine::BuildList::Load((kSources / "build_list.json").string()));
-    engine::Templates::SetFolder((kSources / "templates").string());
+    // The assets beside the executable: the sources and the scenes the build generates.
+    SceneManager::SetBuildList(engine::BuildList::Load((kBuilt / "build_list.json").string()));
+    engine::Templates::SetFolder((kBuilt / "templates").string());
   }
 };
 
 // The game's build list keeps the order the rest of the game loads scenes by.
 TEST_F(GameScenes, EveryBuildSceneLoadsCleanly) {
-  const char* names[] = {"Consent", "Splash", "GifAd", "PictureAd", "MainMenu", "AdsStart"};
-  ASSERT_EQ(SceneManager::sceneCountInBuildSettings(), 6);
-  for (int index = 0; index < 6; ++index) {
+  const char* names[] = {"Consent",
+                         "Splash",
+                         "GifAd",
+                         "PictureAd",
+                         "MainMenu",
+                         "mode selection_223",
+                         "level selection_223",
+                         "mission selection",
+                         "PrewScene",
+                         "Gameplay",
+                         "The City 1",
+                         "AdsStart"};
+  const int count = static_cast<int>(std::size(names));
+  // No ad layer runs here (the splash starts it): offline, the screens' ad glue stays idle.
+  engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
+  ASSERT_EQ(SceneManager::sceneCountInBuildSettings(), count);
+  for (int index = 0; index < count; ++index) {
     SCOPED_TRACE(names[index]);
     SceneManager::LoadNow(index);
     Frames(3);
@@ -72,6 +91,7 @@ TEST_F(GameScenes, SplashHoldsThePiecesItsControllerDrives) {
 TEST_F(GameScenes, MainMenuShowsThePrivacyPanelWithItsConsentControls) {
   engine::PlayerPrefs::SetInt("ConsentAd", 1);
   AdsConsentFirstController::state.firstcount = 1;  // the consent scene ran earlier in this process
+  engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
   SceneManager::LoadNow(4);
   Frames(3);
   auto* privacy = GameObject::Find("Canvas/PrivacyPanel");

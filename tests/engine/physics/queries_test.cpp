@@ -213,3 +213,19 @@ TEST_F(QueriesTest, ARobotBodyCrouchesOnItsCapsuleAndChangesLayerAtRunTime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QueriesTest, ShortRaysFindTheTopOfAStreetLongSlabEverywhere) {
+  // A character's ground probe: 0.1 m above a 400 m slab, reaching 0.12 m down.
+  StaticBox("Street", {0, -0.5f, 0}, {400, 1, 400});
+  int missed = 0;
+  for (int i = 0; i < 200; ++i) {
+    const Vector3 origin{0.37f * static_cast<float>(i) - 30.0f, 0.1f,
+                         0.61f * static_cast<float>(i)};
+    if (!Physics::Raycast(origin, Vector3::down(), 0.12f)) ++missed;
+  }
+  EXPECT_EQ(missed, 0);
+}
+
+}  // namespace

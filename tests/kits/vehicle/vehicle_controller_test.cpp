@@ -26,7 +26,6 @@ class VehicleTest : public kitstest::KitsTest {
     car->readInput = false;
     return car;
   }
-  static void Seconds(float s) { Frames(static_cast<int>(std::lround(s * 50.0f))); }
   // Heading about the vertical, degrees from +z towards +x.
   static float Heading(const VehicleController& car) {
     Vector3 f = car.transform()->forward();
@@ -56,7 +55,7 @@ TEST_F(VehicleTest, AcceleratesStraightShiftsUpThenBrakesToAStop) {
     Frames(1);
     ++frames;
   }
-  EXPECT_LT(frames, 300);  // well under 6 s from over 15 m/s
+  EXPECT_LT(frames, 300);  // well under 5 s from over 15 m/s
   EXPECT_GT(car->transform()->position().z, from);
   car->Drive(0.0f, 0.0f, true);
   Seconds(2.0f);
@@ -69,8 +68,9 @@ TEST_F(VehicleTest, SteersTheWayItIsToldAndReversesWhenStopped) {
   auto* car = Car({0, 1.0f, 0});
   Seconds(0.5f);
   car->Drive(0.5f, 1.0f, false);
-  Seconds(4.0f);
+  Seconds(2.5f);
   EXPECT_GT(Heading(*car), 45.0f);
+  EXPECT_LT(Heading(*car), 180.0f);
   EXPECT_GT(car->transform()->position().x, 1.0f);
   EXPECT_EQ(car->groundedWheels(), 4);
 

@@ -1,0 +1,36 @@
+#include "kits/traffic/lane_graph.hpp"
+
+#include "engine/core/registry.hpp"
+
+namespace kits {
+
+ROBOCITY_REGISTER(TrafficLaneGraph, t) {
+  t.Field("nodes", &TrafficLaneGraph::nodes)
+      .Field("nodeJunction", &TrafficLaneGraph::nodeJunction)
+      .Field("edgeFrom", &TrafficLaneGraph::edgeFrom)
+      .Field("edgeTo", &TrafficLaneGraph::edgeTo)
+      .Field("junctions", &TrafficLaneGraph::junctions);
+}
+
+bool TrafficLaneGraph::Consistent() const {
+  auto node = [&](int i) { return i >= 0 && i < static_cast<int>(nodes.size()); };
+  if (edgeFrom.size() != edgeTo.size() || nodeJunction.size() != nodes.size()) return false;
+  for (std::size_t e = 0; e < edgeFrom.size(); ++e) {
+    if (!node(edgeFrom[e]) || !node(edgeTo[e])) return false;
+  }
+  for (int junction : nodeJunction) {
+    if (junction < -1 || junction >= static_cast<int>(junctions.size())) return false;
+  }
+  return true;
+}
+
+std::vector<std::vector<int>> TrafficLaneGraph::Outgoing() const {
+  if (!Consistent()) return {};
+  std::vector<std::vector<int>> out(nodes.size());
+  for (std::size_t e = 0; e < edgeFrom.size(); ++e) {
+    out[static_cast<std::size_t>(edgeFrom[e])].push_back(static_cast<int>(e));
+  }
+  return out;
+}
+
+}  // namespace kits

@@ -1,0 +1,27 @@
+// TrafficLaneGraph: the lanes cars drive on, as scene data. Nodes are points on the street; an
+// edge is a stretch a car drives from one node to the next (along a lane, or across a junction).
+// A node with a junction index is where a car waits for its turn before that junction.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/math/math.hpp"
+
+namespace kits {
+
+class TrafficLaneGraph : public engine::Component {
+ public:
+  std::vector<engine::Vector3> nodes;
+  std::vector<int> nodeJunction;  // -1: no junction ahead
+  std::vector<int> edgeFrom;
+  std::vector<int> edgeTo;
+  std::vector<engine::Vector3> junctions;
+
+  // Edges leaving each node, in edge order; empty when the lists do not fit together.
+  [[nodiscard]] std::vector<std::vector<int>> Outgoing() const;
+  // True when every edge names two existing nodes and every junction index exists.
+  [[nodiscard]] bool Consistent() const;
+};
+
+}  // namespace kits

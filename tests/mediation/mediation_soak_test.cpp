@@ -1,0 +1,203 @@
+// Soak run of the mediation layer: two hours of virtual time cycling the game's ad moments
+// (pause, results, exit, banners, rewarded videos) on simulated networks that fill or fail at
+// random, answer late and whose viewers watch, skip or close, with a fixed seed. After every
+// moment the run checks what must never drift: rewards against finished videos, the time scale
+// after each close, the event subscribers, the answers the networks have queued (an adapter that
+// replaces a loading ad drops the old one's answer, so a request storm shows there), and the
+// failure line.
+// Until house ads take part here the GIF and picture lists stay empty (the fallback shows
+// nothing) and a test subscriber stands in for the screens' `crossbtn` handler.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "engine/data/templates.hpp"
+#include "manager_fixture.hpp"
+#include "mediation/ad_calling_helper.hpp"
+#include "mediation/ad_load_warning.hpp"
+
+namespace mediationtest {
+namespace {
+
+using AdType = AdsMainManagerController::AdType;
+using OrvAdSdk::KestrovaAds;
+using sdk::ads::FullScreenAd;
+
+constexpr double kSoakSeconds = 2 * 60 * 60;
+// Waiting answers the networks may have queued at once; a request storm would pass it.
+constexpr std::size_t kPendingLimit = 24;
+
+constexpr const char* kSoakProfile = R"({
+  "admob": {"fill": 0.45, "latency": [0.2, 6.0], "duration": 4,
+            "interstitial": {"viewer": "close", "after": 2}},
+  "audience": {"fill": 0.5, "latency": [0.2, 9.0], "duration": 4,
+               "interstitial": {"viewer": "close", "after": 3}},
+  "unityads": {"fill": 0.4, "latency": [0.5, 12.0], "duration": 4,
+               "interstitial": {"viewer": "skip", "after": 1}}})";
+
+constexpr const char* kViewers[] = {"watch", "skip", "close"};
+
+class MediationSoak : public ManagerTest {
+ protected:
+  void SetUp() override {
+    ManagerTest::SetUp();
+    engine::Templates::SetFolder(
+        (std::filesystem::path(ROBOCITY_SOURCE_DIR) / "assets" / "templates").string());
+    engine::Debug::ClearSinks();  // hours of log lines: only the failure line is counted
+    engine::Debug::AddSink(failures);
+    sdk::ads::AdNetworks::Seed(20261224);
+    StartAdapters(kSoakProfile);
+    adManager->AddComponent<AdCallingHelper>();
+    Frames(1);
+    Order(0, "admob,fb,unityad");
+    Order(1, "admob,fb,unityad");
+    Order(2, "fb,unityad");
+    Order(3, "admob,fb");
+    Order(4, "admob,unityad,fb");
+    eventListener = sdk::analytics::AnalyticsJournal::AddListener(
+        [this](const sdk::analytics::JournalEntry& entry) {
+          if (entry.service == sdk::analytics::kEventsService) ++events[entry.name];
+        });
+  }
+  void TearDown() override {
+    sdk::analytics::AnalyticsJournal::RemoveListener(eventListener);
+    engine::Templates::Clear();
+    ManagerTest::TearDown();
+  }
+
+  // Takes in the journal since the last look: requests, shows and finished videos.
+  void ReadJournal() {
+    for (const auto& entry : AdJournal::Entries()) {
+      if (entry.op == "request") {
+        ++requests;
+      } else if (entry.op == "show") {
+        ++shows[std::string(sdk::ads::NameOf(entry.network)) + " " +
+                std::string(sdk::ads::NameOf(entry.format))];
+      } else if (entry.op == "reward") {
+        ++finishedVideos;
+      }
+    }
+    AdJournal::Reset();
+  }
+
+  // Runs the frames of one moment; whenever a full-screen ad leaves the screen the time scale is
+  // what it was when the ad came up.
+  void RunMoment(double seconds) {
+    const double end = engine::Time::unscaledTime() + seconds;
+    bool showing = FullScreenAd::IsShowing();
+    float scaleAtShow = engine::Time::timeScale();
+    while (engine::Time::unscaledTime() < end) {
+      engine::Engine::Step();
+      const bool now = FullScreenAd::IsShowing();
+      if (now && !showing) scaleAtShow = engine::Time::timeScale();
+      if (!now && showing) {
+        ++closes;
+        ASSERT_EQ(engine::Time::timeScale(), scaleAtShow)
+            << "after a close at " << engine::Time::unscaledTime();
+      }
+      showing = now;
+    }
+  }
+
+  void Interstitial(AdType type, float timeScale) {
+    engine::Time::SetTimeScale(timeScale);
+    AdLoadWarning::Instance()->CallAdWarning(type);
+    RunMoment(12);
+    engine::Time::SetTimeScale(1.0f);  // the screen's own resume
+  }
+
+  void Banner() {
+    manager->Load_Banner_Ad();
+    RunMoment(8);
+    manager->hide_Banner();
+    manager->hide_Banner();
+  }
+
+  void RewardedVideo() {
+    const char* viewer = kViewers[static_cast<int>(sdk::ads::AdNetworks::Draw() * 3)];
+    const std::string fragment =
+        std::string(R"({"rewarded": {"viewer": ")") + viewer + R"(", "after": 1.5}})";
+    sdk::ads::AdNetworks::MergeProfile(
+        nlohmann::json::parse(std::string(R"({"admob": )") + fragment + R"(, "audience": )" +
+                              fragment + R"(, "unityads": )" + fragment + "}"),
+        "soak");
+    // The reward caller replaces its subscriber before every video.
+    AdsMainManagerController::removeall_rewardevent();
+    AdsMainManagerController::state.videocomplete.Add(
+        [this](const engine::Object*, const ManagerEvent::Args&) { ++rewards; });
+    manager->loadReward_VideoAd();
+    RunMoment(14);
+  }
+
+  std::shared_ptr<engine::CaptureLogSink> failures = std::make_shared<engine::CaptureLogSink>();
+  int eventListener = 0;
+  int requests = 0;
+  std::map<std::string, int> shows;
+  std::map<std::string, int> events;
+  int finishedVideos = 0;
+  int rewards = 0;
+  int closes = 0;
+};
+
+TEST_F(MediationSoak, HoursOfAdMomentsKeepRewardsTimeScaleSubscribersAndLoadsInBounds) {
+  int moments = 0;
+  int crossCalls = 0;
+  while (engine::Time::unscaledTime() < kSoakSeconds) {
+    // The screen of this moment subscribes to the house-ad cross and leaves again.
+    const int cross = AdsMainManagerController::state.crossbtn.Add(
+        [&](const engine::Object*, const ManagerEvent::Args&) { ++crossCalls; });
+    KestrovaAds::state.Ad_RoundRobin = sdk::ads::AdNetworks::Draw() < 0.5;
+    KestrovaAds::state.BannerAd_RoundRobin = sdk::ads::AdNetworks::Draw() < 0.5;
+    KestrovaAds::state.VideoAd_RoundRobin = sdk::ads::AdNetworks::Draw() < 0.5;
+    switch (static_cast<int>(sdk::ads::AdNetworks::Draw() * 5)) {
+      case 0:
+        Interstitial(AdType::SELECTION, 0.0f);  // pause
+        break;
+      case 1:
+        Interstitial(AdType::GP, 0.0f);  // results
+        break;
+      case 2:
+        Interstitial(AdType::EXIT, 1.0f);
+        break;
+      case 3:
+        Banner();
+        break;
+      default:
+        RewardedVideo();
+        break;
+    }
+    if (HasFatalFailure()) return;
+    AdsMainManagerController::state.crossbtn.Remove(cross);
+    ++moments;
+    ReadJournal();
+
+    ASSERT_EQ(rewards, finishedVideos) << "moment " << moments;
+    ASSERT_LE(AdsMainManagerController::state.videocomplete.count(), 1u);
+    ASSERT_EQ(AdsMainManagerController::state.crossbtn.count(), 0u);
+    ASSERT_LE(sdk::ads::AdNetworks::pending(), kPendingLimit) << "moment " << moments;
+    ASSERT_EQ(failures->Count("Ads Not Initialized"), 0) << "moment " << moments;
+  }
+
+  // The figures of the run, for the record.
+  std::printf("soak: %.0f s of virtual time in %ld frames\n", engine::Time::unscaledTime(),
+              static_cast<long>(engine::Time::frameCount()));
+  std::printf(
+      "soak: %d moments, %d requests, %d full-screen closes, %d videos finished, %d rewards\n",
+      moments, requests, closes, finishedVideos, rewards);
+  for (const auto& [what, count] : shows) std::printf("soak: shows %s %d\n", what.c_str(), count);
+  for (const char* name :
+       {"ADShow Admob", "ADShow Facebook", "ADShow UnityAD", "ADShow Not AT ALL", "First Banner",
+        "NotATALL Banner", "First RewardVideo Call", "RewardVideo StartApp", "Video Reward"}) {
+    std::printf("soak: event %s %d\n", name, events[name]);
+  }
+  EXPECT_GT(moments, 400);
+  EXPECT_GT(finishedVideos, 0);
+  EXPECT_GT(events["ADShow Not AT ALL"], 0);
+  EXPECT_EQ(crossCalls, 0);
+}
+
+}  // namespace
+}  // namespace mediationtest

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <queue>
+#include <string>
+#include <vector>
+
+#include "engine/data/scene_file.hpp"
+#include "engine/data/scene_loader.hpp"
+#include "tests/tools/child_process.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class CityGeneratorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("city_generator_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  testtools::ProcessResult Generate(const std::vector<std::string>& args) {
+    return testtools::Run(testtools::ToolPath("city-generator"), args, "");
+  }
+  fs::path Made(const std::string& seed, const std::string& name) {
+    fs::path out = dir_ / name;
+    auto result = Generate({"--seed", seed, "--out", out.string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    return out;
+  }
+
+  fs::path dir_;
+};
+
+struct Rect {
+  double x0, z0, x1, z1;
+  [[nodiscard]] bool Holds(double x, double z) const {
+    return x > x0 && x < x1 && z > z0 && z < z1;
+  }
+  [[nodiscard]] bool Inside(const Rect& outer) const {
+    return x0 >= outer.x0 && x1 <= outer.x1 && z0 >= outer.z0 && z1 <= outer.z1;
+  }
+};
+
+Rect Footprint(const json& object) {
+  const json& p = object["transform"]["position"];
+  const json& s = object["transform"]["scale"];
+  double x = p[0], z = p[2], w = s[0], d = s[2];
+  return {x - w / 2, z - d / 2, x + w / 2, z + d / 2};
+}
+
+const json& Child(const json& object, const std::string& name) {
+  for (const json& child : object["children"]) {
+    if (child["name"] == name) return child;
+  }
+  ADD_FAILURE() << "no child " << name;
+  static const json none = json::object();
+  return none;
+}
+
+TEST_F(CityGeneratorTest, OneSeedGivesTheSameBytesAnotherSeedAnotherCity) {
+  std::string first = ReadFile(Made("7", "a.json"));
+  std::string again = ReadFile(Made("7", "b.json"));
+  std::string other = ReadFile(Made("8", "c.json"));
+  ASSERT_GT(first.size(), 1000u);
+  EXPECT_TRUE(first == again);
+  EXPECT_FALSE(first == other);
+}
+
+// The city is a loadable scene whose buildings stand inside their blocks, whose spawn points and
+// lane nodes are not inside a building, and whose lanes let a car reach every lane from any other.
+TEST_F(CityGeneratorTest, CityLoadsWithBuildingsOffTheStreetsAndConnectedLanes) {
+  fs::path file = Made("3", "city.json");
+  engine::TemplateLibrary templates;
+  engine::SceneFile scene = engine::ReadSceneFile(file.string(), templates);
+  EXPECT_NO_THROW(engine::SceneLoader::Check(scene, templates));
+
+  json data = json::parse(ReadFile(file));
+  const json& city = data["objects"][0];
+  std::vector<Rect> blocks;
+  for (const json& sidewalk : Child(city, "Sidewalks")["children"]) {
+    blocks.push_back(Footprint(sidewalk));
+  }
+  std::vector<Rect> buildings;
+  for (const json& building : Child(city, "Buildings")["children"]) {
+    buildings.push_back(Footprint(building));
+    bool onBlock = false;
+    for (const Rect& block : blocks) onBlock = onBlock || buildings.back().Inside(block);
+    EXPECT_TRUE(onBlock) << building["name"];
+    double height = building["transform"]["scale"][1];
+    EXPECT_GT(height, 5.0);
+  }
+  ASSERT_FALSE(buildings.empty());
+  EXPECT_FALSE(Child(city, "Parks")["children"].empty());
+
+  auto outsideBuildings = [&](double x, double z) {
+    for (const Rect& b : buildings) {
+      if (b.Holds(x, z)) return false;
+    }
+    return true;
+  };
+  for (const char* group : {"RobotSpawnPoints", "PoliceSpawnPoints", "PedestrianWaypoints"}) {
+    const json& spots = Child(city, group)["children"];
+    EXPECT_FALSE(spots.empty()) << group;
+    for (const json& spot : spots) {
+      const json& p = spot["transform"]["position"];
+      EXPECT_TRUE(outsideBuildings(p[0], p[2])) << spot["name"];
+    }
+  }
+
+  const json& lanes = Child(city, "TrafficLanes")["components"][0]["fields"];
+  const json& nodes = lanes["nodes"];
+  std::vector<std::vector<int>> next(nodes.size());
+  for (std::size_t e = 0; e < lanes["edgeFrom"].size(); ++e) {
+    next[lanes["edgeFrom"][e].get<std::size_t>()].push_back(lanes["edgeTo"][e].get<int>());
+  }
+  for (std::size_t n = 0; n < nodes.size(); ++n) {
+    EXPECT_FALSE(next[n].empty()) << "lane node " << n << " is a dead end";
+    for (const Rect& block : blocks) {
+      EXPECT_FALSE(block.Holds(nodes[n][0], nodes[n][2])) << "lane node " << n << " on a block";
+    }
+  }
+  std::vector<bool> seen(nodes.size());
+  std::queue<int> open;
+  open.push(0);
+  seen[0] = true;
+  while (!open.empty()) {
+    int n = open.front();
+    open.pop();
+    for (int to : next[static_cast<std::size_t>(n)]) {
+      if (!seen[static_cast<std::size_t>(to)]) {
+        seen[static_cast<std::size_t>(to)] = true;
+        open.push(to);
+      }
+    }
+  }
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), true), static_cast<long>(nodes.size()));
+}
+
+TEST_F(CityGeneratorTest, BadOptionsAreRefusedAndLeaveNoFile) {
+  fs::path out = dir_ / "city.json";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"no seed", {"--out", out.string()}, "--seed"},
+      {"seed not a number", {"--seed", "abc", "--out", out.string()}, "--seed"},
+      {"no blocks", {"--seed", "1", "--blocks", "0", "--out", out.string()}, "blocks"},
+      {"unreadable objects",
+       {"--seed", "1", "--objects", (dir_ / "none.json").string(), "--out", out.string()},
+       "none.json"},
+  };
+  for (const Case& c : cases) {
+    auto result = Generate(c.args);
+    EXPECT_EQ(result.exitCode, 1) << c.name;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << c.name << ": " << result.err;
+    EXPECT_FALSE(fs::exists(out)) << c.name;
+  }
+}
+
+}  // namespace
