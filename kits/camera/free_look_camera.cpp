@@ -1,0 +1,82 @@
+#include "kits/camera/free_look_camera.hpp"
+
+#include <algorithm>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/core/time.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/input/input.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/physics/rigidbody.hpp"
+
+namespace kits {
+
+using engine::Mathf;
+using engine::Quaternion;
+using engine::Vector3;
+
+ROBOCITY_REGISTER(FreeLookCamera, t) {
+  t.Field("target", &FreeLookCamera::target)
+      .Field("cam", &FreeLookCamera::cam)
+      .Field("pivotOffset", &FreeLookCamera::pivotOffset)
+      .Field("distance", &FreeLookCamera::distance)
+      .Field("turnSpeed", &FreeLookCamera::turnSpeed)
+      .Field("tiltMin", &FreeLookCamera::tiltMin)
+      .Field("tiltMax", &FreeLookCamera::tiltMax)
+      .Field("collisionRadius", &FreeLookCamera::collisionRadius)
+      .Field("closestDistance", &FreeLookCamera::closestDistance)
+      .Field("lookXAxis", &FreeLookCamera::lookXAxis)
+      .Field("lookYAxis", &FreeLookCamera::lookYAxis)
+      .Field("readInput", &FreeLookCamera::readInput);
+}
+
+engine::Transform* FreeLookCamera::Camera() {
+  return cam.Get() != nullptr ? cam.Get() : transform();
+}
+
+void FreeLookCamera::Awake() {
+  Camera()->gameObject()->SetTag("MainCamera");
+}
+
+void FreeLookCamera::Orbit(float yawDegrees, float tiltDegrees) {
+  yaw_ = std::fmod(yaw_ + yawDegrees, 360.0f);
+  tilt_ = Mathf::Clamp(tilt_ + tiltDegrees, tiltMin, tiltMax);
+}
+
+void FreeLookCamera::LateUpdate() {
+  if (readInput) {
+    const float step = turnSpeed * engine::Time::deltaTime();
+    Orbit(engine::Input::GetAxis(lookXAxis) * step, -engine::Input::GetAxis(lookYAxis) * step);
+  }
+  Place();
+}
+
+void FreeLookCamera::Place() {
+  const engine::Transform* followed = target.Get();
+  if (followed == nullptr) return;
+  const Vector3 pivot = followed->position() + pivotOffset;
+  const Quaternion look = Quaternion::Euler(tilt_, yaw_, 0.0f);
+  const Vector3 back = look * Vector3::back();
+  float reach = distance;
+  // The nearest wall between the pivot and the camera, the followed body itself aside.
+  for (float from = 0.0f; from < reach;) {
+    engine::RaycastHit hit;
+    if (!engine::Physics::SphereCast(pivot + back * from, collisionRadius, back, hit, reach - from,
+                                     collisionLayers, engine::QueryTriggerInteraction::Ignore)) {
+      break;
+    }
+    const engine::Rigidbody* body = hit.collider ? hit.collider->attachedRigidbody() : nullptr;
+    if (body != nullptr && body->transform() == followed) {
+      from += hit.distance + collisionRadius;
+      continue;
+    }
+    reach = std::max(closestDistance, from + hit.distance);
+    break;
+  }
+  engine::Transform* camera = Camera();
+  camera->SetPositionAndRotation(pivot + back * reach, look);
+}
+
+}  // namespace kits

@@ -1,0 +1,55 @@
+// FreeLookCamera: a third-person camera rig. It follows `target` (its pivot `pivotOffset` above
+// the target), orbits it by the look axes (the aim stick or the mouse: "Mouse X" turns, "Mouse Y"
+// tilts within `tiltMin`..`tiltMax`) and stands `distance` behind the pivot, looking along the
+// orbit. A sphere of `collisionRadius` swept from the pivot out to the camera pulls the camera in
+// front of any building in between, so it never ends up inside a wall. The camera it places
+// (`cam`, else this object) is tagged "MainCamera".
+#pragma once
+
+#include <string>
+
+#include "engine/core/behaviour.hpp"
+#include "engine/core/layer_mask.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/math/math.hpp"
+
+namespace engine {
+class Transform;
+}
+
+namespace kits {
+
+class FreeLookCamera : public engine::Behaviour {
+ public:
+  engine::Ref<engine::Transform> target;
+  engine::Ref<engine::Transform> cam;
+  engine::Vector3 pivotOffset{0.0f, 1.6f, 0.0f};
+  float distance = 4.0f;
+  float turnSpeed = 90.0f;  // degrees per second at full stick
+  float tiltMin = -45.0f;
+  float tiltMax = 75.0f;
+  float collisionRadius = 0.25f;
+  float closestDistance = 0.3f;
+  // What the camera keeps clear of (the player's own layer is best left out).
+  engine::LayerMask collisionLayers{0xffffffffu & ~(1u << 2)};
+  std::string lookXAxis = "Mouse X";
+  std::string lookYAxis = "Mouse Y";
+  bool readInput = true;
+
+  // Turns the orbit by these angles (degrees) now.
+  void Orbit(float yawDegrees, float tiltDegrees);
+  [[nodiscard]] float yaw() const { return yaw_; }
+  [[nodiscard]] float tilt() const { return tilt_; }
+
+  void Awake() override;
+  void LateUpdate() override;
+  // Places the camera for the present target and orbit.
+  void Place();
+
+ private:
+  [[nodiscard]] engine::Transform* Camera();
+  float yaw_ = 0.0f;
+  float tilt_ = 15.0f;
+};
+
+}  // namespace kits

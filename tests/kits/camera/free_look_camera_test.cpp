@@ -1,0 +1,79 @@
+// The free-look rig orbits its target by the look axes and never leaves its camera inside a
+// building: on a scripted orbit round a box the camera stays outside it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/input/input.hpp"
+#include "kits/camera/free_look_camera.hpp"
+#include "tests/kits/kits_fixture.hpp"
+
+namespace {
+
+using engine::Vector3;
+
+class FreeLookTest : public kitstest::KitsTest {
+ protected:
+  void SetUp() override {
+    KitsTest::SetUp();
+    player = engine::GameObject::Create("Player");
+    auto* go = engine::GameObject::Create("Main Camera");
+    rig = go->AddComponent<kits::FreeLookCamera>();
+    rig->target = engine::Ref<engine::Transform>(player->transform());
+  }
+  [[nodiscard]] Vector3 CameraAt() const { return rig->transform()->position(); }
+  engine::GameObject* player = nullptr;
+  kits::FreeLookCamera* rig = nullptr;
+};
+
+TEST_F(FreeLookTest, InTheOpenItStandsItsDistanceBehindThePivotAndIsTheMainCamera) {
+  Frames(1);
+  EXPECT_TRUE(rig->gameObject()->CompareTag("MainCamera"));
+  const Vector3 pivot = rig->pivotOffset;
+  EXPECT_NEAR((CameraAt() - pivot).magnitude(), rig->distance, 1e-3f);
+  EXPECT_LT(CameraAt().z, 0.0f);  // behind, looking forward
+  EXPECT_GT(Vector3::Dot(rig->transform()->forward(), (pivot - CameraAt()).normalized()), 0.999f);
+}
+
+TEST_F(FreeLookTest, TheLookAxesOrbitAndTiltStaysInItsRange) {
+  engine::Input::SetAxis("Mouse X", 1.0f);
+  engine::Input::SetAxis("Mouse Y", -1.0f);
+  Seconds(1.0);
+  EXPECT_NEAR(rig->yaw(), rig->turnSpeed, 3.0f);
+  EXPECT_NEAR(rig->tilt(), rig->tiltMax, 1e-3f);
+  engine::Input::SetAxis("Mouse Y", 1.0f);
+  Seconds(3.0);
+  EXPECT_NEAR(rig->tilt(), rig->tiltMin, 1e-3f);
+}
+
+TEST_F(FreeLookTest, TheCameraNeverEndsInsideABoxOnAScriptedOrbit) {
+  // A block 3 m behind the player's pivot and beside it, and the ground below.
+  auto* block = StaticBox("Block", {1.5f, 2.0f, -3.0f}, {3, 4, 2});
+  Ground();
+  rig->readInput = false;
+  const Vector3 lo = block->transform()->position() - block->size * 0.5f;
+  const Vector3 hi = block->transform()->position() + block->size * 0.5f;
+  int pulledIn = 0;
+  for (int step = 0; step < 144; ++step) {
+    rig->Orbit(5.0f, step < 72 ? 1.0f : -1.5f);
+    Frames(1);
+    const Vector3 c = CameraAt();
+    const bool inside =
+        c.x > lo.x && c.x < hi.x && c.y > lo.y && c.y < hi.y && c.z > lo.z && c.z < hi.z;
+    EXPECT_FALSE(inside) << "step " << step << " at " << c.x << ", " << c.y << ", " << c.z;
+    EXPECT_GT(c.y, 0.0f) << "step " << step;  // nor under the ground
+    if ((c - rig->pivotOffset).magnitude() < rig->distance - 0.1f) ++pulledIn;
+  }
+  EXPECT_GT(pulledIn, 5);  // the block did stand in the way on part of the orbit
+}
+
+TEST_F(FreeLookTest, TheFollowedBodyDoesNotPullTheCameraIn) {
+  player->AddComponent<engine::CapsuleCollider>()->center = {0, 1, 0};
+  player->AddComponent<engine::Rigidbody>()->isKinematic = true;
+  rig->readInput = false;
+  rig->Orbit(0.0f, 40.0f);
+  Frames(2);
+  EXPECT_NEAR((CameraAt() - rig->pivotOffset).magnitude(), rig->distance, 1e-3f);
+}
+
+}  // namespace
