@@ -128,8 +128,11 @@ TEST_F(HeadlessRunTest, TwoRunsWithTheSameSeedAndDataFolderWriteTheSameTrace) {
   for (int run = 0; run < 2; ++run) {
     fs::remove_all(data);
     std::string trace = (dir / ("trace" + std::to_string(run) + ".jsonl")).string();
-    Result result = Run({"--headless", "--assets", assets, "--seconds", "20", "--seed", "5",
-                         "--data-dir", data.string(), "--script", script, "--trace", trace});
+    // No network: a configuration server another test runs on the sample port must not answer
+    // one run and not the other.
+    Result result =
+        Run({"--headless", "--assets", assets, "--seconds", "20", "--seed", "5", "--reachability",
+             "none", "--data-dir", data.string(), "--script", script, "--trace", trace});
     ASSERT_EQ(result.code, 0) << result.output;
     std::ifstream in(trace);
     traces.push_back({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});

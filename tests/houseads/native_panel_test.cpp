@@ -3,6 +3,10 @@
 #include "adsdk/ad_ids.hpp"
 #include "adsdk/kestrova_ads.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/data/build_list.hpp"
+#include "engine/data/scene_manager.hpp"
+#include "engine/data/templates.hpp"
+#include "engine/platform/application.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
@@ -177,6 +181,24 @@ TEST_F(NativePanel, ADialogPanelLocksTheScreensButtonsUntilItsAdIsShown) {
   // well before the 7-s limit.
   RunFor(3);
   EXPECT_TRUE(resume->interactable);
+}
+
+TEST_F(NativePanel, ItsTapLeadsToTheRewardedVideoScreenWhichLeadsBack) {
+  const std::string assets = std::string(ROBOCITY_SOURCE_DIR) + "/assets";
+  engine::SceneManager::SetBuildList(engine::BuildList::Load(assets + "/build_list.json"));
+  engine::Templates::SetFolder(assets + "/templates");
+  engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
+  NativeAdTest* area = Area(NativeAdtype::Simple, Adplacementtype::Pause);
+  area->NextScene();
+  Frames(2);
+  ASSERT_EQ(engine::SceneManager::GetActiveScene().name(), "RewardedVideoAdScene") << [&] {
+    std::string lines;
+    for (const auto& line : log->Lines()) lines += line.text + "\n";
+    return lines;
+  }();
+  engine::GameObject::Find("Canvas/BackButton")->GetComponent<engine::Button>()->Press();
+  Frames(2);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "MainMenu");
 }
 
 }  // namespace
