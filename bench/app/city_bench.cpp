@@ -1,0 +1,79 @@
+// The generated city headless: loading a gameplay scene (with its object count), building its
+// navigation mesh from the static colliders, and the frame cost of its traffic at the scene's
+// density once the streets have filled.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/data/build_list.hpp"
+#include "engine/data/scene.hpp"
+#include "engine/data/scene_manager.hpp"
+#include "engine/data/templates.hpp"
+#include "engine/io/player_prefs.hpp"
+#include "engine/navigation/nav_mesh_scenes.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/platform/log.hpp"
+#include "kits/traffic/traffic_system.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Prepare() {
+  const fs::path assets = fs::path(ROBOCITY_BINARY_DIR) / "app" / "assets";
+  const fs::path data =
+      fs::temp_directory_path() / ("robocity_city_bench_" + std::to_string(::getpid()));
+  fs::create_directories(data);
+  engine::Debug::SetConsole(false);
+  engine::Engine::Reset();
+  engine::Application::SetPersistentDataPath(data.string());
+  engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
+  engine::PlayerPrefs::Open(data.string());
+  engine::SceneManager::SetBuildList(
+      engine::BuildList::Load((assets / "build_list.json").string()));
+  engine::Templates::SetFolder((assets / "templates").string());
+}
+
+int CountObjects() {
+  int count = 0;
+  auto walk = [&](auto& self, engine::Transform* t) -> void {
+    ++count;
+    for (int i = 0; i < t->childCount(); ++i) self(self, t->GetChild(i));
+  };
+  for (engine::GameObject* root : engine::Scenes::GetActive().GetRootGameObjects()) {
+    walk(walk, root->transform());
+  }
+  return count;
+}
+
+void BM_CityLoad(benchmark::State& state) {
+  Prepare();
+  for (auto _ : state) engine::SceneManager::LoadNow("Gameplay");
+  state.counters["objects"] = CountObjects();
+}
+BENCHMARK(BM_CityLoad)->Unit(benchmark::kMillisecond);
+
+void BM_CityNavMeshBuild(benchmark::State& state) {
+  Prepare();
+  engine::SceneManager::LoadNow("Gameplay");
+  engine::NavMeshScenes::Enable();
+  for (auto _ : state) engine::NavMeshScenes::Rebuild();
+  engine::NavMeshScenes::Disable();
+}
+BENCHMARK(BM_CityNavMeshBuild)->Unit(benchmark::kMillisecond);
+
+void BM_TrafficFrame(benchmark::State& state) {
+  Prepare();
+  engine::SceneManager::LoadNow("Gameplay");
+  for (int i = 0; i < 300; ++i) engine::Engine::Step();
+  auto* traffic = engine::GameObject::Find("Traffic")->GetComponent<kits::TrafficSystem>();
+  for (auto _ : state) engine::Engine::Step();
+  state.counters["cars"] = traffic->liveCars();
+}
+BENCHMARK(BM_TrafficFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
