@@ -33,4 +33,20 @@ std::vector<std::vector<int>> TrafficLaneGraph::Outgoing() const {
   return out;
 }
 
+bool TrafficLaneGraph::TakeJunction(int junction, const void* car) {
+  if (junction < 0 || junction >= static_cast<int>(junctions.size())) return false;
+  holders_.resize(junctions.size(), nullptr);
+  const void*& holder = holders_[static_cast<std::size_t>(junction)];
+  if (holder != nullptr && holder != car) return false;
+  holder = car;
+  return true;
+}
+
+void TrafficLaneGraph::ReleaseJunction(int junction, const void* car) {
+  if (junction < 0 || junction >= static_cast<int>(holders_.size())) return;
+  if (holders_[static_cast<std::size_t>(junction)] == car) {
+    holders_[static_cast<std::size_t>(junction)] = nullptr;
+  }
+}
+
 }  // namespace kits

@@ -22,6 +22,14 @@ class TrafficLaneGraph : public engine::Component {
   [[nodiscard]] std::vector<std::vector<int>> Outgoing() const;
   // True when every edge names two existing nodes and every junction index exists.
   [[nodiscard]] bool Consistent() const;
+
+  // Right of way at a junction: the first car to ask holds it until it releases it, and every
+  // other car waits. False for a junction index the graph does not have.
+  bool TakeJunction(int junction, const void* car);
+  void ReleaseJunction(int junction, const void* car);
+
+ private:
+  std::vector<const void*> holders_;
 };
 
 }  // namespace kits

@@ -5,9 +5,10 @@
 // after each close, the event subscribers, the answers the networks have queued (an adapter that
 // replaces a loading ad drops the old one's answer, so a request storm shows there), and the
 // failure line.
-// The first run keeps the GIF and picture lists empty (the fallback shows nothing, and a test
-// subscriber stands in for the screens' `crossbtn` handler); the second fills them, so the house
-// fallback shows the GIF and picture scenes, and the player closes each with its cross.
+// Each moment plays on a menu or level screen with its ad glue; now and then a house ad's cross
+// closes over it, and the screen asks for its banner again. The first run keeps the GIF and
+// picture lists empty (the fallback shows nothing); the second fills them, so the house fallback
+// shows the GIF and picture scenes, and the player closes each with its cross.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "manager_fixture.hpp"
 #include "mediation/ad_calling_helper.hpp"
 #include "mediation/ad_load_warning.hpp"
+#include "menus/screen_ad_glue.hpp"
 
 namespace mediationtest {
 namespace {
@@ -193,11 +195,18 @@ class MediationSoak : public ManagerTest {
 
 TEST_F(MediationSoak, HoursOfAdMomentsKeepRewardsTimeScaleSubscribersAndLoadsInBounds) {
   int moments = 0;
-  int crossCalls = 0;
+  int crosses = 0;
+  int bannersAfterCross = 0;
   while (engine::Time::unscaledTime() < kSoakSeconds) {
-    // The screen of this moment subscribes to the house-ad cross and leaves again.
-    const int cross = AdsMainManagerController::state.crossbtn.Add(
-        [&](const engine::Object*, const ManagerEvent::Args&) { ++crossCalls; });
+    // The screen of this moment: the main menu or a level screen, with its ad glue.
+    auto* screen = engine::GameObject::Create("Screen");
+    if (sdk::ads::AdNetworks::Draw() < 0.5) {
+      screen->AddComponent<MainMenuPrefab>();
+    } else {
+      screen->AddComponent<LevelPlayerPrefab>();
+    }
+    Frames(1);
+    ASSERT_EQ(AdsMainManagerController::state.crossbtn.count(), 1u) << "moment " << moments;
     KestrovaAds::state.Ad_RoundRobin = sdk::ads::AdNetworks::Draw() < 0.5;
     KestrovaAds::state.BannerAd_RoundRobin = sdk::ads::AdNetworks::Draw() < 0.5;
     KestrovaAds::state.VideoAd_RoundRobin = sdk::ads::AdNetworks::Draw() < 0.5;
@@ -219,7 +228,20 @@ TEST_F(MediationSoak, HoursOfAdMomentsKeepRewardsTimeScaleSubscribersAndLoadsInB
         break;
     }
     if (HasFatalFailure()) return;
-    AdsMainManagerController::state.crossbtn.Remove(cross);
+    if (sdk::ads::AdNetworks::Draw() < 0.25) {
+      // A house ad closed with its cross over a screen without banners: the screen's banner
+      // request follows at once.
+      manager->hide_Banner();
+      manager->hide_Banner();
+      const int before = events["First Banner"];
+      AdsMainManagerController::raise_fullinster_crossbtn_Event();
+      ++crosses;
+      bannersAfterCross += events["First Banner"] - before;
+      RunMoment(4);
+      if (HasFatalFailure()) return;
+    }
+    engine::Object::Destroy(screen);
+    Frames(1);
     ++moments;
     ReadJournal();
 
@@ -234,8 +256,9 @@ TEST_F(MediationSoak, HoursOfAdMomentsKeepRewardsTimeScaleSubscribersAndLoadsInB
   std::printf("soak: %.0f s of virtual time in %ld frames\n", engine::Time::unscaledTime(),
               static_cast<long>(engine::Time::frameCount()));
   std::printf(
-      "soak: %d moments, %d requests, %d full-screen closes, %d videos finished, %d rewards\n",
-      moments, requests, closes, finishedVideos, rewards);
+      "soak: %d moments, %d requests, %d full-screen closes, %d videos finished, %d rewards, "
+      "%d house-ad crosses\n",
+      moments, requests, closes, finishedVideos, rewards, crosses);
   for (const auto& [what, count] : shows) std::printf("soak: shows %s %d\n", what.c_str(), count);
   for (const char* name :
        {"ADShow Admob", "ADShow Facebook", "ADShow UnityAD", "ADShow Not AT ALL", "First Banner",
@@ -245,7 +268,8 @@ TEST_F(MediationSoak, HoursOfAdMomentsKeepRewardsTimeScaleSubscribersAndLoadsInB
   EXPECT_GT(moments, 400);
   EXPECT_GT(finishedVideos, 0);
   EXPECT_GT(events["ADShow Not AT ALL"], 0);
-  EXPECT_EQ(crossCalls, 0);
+  EXPECT_GT(crosses, 50);
+  EXPECT_EQ(bannersAfterCross, crosses);
 }
 
 TEST_F(MediationSoak, HouseAdsShowAndCloseWithTheirCrossAcrossTheFallbacks) {

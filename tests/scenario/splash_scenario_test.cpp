@@ -401,6 +401,8 @@ TEST_P(ShippedFiles, EachPlatformReadsItsOwnForms) {
   steps.push_back(
       {{"at", 1.0},
        {"expect", {{row.disclaimerShown ? "active" : "inactive", "Canvas/Disclaimer"}}}});
+  // The menu's privacy dialog prints the links its pictures are read from.
+  steps.push_back({{"at", 27.5}, {"click", "Canvas/PrivacyButton"}});
   GameRun run = Play(steps, row.name, 28.0, std::string("--platform ") + row.platform);
 
   EXPECT_TRUE(run.LogTime("G")) << run.output;

@@ -182,4 +182,52 @@ TEST_F(WindowScenario, ANewcomerClicksThroughConsentAndTheSplashIntoTheMenu) {
   EXPECT_GT(lit, 500);
 }
 
+// The way into a game, clicked through the hit test: the main menu's welcome and daily-reward
+// panels, the mode selection, the level list with only level 1 open, and the pre-game scene.
+TEST_F(WindowScenario, APlayerClicksFromTheMenuIntoTheFirstLevel) {
+  nlohmann::json steps = nlohmann::json::parse(std::ifstream(Script()));
+  steps.erase(steps.end() - 1);  // the server stays up
+  for (const char* step : {
+           R"({"at": 28.1, "click": "Canvas/WelcomePanel/CollectButton"})",
+           R"({"at": 28.3, "click": "Canvas/DailyRewardPanel/ClaimButton"})",
+           R"({"at": 28.5, "click": "Canvas/DailyRewardPanel/CloseButton"})",
+           R"({"at": 28.7, "click": "Canvas/PlayButton"})",
+           R"({"at": 28.9, "expect": {"scene": "mode selection_223"}})",
+           R"({"at": 30.1, "ad": "close"})",
+           R"({"at": 30.6, "click": "Canvas/ChallengeButton"})",
+           R"({"at": 30.8, "expect": {"scene": "level selection_223"}})",
+           R"({"at": 32.0, "ad": "close"})",
+           R"({"at": 32.6, "click": "Canvas/Scroll/Level1"})",
+           R"({"at": 42.8, "expect": {"scene": "PrewScene"}})",
+           R"({"at": 42.9, "expect": {"text": "Canvas/Title", "equals": "LEVEL 1"}})",
+       })
+    steps.push_back(nlohmann::json::parse(step));
+  const fs::path script = data / "into-level-1.json";
+  std::ofstream(script) << steps.dump();
+
+  const std::vector<std::pair<std::string, std::string>> shots = {
+      {"28.05", "6-menu-welcome.png"},
+      {"28.4", "7-menu-daily-rewards.png"},
+      {"28.6", "8-menu.png"},
+      {"30.5", "9-mode-selection.png"},
+      {"32.5", "10-level-selection.png"},
+      {"33.0", "11-level-loading.png"},
+      {"43.0", "12-pre-game.png"}};
+  std::string args = "--dt 0.05 --seconds 43.1 --streaming-assets " + sample.shipped.string() +
+                     " --script " + script.string();
+  for (const auto& [at, file] : shots)
+    args += " --screenshot " + at + "=" + (kShots / file).string();
+  Outcome run = Play(args);
+  ASSERT_EQ(run.code, 0) << run.output;
+  for (const auto& [at, file] : shots) ASSERT_TRUE(fs::exists(kShots / file)) << file;
+
+  // Level 1's button shows its own blue; level 2's is dimmed by its lock overlay. The buttons sit
+  // at (-360, 120) and (-180, 120) from the middle of the list, in screen pixels from the top.
+  engine::Texture2D levels = Picture(kShots / "10-level-selection.png");
+  const engine::Color32 open = levels.GetPixel(640 - 360 - 50, 360 - 120 + 50);
+  const engine::Color32 locked = levels.GetPixel(640 - 180 - 50, 360 - 120 + 50);
+  EXPECT_GT(open.b, 150) << int(open.r) << "," << int(open.g) << "," << int(open.b);
+  EXPECT_LT(locked.b, 100) << int(locked.r) << "," << int(locked.g) << "," << int(locked.b);
+}
+
 }  // namespace

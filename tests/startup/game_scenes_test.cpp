@@ -94,6 +94,9 @@ TEST_F(GameScenes, MainMenuShowsThePrivacyPanelWithItsConsentControls) {
   AdsConsentFirstController::state.firstcount = 1;  // the consent scene ran earlier in this process
   engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
   SceneManager::LoadNow(4);
+  Frames(1);
+  // The panels are filled when the player first opens the privacy dialog.
+  ASSERT_TRUE(GameObject::Find("Canvas/PrivacyButton")->GetComponent<engine::Button>()->Click());
   Frames(3);
   auto* privacy = GameObject::Find("Canvas/PrivacyPanel");
   ASSERT_NE(privacy, nullptr);

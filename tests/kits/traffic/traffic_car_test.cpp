@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/layer_mask.hpp"
+#include "kits/traffic/lane_graph.hpp"
+#include "kits/traffic/ts_simple_car.hpp"
+#include "tests/kits/kits_fixture.hpp"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector3;
+using kits::TrafficLaneGraph;
+using kits::TSSimpleCar;
+
+constexpr int kPlayerLayer = 8;
+
+class TrafficCar : public kitstest::KitsTest {
+ protected:
+  void SetUp() override {
+    KitsTest::SetUp();
+    engine::LayerMask::SetLayerName(kPlayerLayer, "Player");
+    Ground();
+  }
+
+  // Lanes through the given points in order; `junctions` names the node before each junction.
+  static TrafficLaneGraph* Lanes(const std::vector<std::vector<Vector3>>& lanes,
+                                 const std::vector<std::pair<int, int>>& junctionNodes = {},
+                                 bool loop = false) {
+    auto* graph = GameObject::Create("Lanes")->AddComponent<TrafficLaneGraph>();
+    for (const auto& points : lanes) {
+      int first = static_cast<int>(graph->nodes.size());
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        graph->nodes.push_back(points[i]);
+        graph->nodeJunction.push_back(-1);
+        if (i > 0) {
+          graph->edgeFrom.push_back(first + static_cast<int>(i) - 1);
+          graph->edgeTo.push_back(first + static_cast<int>(i));
+        }
+      }
+      if (loop) {
+        graph->edgeFrom.push_back(static_cast<int>(graph->nodes.size()) - 1);
+        graph->edgeTo.push_back(first);
+      }
+    }
+    for (auto [node, junction] : junctionNodes) {
+      graph->nodeJunction[static_cast<std::size_t>(node)] = junction;
+      if (graph->junctions.size() <= static_cast<std::size_t>(junction)) {
+        graph->junctions.resize(static_cast<std::size_t>(junction) + 1);
+      }
+    }
+    return graph;
+  }
+
+  static TSSimpleCar* Car(const std::string& name, Vector3 position, float heading,
+                          TrafficLaneGraph* lanes) {
+    auto* go = GameObject::Create(name);
+    go->SetTag("TrafficCar");
+    go->transform()->SetPositionAndRotation(position, engine::Quaternion::Euler(0, heading, 0));
+    auto* box = go->AddComponent<engine::BoxCollider>();
+    box->size = {1.8f, 1.4f, 4.2f};
+    box->center = {0, 0.75f, 0};
+    go->AddComponent<engine::Rigidbody>()->mass = 1200;
+    auto* car = go->AddComponent<TSSimpleCar>();
+    car->lanes = engine::Ref<TrafficLaneGraph>(lanes);
+    car->PlayerLayer = engine::LayerMask::GetMask("Player");
+    return car;
+  }
+
+  static GameObject* Player(Vector3 position) {
+    auto* go = GameObject::Create("Player");
+    go->SetTag("Player");
+    go->SetLayer(kPlayerLayer);
+    go->transform()->SetPosition(position);
+    go->AddComponent<engine::SphereCollider>()->radius = 0.5f;
+    return go;
+  }
+
+  // A straight lane north along x = 0.
+  static TrafficLaneGraph* Road() { return Lanes({{{0, 0, -50}, {0, 0, 400}}}); }
+
+  // Frames for `s` seconds with the player kept beside the car at `offset`.
+  static void Beside(TSSimpleCar* car, GameObject* player, Vector3 offset, double s) {
+    const double until = engine::Time::time() + s - 1e-6;
+    while (engine::Time::time() < until) {
+      Vector3 at = car->transform()->position();
+      player->transform()->SetPosition({at.x + offset.x, at.y + offset.y, at.z + offset.z});
+      engine::Physics::SyncTransforms();
+      Frames(1);
+    }
+  }
+};
+
+TEST_F(TrafficCar, APlayerWithinTwentyUnitsStopsTheCarAtTheNextTestOneFurtherDoesNot) {
+  struct Row {
+    const char* name;
+    float distance;
+    bool stops;
+  };
+  for (const Row& row : {Row{"19 units", 19, true}, Row{"21 units", 21, false}}) {
+    SCOPED_TRACE(row.name);
+    auto* car = Car("Car", {0, 0.05f, 0}, 0, Road());
+    auto* player = Player({row.distance, 0.05f, 0});
+    Beside(car, player, {row.distance, 0, 0}, 1.05);
+    EXPECT_EQ(car->crashed, row.stops);
+    float z = car->transform()->position().z;
+    Beside(car, player, {row.distance, 0, 0}, 2.0);
+    if (row.stops) {
+      EXPECT_EQ(car->command().motorTorque, 0);
+      EXPECT_EQ(car->command().steerAngle, 0);
+      EXPECT_EQ(car->command().brakeTorque, car->brakeTorque);
+      EXPECT_LT(car->speed(), 0.01f);
+      EXPECT_LT(car->transform()->position().z - z, 6.0f);
+    } else {
+      EXPECT_FALSE(car->crashed);
+      EXPECT_GT(car->speed(), 5.0f);
+      EXPECT_GT(car->transform()->position().z - z, 10.0f);
+    }
+    GameObject::Destroy(car->gameObject());
+    GameObject::Destroy(player);
+    Frames(1);
+  }
+}
+
+TEST_F(TrafficCar, AStoppedCarStaysStoppedUntilItIsDeactivatedAndActivatedAgain) {
+  auto* car = Car("Car", {0, 0.05f, 0}, 0, Road());
+  auto* player = Player({10, 0.05f, 0});
+  Beside(car, player, {10, 0, 0}, 1.1);
+  ASSERT_TRUE(car->crashed);
+  player->transform()->SetPosition({500, 0, 0});
+  engine::Physics::SyncTransforms();
+  Seconds(3);
+  EXPECT_TRUE(car->crashed);
+  EXPECT_LT(car->speed(), 0.01f);
+
+  car->gameObject()->SetActive(false);
+  Seconds(1.5);  // no proximity test runs while it is away
+  car->gameObject()->SetActive(true);
+  EXPECT_FALSE(car->crashed);
+  float z = car->transform()->position().z;
+  Seconds(3);
+  EXPECT_FALSE(car->crashed);
+  EXPECT_GT(car->transform()->position().z - z, 10.0f);
+}
+
+TEST_F(TrafficCar, SpawnDeadItsLeavesTheReplacementAndRemovesTheCarATenthOfASecondLater) {
+  auto* car = Car("Car", {0, 0.05f, 0}, 90, Road());
+  auto* body = GameObject::Create("DeadCar");
+  body->AddComponent<engine::BoxCollider>()->size = {1.8f, 1.4f, 4.2f};
+  body->AddComponent<engine::Rigidbody>();
+  body->SetActive(false);
+  car->DeadIts = engine::Ref<GameObject>(body);
+  Frames(5);
+
+  GameObject* copy = car->SpawnDeadIts();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->activeInHierarchy());
+  EXPECT_LT((copy->transform()->position() - car->transform()->position()).magnitude(), 0.01f);
+  EXPECT_LT(engine::Quaternion::Angle(copy->transform()->rotation(), car->transform()->rotation()),
+            0.1f);
+  Seconds(0.08);
+  EXPECT_TRUE(car->gameObject()->activeSelf());
+  Seconds(0.04);
+  EXPECT_FALSE(car->gameObject()->activeSelf());
+  EXPECT_TRUE(copy->activeInHierarchy());
+
+  // Without a replacement body the car says so and stays where it is.
+  auto* other = Car("Other", {10, 0.05f, 0}, 0, Road());
+  EXPECT_EQ(other->SpawnDeadIts(), nullptr);
+  Seconds(0.3);
+  EXPECT_TRUE(other->gameObject()->activeSelf());
+  ASSERT_EQ(Errors().size(), 1u);
+}
+
+TEST_F(TrafficCar, KeepsItsLaneRoundABlock) {
+  auto* lanes = Lanes({{{0, 0, 0}, {0, 0, 60}, {60, 0, 60}, {60, 0, 0}}}, {}, true);
+  auto* car = Car("Car", {0, 0.05f, 5}, 0, lanes);
+  float worst = 0;
+  const double until = engine::Time::time() + 40;
+  while (engine::Time::time() < until) {
+    Frames(1);
+    Vector3 p = car->transform()->position();
+    // Distance to the nearest side of the square.
+    auto side = [&](float a, float lo, float hi, float b, float at) {
+      float along = std::clamp(a, lo, hi) - a;
+      return std::hypot(along, b - at);
+    };
+    float off = std::min({side(p.z, 0, 60, p.x, 0), side(p.z, 0, 60, p.x, 60),
+                          side(p.x, 0, 60, p.z, 0), side(p.x, 0, 60, p.z, 60)});
+    worst = std::max(worst, off);
+  }
+  EXPECT_LT(worst, 2.0f);
+  EXPECT_GE(car->nodesReached(), 5);  // more than once round
+  EXPECT_FALSE(car->crashed);
+}
+
+// A car brakes for what stands in its lane and stops short of it without touching it.
+TEST_F(TrafficCar, StopsBehindAStoppedCarAndBeforeThePlayer) {
+  for (const char* obstacle : {"stopped car", "player"}) {
+    SCOPED_TRACE(obstacle);
+    auto* lanes = Road();
+    auto* car = Car("Car", {0, 0.05f, 0}, 0, lanes);
+    car->PlayerLayer = {};  // only the braking for what is ahead is at work here
+    GameObject* ahead = nullptr;
+    float halfLength = 0.5f;
+    if (std::string(obstacle) == "player") {
+      ahead = Player({0, 1.0f, 80});
+    } else {
+      auto* stopped = Car("Stopped", {0, 0.05f, 80}, 0, lanes);
+      Frames(1);
+      stopped->crashed = true;
+      ahead = stopped->gameObject();
+      halfLength = stopped->length / 2;
+    }
+    Seconds(15);
+    float front = car->transform()->position().z + car->length / 2;
+    float back = ahead->transform()->position().z - halfLength;
+    EXPECT_LT(car->speed(), 0.05f);
+    EXPECT_GT(back - front, 1.0f);
+    EXPECT_LT(back - front, car->gap + 3.0f);
+    EXPECT_FALSE(car->crashed);
+    GameObject::Destroy(car->gameObject());
+    GameObject::Destroy(ahead);
+    GameObject::Destroy(lanes->gameObject());
+    Frames(1);
+  }
+}
+
+// Two cars reach one junction from crossing streets: one crosses while the other waits, and
+// then the other crosses too.
+TEST_F(TrafficCar, OneCarAtATimeCrossesAJunction) {
+  auto* lanes = Lanes({{{-60, 0, -2}, {-7, 0, -2}, {7, 0, -2}, {200, 0, -2}},
+                       {{2, 0, -60}, {2, 0, -7}, {2, 0, 7}, {2, 0, 200}}},
+                      {{1, 0}, {5, 0}});
+  auto* east = Car("East", {-50, 0.05f, -2}, 90, lanes);
+  auto* north = Car("North", {2, 0.05f, -50}, 0, lanes);
+  auto inside = [](TSSimpleCar* car) {
+    Vector3 p = car->transform()->position();
+    return std::abs(p.x) < 5 && std::abs(p.z) < 5;
+  };
+  bool together = false;
+  const double until = engine::Time::time() + 25;
+  while (engine::Time::time() < until) {
+    Frames(1);
+    together = together || (inside(east) && inside(north));
+  }
+  EXPECT_FALSE(together);
+  EXPECT_GT(east->transform()->position().x, 20);
+  EXPECT_GT(north->transform()->position().z, 20);
+  EXPECT_FALSE(east->crashed || north->crashed);
+}
+
+}  // namespace
