@@ -7,9 +7,10 @@
 
 namespace {
 
-bool LoadProfile(const std::string& path, app::RunOptions&, std::string& error) {
+bool LoadProfile(const std::string& path, app::RunOptions& options, std::string& error) {
   try {
     sdk::ads::AdNetworks::SetProfile(sdk::ads::AdProfile::Load(path));
+    options.adProfile = path;
     return true;
   } catch (const sdk::ads::ProfileError& e) {
     error = e.what();

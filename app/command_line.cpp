@@ -8,6 +8,7 @@
 
 #include "app/headless_runner.hpp"
 #include "app/scenario_steps.hpp"
+#include "app/session_replay.hpp"
 #include "app/window_runner.hpp"
 #include "engine/platform/log.hpp"
 
@@ -116,6 +117,12 @@ std::vector<OptionHandler>& Table() {
          o.seed = seed;
          return true;
        }},
+      {"--record", "FILE", "record the session (inputs, frame times, trace digests) to FILE",
+       Text(&RunOptions::record)},
+      {"--replay", "FILE", "play a recorded session back (with --headless) and summarise it",
+       Text(&RunOptions::replay)},
+      {"--check", "", "with --replay: fail at the first second whose trace differs",
+       [](const std::string&, RunOptions& o, std::string&) { return o.check = true; }},
       {"--now", "YYYY-MM-DDTHH:MM:SS", "fix the wall clock's local date and time for the run",
        [](const std::string& v, RunOptions& o, std::string& e) {
          o.now = engine::WallClock::ParseDateTime(v);
@@ -248,7 +255,26 @@ int CommandLine::Main(const std::vector<std::string>& args) {
     std::fputs(ScenarioStepsHelp().c_str(), stdout);
     return 0;
   }
+  if (!options.replay.empty() || options.check) {
+    std::string problem;
+    if (options.replay.empty())
+      problem = "--check needs --replay FILE";
+    else if (!options.headless)
+      problem = "--replay plays back headless: add --headless";
+    else if (!options.record.empty())
+      problem = "--replay and --record cannot be combined";
+    else if (!options.script.empty())
+      problem =
+          "--replay takes its steps from the recording, "
+          "not from --script";
+    if (!problem.empty()) {
+      std::fprintf(stderr, "robocity: %s\n", problem.c_str());
+      return 2;
+    }
+    return RunReplay(options);
+  }
   if (!options.headless) return RunWindowed(options);
+  if (!options.record.empty()) return RunRecorded(options, nullptr);
   return RunHeadless(options);
 }
 

@@ -41,6 +41,11 @@ struct RunOptions {
   bool fullscreen = false;
   bool debugOverlay = false;  // the F1 overlay open from the start
   std::vector<ScreenshotRequest> screenshots;
+  // Recorded sessions.
+  std::string record;     // --record: keep this run as a recording
+  std::string replay;     // --replay: play a recording back (headless)
+  bool check = false;     // --check: a replay fails where its trace leaves the recorded one
+  std::string adProfile;  // --ad-profile as given, for a recording's start
 };
 
 struct OptionHandler {

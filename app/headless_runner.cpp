@@ -57,11 +57,15 @@ std::string DefaultAssetsDir() {
 }
 
 int RunHeadless(const RunOptions& options) {
+  return RunHeadlessWith(options, nullptr);
+}
+
+int RunHeadlessWith(const RunOptions& options, FrameDriver* driver) {
   engine::Engine::Reset();
   engine::Random::Seed(options.seed.value_or(engine::Random::kHeadlessSeed));
   engine::Engine::SetHeadless(true);
   engine::Engine::SetClock(std::make_unique<engine::VirtualClock>(options.dt));
-  return RunGame(options, nullptr);
+  return RunGame(options, driver);
 }
 
 int RunGame(const RunOptions& options, FrameDriver* driver) {
@@ -94,7 +98,7 @@ int RunGame(const RunOptions& options, FrameDriver* driver) {
   double seconds = kDefaultSeconds;
   if (options.seconds) {
     seconds = *options.seconds;
-  } else if (driver != nullptr) {
+  } else if (driver != nullptr && driver->runsUntilEnded()) {
     seconds = std::numeric_limits<double>::infinity();
   } else if (scenario) {
     // Long enough for the last step to run.

@@ -10,6 +10,8 @@
 namespace app {
 
 int RunHeadless(const RunOptions& options);
+// The same with a driver around each frame (a recording).
+int RunHeadlessWith(const RunOptions& options, class FrameDriver* driver);
 
 // What a run does around each frame besides the engine's own step: the window build pumps its
 // events before the frame and draws and presents after it. Headless runs have none.
@@ -23,6 +25,9 @@ class FrameDriver {
   virtual void AfterFrame() {}
   // Called once after the last frame, before the quit broadcast.
   virtual void End() {}
+  // True when the run lasts until the driver ends it (a window, a replay); false when it only
+  // watches a headless run, which then ends as it would without it.
+  [[nodiscard]] virtual bool runsUntilEnded() const { return true; }
 };
 
 // The run with a driver: the clock and headless flag are the caller's (RunHeadless sets the

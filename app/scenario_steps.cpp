@@ -1,5 +1,6 @@
 #include "app/scenario_steps.hpp"
 
+#include "engine/replay/session_recording.hpp"
 #include "engine/scenario/scenario.hpp"
 #include "mediation/ad_layer_snapshot.hpp"
 #include "sdk/ads/ad_scenario_steps.hpp"
@@ -11,6 +12,7 @@ namespace app {
 
 void RegisterScenarioSteps() {
   engine::RegisterScenarioSteps();
+  engine::RegisterReplaySteps();
   sdk::ads::RegisterScenarioSteps();
   sdk::android::RegisterScenarioSteps();
   services::RegisterScenarioSteps();

@@ -8,6 +8,7 @@
 
 #include "app/debug_sections.hpp"
 #include "app/headless_runner.hpp"
+#include "app/session_replay.hpp"
 #include "engine/audio/audio_output.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/engine.hpp"
@@ -143,7 +144,7 @@ int RunWindowed(const RunOptions& options) {
   if (!window) {
     std::printf("robocity: no window (%s); running headless\n", error.c_str());
     std::fflush(stdout);
-    return RunHeadless(options);
+    return options.record.empty() ? RunHeadless(options) : RunRecorded(options, nullptr);
   }
   std::printf("robocity: window %dx%d, OpenGL %s\n", options.windowWidth, options.windowHeight,
               window->glDescription().c_str());
@@ -174,7 +175,7 @@ int RunWindowed(const RunOptions& options) {
     // No sound device is one line and a silent game, never a failed start.
     engine::AudioOutput::Open();
     WindowDriver driver(*window, options);
-    code = RunGame(options, &driver);
+    code = options.record.empty() ? RunGame(options, &driver) : RunRecorded(options, &driver);
     engine::AudioOutput::Close();
     engine::MoviePlayer::Uninstall();
     engine::WorldPass::Uninstall();
@@ -186,7 +187,7 @@ int RunWindowed(const RunOptions& options) {
     std::printf("robocity: no window (%s); running headless\n", e.what());
     std::fflush(stdout);
     window.reset();
-    code = RunHeadless(options);
+    code = options.record.empty() ? RunHeadless(options) : RunRecorded(options, nullptr);
   }
   if (httpWait != 0) engine::FrameHooks::Remove(httpWait);
   return code;

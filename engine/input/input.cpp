@@ -150,30 +150,61 @@ int Input::touchCount() {
 Vector3 Input::mousePosition() {
   return State().mousePosition;
 }
+namespace {
+Input::Observer& GetObserver() {
+  static Input::Observer observer;
+  return observer;
+}
+void Notify(Input::Event::Kind kind, std::string_view name, bool down, int button = 0,
+            float value = 0.f, Vector3 position = {}) {
+  if (!GetObserver()) return;
+  Input::Event event;
+  event.kind = kind;
+  event.name = std::string(name);
+  event.down = down;
+  event.button = button;
+  event.value = value;
+  event.position = position;
+  GetObserver()(event);
+}
+}  // namespace
+
+void Input::SetObserver(Observer observer) {
+  GetObserver() = std::move(observer);
+}
+
 void Input::SetMousePosition(Vector3 position) {
+  Notify(Event::Kind::Pointer, "", false, 0, 0.f, position);
   State().mousePosition = position;
 }
 
 void Input::SetAxis(std::string_view name, float value) {
+  Notify(Event::Kind::Axis, name, false, 0, value);
   State().axes[std::string(name)] = std::clamp(value, -1.0f, 1.0f);
 }
 
 void Input::PressButton(std::string_view name) {
+  Notify(Event::Kind::Button, name, true);
   Feed(Key('b', name), true);
 }
 void Input::ReleaseButton(std::string_view name) {
+  Notify(Event::Kind::Button, name, false);
   Feed(Key('b', name), false);
 }
 void Input::PressKey(std::string_view key) {
+  Notify(Event::Kind::Key, key, true);
   Feed(KeyName(key), true);
 }
 void Input::ReleaseKey(std::string_view key) {
+  Notify(Event::Kind::Key, key, false);
   Feed(KeyName(key), false);
 }
 void Input::PressMouseButton(int button) {
+  Notify(Event::Kind::Mouse, "", true, button);
   Feed(MouseName(button), true);
 }
 void Input::ReleaseMouseButton(int button) {
+  Notify(Event::Kind::Mouse, "", false, button);
   Feed(MouseName(button), false);
 }
 

@@ -46,6 +46,20 @@ class Input {
   static void SetFrameSource(std::function<std::int64_t()> source);
   // Forgets every axis, button and queued event.
   static void Reset();
+
+  // What was fed through the setters above, for a session recording. The observer sees every
+  // call as made (before clamping); Reset does not remove it.
+  struct Event {
+    enum class Kind { Axis, Button, Key, Mouse, Pointer };
+    Kind kind = Kind::Axis;
+    std::string name;    // axis, button or key name; "" for Mouse and Pointer
+    int button = 0;      // Mouse
+    bool down = false;   // Button, Key, Mouse
+    float value = 0.f;   // Axis
+    Vector3 position{};  // Pointer
+  };
+  using Observer = std::function<void(const Event& event)>;
+  static void SetObserver(Observer observer);
 };
 
 }  // namespace engine

@@ -19,6 +19,7 @@ struct TraceState {
   std::FILE* file = nullptr;
   std::shared_ptr<TraceLogSink> sink;
   std::function<LogContext()> context;
+  Trace::LineObserver observer;
 };
 
 TraceState& State() {
@@ -26,14 +27,32 @@ TraceState& State() {
   return state;
 }
 
+bool Collecting() {
+  return State().file != nullptr || State().observer;
+}
+
+// The log sink is attached while a file or an observer wants the lines.
+void UpdateSink() {
+  TraceState& state = State();
+  if (Collecting() && !state.sink) {
+    state.sink = std::make_shared<TraceLogSink>();
+    Debug::AddSink(state.sink);
+  } else if (!Collecting() && state.sink) {
+    Debug::RemoveSink(state.sink);
+    state.sink.reset();
+  }
+}
+
 void WriteLine(const nlohmann::json& line) {
-  std::FILE* file = State().file;
-  if (file == nullptr) return;
+  TraceState& state = State();
+  if (!Collecting()) return;
   // Invalid UTF-8 in a log text must not throw out of the log.
   std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (state.observer) state.observer(line, text);
+  if (state.file == nullptr) return;
   text += '\n';
-  std::fwrite(text.data(), 1, text.size(), file);
-  std::fflush(file);
+  std::fwrite(text.data(), 1, text.size(), state.file);
+  std::fflush(state.file);
 }
 
 void TraceLogSink::Write(const LogLine& line) {
@@ -53,34 +72,36 @@ bool Trace::Open(const std::string& path, std::string* error) {
     if (error != nullptr) *error = "cannot write trace file " + path + ": " + std::strerror(errno);
     return false;
   }
-  TraceState& state = State();
-  state.file = file;
-  state.sink = std::make_shared<TraceLogSink>();
-  Debug::AddSink(state.sink);
+  State().file = file;
+  UpdateSink();
   return true;
 }
 
 void Trace::Close() {
   TraceState& state = State();
-  if (state.sink) Debug::RemoveSink(state.sink);
-  state.sink.reset();
   if (state.file != nullptr) std::fclose(state.file);
   state.file = nullptr;
+  UpdateSink();
 }
 
 bool Trace::IsOpen() {
-  return State().file != nullptr;
+  return Collecting();
 }
 
 void Trace::Event(nlohmann::json event) {
   TraceState& state = State();
-  if (state.file == nullptr) return;
+  if (!Collecting()) return;
   if (!event.is_object()) event = {{"event", std::move(event)}};
   LogContext context =
       state.context ? state.context() : LogContext{Time::unscaledTime(), Time::frameCount(), ""};
   if (!event.contains("t")) event["t"] = context.t;
   if (!event.contains("frame")) event["frame"] = context.frame;
   WriteLine(event);
+}
+
+void Trace::SetLineObserver(LineObserver observer) {
+  State().observer = std::move(observer);
+  UpdateSink();
 }
 
 void Trace::SetContextProvider(std::function<LogContext()> provider) {

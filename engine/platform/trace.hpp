@@ -24,6 +24,12 @@ class Trace {
   // no trace is open.
   static void Event(nlohmann::json event);
 
+  // Sees every line as written (its JSON and its text without the newline), with or without a
+  // trace file: while an observer is set, log lines and events are collected even when no file
+  // is open. A session recording keeps its per-second digests this way.
+  using LineObserver = std::function<void(const nlohmann::json& line, const std::string& text)>;
+  static void SetLineObserver(LineObserver observer);
+
   // Where an event's t and frame come from (the frame loop's clock by default).
   static void SetContextProvider(std::function<LogContext()> provider);
 };

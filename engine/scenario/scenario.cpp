@@ -132,6 +132,17 @@ void Scenario::Begin() {
   Debug::AddSink(log_);
 }
 
+namespace {
+Scenario::StepObserver& GetStepObserver() {
+  static Scenario::StepObserver observer;
+  return observer;
+}
+}  // namespace
+
+void Scenario::SetStepObserver(StepObserver observer) {
+  GetStepObserver() = std::move(observer);
+}
+
 bool Scenario::RunDue(double now) {
   // A small tolerance so a step at 1.5 s runs in the frame that starts at 1.5 s, despite the
   // rounding of summed frame times.
@@ -140,6 +151,7 @@ bool Scenario::RunDue(double now) {
     const ScenarioStep& step = steps_[next_++];
     // A copy: the action may replace table entries while it runs.
     Action action = GetTables().actions.at(step.action).run;
+    if (GetStepObserver()) GetStepObserver()(step, now);
     try {
       action(step, *this);
     } catch (const std::exception& e) {

@@ -92,6 +92,11 @@ class Scenario {
   // The "expect" action: runs every known check named in the step's object.
   static void RunExpect(const ScenarioStep& step, Scenario& scenario);
 
+  // Sees every step just before it runs, with the time it runs at (a session recording keeps
+  // them). One observer at a time; an empty function removes it.
+  using StepObserver = std::function<void(const ScenarioStep& step, double now)>;
+  static void SetStepObserver(StepObserver observer);
+
   // "step 3 (at 1.5 s, click \"Canvas/Ok\")", for messages.
   [[nodiscard]] static std::string Describe(const ScenarioStep& step);
 

@@ -33,7 +33,7 @@ ROBOCITY_REGISTER(FreeLookCamera, t) {
 }
 
 engine::Transform* FreeLookCamera::Camera() {
-  return cam.Get() != nullptr ? cam.Get() : transform();
+  return cam.Get() != nullptr ? cam.Get()->transform() : transform();
 }
 
 void FreeLookCamera::Awake() {
@@ -54,8 +54,8 @@ void FreeLookCamera::LateUpdate() {
 }
 
 void FreeLookCamera::Place() {
-  const engine::Transform* followed = target.Get();
-  if (followed == nullptr) return;
+  if (target.Get() == nullptr) return;
+  const engine::Transform* followed = target.Get()->transform();
   const Vector3 pivot = followed->position() + pivotOffset;
   const Quaternion look = Quaternion::Euler(tilt_, yaw_, 0.0f);
   const Vector3 back = look * Vector3::back();

@@ -14,15 +14,16 @@
 #include "engine/math/math.hpp"
 
 namespace engine {
+class GameObject;
 class Transform;
-}
+}  // namespace engine
 
 namespace kits {
 
 class FreeLookCamera : public engine::Behaviour {
  public:
-  engine::Ref<engine::Transform> target;
-  engine::Ref<engine::Transform> cam;
+  engine::Ref<engine::GameObject> target;
+  engine::Ref<engine::GameObject> cam;
   engine::Vector3 pivotOffset{0.0f, 1.6f, 0.0f};
   float distance = 4.0f;
   float turnSpeed = 90.0f;  // degrees per second at full stick

@@ -21,7 +21,7 @@ ROBOCITY_REGISTER(ChaseCamera, t) {
 }
 
 Vector3 ChaseCamera::Place() const {
-  const engine::Transform* car = target.Get();
+  const engine::Transform* car = target.Get()->transform();
   // Behind the car on the level, so a car on its nose does not swing the camera under it.
   Vector3 back = Vector3::ProjectOnPlane(-car->forward(), Vector3::up());
   back = back.sqrMagnitude() > 1e-4f ? back.normalized() : Vector3::back();
@@ -29,16 +29,16 @@ Vector3 ChaseCamera::Place() const {
 }
 
 void ChaseCamera::LateUpdate() {
-  engine::Transform* car = target.Get();
-  if (car == nullptr) return;
+  if (target.Get() == nullptr) return;
+  engine::Transform* car = target.Get()->transform();
   const float t = 1.0f - std::exp(-followRate * engine::Time::deltaTime());
   transform()->SetPosition(Vector3::Lerp(transform()->position(), Place(), t));
   transform()->LookAt(car->position() + Vector3::up() * lookHeight);
 }
 
 void ChaseCamera::Snap() {
-  engine::Transform* car = target.Get();
-  if (car == nullptr) return;
+  if (target.Get() == nullptr) return;
+  engine::Transform* car = target.Get()->transform();
   transform()->SetPosition(Place());
   transform()->LookAt(car->position() + Vector3::up() * lookHeight);
 }

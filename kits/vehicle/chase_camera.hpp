@@ -1,19 +1,19 @@
 // ChaseCamera: follows a car from behind and above, turning with it smoothly, and looks at a
-// point just above it. Put it on the camera; give it the car's transform as `target`.
+// point just above it. Put it on the camera; give it the car as `target`.
 #pragma once
 
 #include "engine/core/behaviour.hpp"
 #include "engine/core/ref.hpp"
 
 namespace engine {
-class Transform;
+class GameObject;
 }
 
 namespace kits {
 
 class ChaseCamera : public engine::Behaviour {
  public:
-  engine::Ref<engine::Transform> target;
+  engine::Ref<engine::GameObject> target;
   float distance = 6.0f;
   float height = 2.2f;
   float lookHeight = 1.0f;

@@ -69,7 +69,7 @@ engine::GameObject* WeaponLauncher::Shooter() {
 void WeaponLauncher::FireOne() {
   const engine::GameObject* original = projectile.Get();
   if (original == nullptr) return;
-  engine::Transform* from = muzzle.Get() != nullptr ? muzzle.Get() : transform();
+  engine::Transform* from = muzzle.Get() != nullptr ? muzzle.Get()->transform() : transform();
   Quaternion aim = from->rotation();
   if (spread > 0.0f) {
     auto draw = [this] { return static_cast<float>(engine::Random::Value() * 2.0 - 1.0) * spread; };

@@ -23,7 +23,7 @@ namespace kits {
 class WeaponLauncher : public engine::Behaviour {
  public:
   engine::Ref<engine::GameObject> projectile;
-  engine::Ref<engine::Transform> muzzle;  // this object when empty
+  engine::Ref<engine::GameObject> muzzle;  // this object when empty
   engine::Ref<engine::GameObject> muzzleEffect;
   engine::Ref<engine::GameObject> Owner;  // the root of this object when empty
   std::vector<std::string> TargetTag{"Enemy"};

@@ -12,7 +12,7 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/rect_transform.hpp"
-#include "kits/controls/touch_screen.hpp"
+#include "kits/class_state.hpp"
 #include "tests/engine/engine_fixture.hpp"
 
 namespace kitstest {
@@ -21,11 +21,11 @@ class KitsTest : public enginetest::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    kits::TouchScreen::Reset();
+    kits::ResetClassState();
     engine::EventSystem::SetScreen(engine::PixelSize{1280, 720});
   }
   void TearDown() override {
-    kits::TouchScreen::Reset();
+    kits::ResetClassState();
     EngineTest::TearDown();
   }
 

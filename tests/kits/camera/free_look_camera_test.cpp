@@ -19,7 +19,7 @@ class FreeLookTest : public kitstest::KitsTest {
     player = engine::GameObject::Create("Player");
     auto* go = engine::GameObject::Create("Main Camera");
     rig = go->AddComponent<kits::FreeLookCamera>();
-    rig->target = engine::Ref<engine::Transform>(player->transform());
+    rig->target = engine::Ref<engine::GameObject>(player);
   }
   [[nodiscard]] Vector3 CameraAt() const { return rig->transform()->position(); }
   engine::GameObject* player = nullptr;

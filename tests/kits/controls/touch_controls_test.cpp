@@ -8,6 +8,7 @@
 #include "engine/input/input.hpp"
 #include "kits/controls/joystick.hpp"
 #include "kits/controls/touch_button.hpp"
+#include "kits/controls/touch_screen.hpp"
 #include "tests/kits/kits_fixture.hpp"
 
 namespace {

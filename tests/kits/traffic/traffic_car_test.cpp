@@ -7,6 +7,7 @@
 
 #include "engine/core/layer_mask.hpp"
 #include "kits/traffic/lane_graph.hpp"
+#include "kits/traffic/traffic_system.hpp"
 #include "kits/traffic/ts_simple_car.hpp"
 #include "tests/kits/kits_fixture.hpp"
 
@@ -252,6 +253,91 @@ TEST_F(TrafficCar, OneCarAtATimeCrossesAJunction) {
   EXPECT_GT(east->transform()->position().x, 20);
   EXPECT_GT(north->transform()->position().z, 20);
   EXPECT_FALSE(east->crashed || north->crashed);
+}
+
+// A grid of two-way streets 60 units apart, laid out as the city's: a lane each way on every
+// street, each lane's end waiting at its junction, and turns across every junction.
+TrafficLaneGraph* Grid(int streets) {
+  auto* g = GameObject::Create("Lanes")->AddComponent<TrafficLaneGraph>();
+  const float spacing = 60, clear = 4, half = 2;
+  for (int j = 0; j < streets; ++j) {
+    for (int i = 0; i < streets; ++i) g->junctions.push_back({i * spacing, 0, j * spacing});
+  }
+  struct Lane {
+    int from, to, entry, exit;
+  };
+  std::vector<Lane> lanes;
+  auto add = [&](int a, int b) {
+    Vector3 pa = g->junctions[static_cast<std::size_t>(a)];
+    Vector3 pb = g->junctions[static_cast<std::size_t>(b)];
+    Vector3 d = (pb - pa).normalized();
+    Vector3 right{d.z * half, 0, -d.x * half};
+    int entry = static_cast<int>(g->nodes.size());
+    g->nodes.push_back(pa + d * clear + right);
+    g->nodes.push_back(pb - d * clear + right);
+    g->nodeJunction.push_back(-1);
+    g->nodeJunction.push_back(b);
+    g->edgeFrom.push_back(entry);
+    g->edgeTo.push_back(entry + 1);
+    lanes.push_back({a, b, entry, entry + 1});
+  };
+  for (int j = 0; j < streets; ++j) {
+    for (int i = 0; i < streets; ++i) {
+      int here = i + j * streets;
+      if (i + 1 < streets) {
+        add(here, here + 1);
+        add(here + 1, here);
+      }
+      if (j + 1 < streets) {
+        add(here, here + streets);
+        add(here + streets, here);
+      }
+    }
+  }
+  for (const Lane& in : lanes) {
+    for (const Lane& out : lanes) {
+      if (out.from == in.to && out.to != in.from) {
+        g->edgeFrom.push_back(in.exit);
+        g->edgeTo.push_back(out.entry);
+      }
+    }
+  }
+  return g;
+}
+
+// While a scripted car drives across the city, cars left behind go and new ones come in ahead,
+// so the number of cars on the streets stays at the set density.
+TEST_F(TrafficCar, DensityStaysAtItsSetValueWhileThePlayerDrivesAcrossTheCity) {
+  auto* lanes = Grid(7);
+  auto* prototype = Car("TrafficCarPrototype", {0, -50, 0}, 0, lanes);
+  prototype->gameObject()->SetActive(false);
+  auto* player = GameObject::Create("ScriptedCar");
+  auto* traffic = GameObject::Create("Traffic")->AddComponent<kits::TrafficSystem>();
+  traffic->lanes = engine::Ref<TrafficLaneGraph>(lanes);
+  traffic->carTemplate = engine::Ref<GameObject>(prototype->gameObject());
+  traffic->player = engine::Ref<GameObject>(player);
+  traffic->density = 10;
+  traffic->spawnMinDistance = 50;
+  traffic->despawnDistance = 120;
+
+  auto liveTagged = [] {
+    int n = 0;
+    for (GameObject* car : GameObject::FindGameObjectsWithTag("TrafficCar")) {
+      n += car->activeInHierarchy() ? 1 : 0;
+    }
+    return n;
+  };
+  Frames(10);
+  for (int second = 0; second < 36; ++second) {
+    SCOPED_TRACE("second " + std::to_string(second));
+    for (int f = 0; f < 60; ++f) {
+      player->transform()->SetPosition({0.0f + second * 10.0f + f / 6.0f, 0, 182});
+      Frames(1);
+    }
+    EXPECT_EQ(traffic->liveCars(), 10);
+    EXPECT_EQ(liveTagged(), 10);
+  }
+  EXPECT_GT(traffic->spawned(), 20);  // the cars behind were replaced by cars ahead
 }
 
 }  // namespace

@@ -1,0 +1,112 @@
+#include "kits/traffic/traffic_system.hpp"
+
+#include <algorithm>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/math/random.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/render/camera.hpp"
+#include "kits/traffic/lane_graph.hpp"
+#include "kits/traffic/ts_simple_car.hpp"
+
+namespace kits {
+
+using engine::Vector3;
+
+namespace {
+
+constexpr float kClearRadius = 3.0f;  // room a new car needs at its lane start
+constexpr float kClearHeight = 1.2f;
+
+float FlatDistance(Vector3 a, Vector3 b) {
+  return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+}  // namespace
+
+ROBOCITY_REGISTER(TrafficSystem, t) {
+  t.Field("lanes", &TrafficSystem::lanes)
+      .Field("carTemplate", &TrafficSystem::carTemplate)
+      .Field("player", &TrafficSystem::player)
+      .Field("density", &TrafficSystem::density)
+      .Field("spawnMinDistance", &TrafficSystem::spawnMinDistance)
+      .Field("despawnDistance", &TrafficSystem::despawnDistance)
+      .Field("spawnsPerFrame", &TrafficSystem::spawnsPerFrame);
+}
+
+int TrafficSystem::liveCars() const {
+  return static_cast<int>(std::count_if(cars_.begin(), cars_.end(), [](const auto& car) {
+    return car && car->gameObject()->activeInHierarchy();
+  }));
+}
+
+void TrafficSystem::OnDestroy() {
+  for (auto& car : cars_) {
+    if (car) engine::Object::Destroy(car->gameObject());
+  }
+  cars_.clear();
+}
+
+engine::GameObject* TrafficSystem::Focus() const {
+  if (player) return player.operator->();
+  engine::Camera* camera = engine::Camera::main();
+  return camera != nullptr ? camera->gameObject() : nullptr;
+}
+
+void TrafficSystem::Update() {
+  engine::GameObject* focus = Focus();
+  if (focus == nullptr || !lanes || !carTemplate || !lanes->Consistent()) return;
+  Vector3 at = focus->transform()->position();
+  std::erase_if(cars_, [&](engine::Ref<TSSimpleCar>& car) {
+    if (!car) return true;
+    engine::GameObject* object = car->gameObject();
+    bool gone = !object->activeInHierarchy() ||
+                FlatDistance(object->transform()->position(), at) > despawnDistance;
+    if (gone) engine::Object::Destroy(object);
+    return gone;
+  });
+  for (int i = 0; i < spawnsPerFrame && static_cast<int>(cars_.size()) < density; ++i) {
+    if (!SpawnOne(at)) break;
+  }
+}
+
+bool TrafficSystem::SpawnOne(const Vector3& focus) {
+  // Lane starts out of the player's sight, in a random order so traffic comes from every side.
+  std::vector<int> starts;
+  for (std::size_t e = 0; e < lanes->edgeFrom.size(); ++e) {
+    int node = lanes->edgeFrom[e];
+    if (lanes->nodeJunction[static_cast<std::size_t>(node)] >= 0) continue;  // a crossing
+    float d = FlatDistance(lanes->nodes[static_cast<std::size_t>(node)], focus);
+    if (d >= spawnMinDistance && d < despawnDistance) starts.push_back(static_cast<int>(e));
+  }
+  while (!starts.empty()) {
+    std::size_t pick = engine::Random::Below(starts.size());
+    int edge = starts[pick];
+    starts.erase(starts.begin() + static_cast<std::ptrdiff_t>(pick));
+    Vector3 from = lanes->nodes[static_cast<std::size_t>(lanes->edgeFrom[edge])];
+    Vector3 to = lanes->nodes[static_cast<std::size_t>(lanes->edgeTo[edge])];
+    if (engine::Physics::CheckSphere(from + Vector3::up() * kClearHeight, kClearRadius)) continue;
+    float heading = std::atan2(to.x - from.x, to.z - from.z) * engine::Mathf::Rad2Deg;
+    engine::GameObject* copy =
+        engine::Object::Instantiate(carTemplate.operator->(), from + Vector3::up() * 0.05f,
+                                    engine::Quaternion::Euler(0, heading, 0));
+    if (copy == nullptr) return false;
+    copy->SetActive(true);
+    auto* car = copy->GetComponent<TSSimpleCar>();
+    if (car == nullptr) {
+      engine::Object::Destroy(copy);
+      return false;
+    }
+    car->lanes = lanes;
+    car->edge = edge;
+    // A freshly placed body is seen by the next spawn's check at once.
+    engine::Physics::SyncTransforms();
+    cars_.emplace_back(car);
+    ++spawned_;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace kits

@@ -1,0 +1,203 @@
+// Recorded sessions: a headless run recorded with --record plays back with --replay to the same
+// trace, a recording missing one input is reported where its trace leaves the recorded one, and
+// a damaged recording is refused with its file and line.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/scenario/game_run.hpp"
+
+namespace {
+
+using namespace scenariotest;  // NOLINT: the fixture and its readers
+
+struct Command {
+  int code = -1;
+  std::string output;
+};
+
+class RecordedSession : public SplashScenario {
+ protected:
+  Command Run(const std::string& arguments, const std::string& name) {
+    const fs::path out = scratch / (name + ".out");
+    const std::string command = std::string(ROBOCITY_BINARY_DIR) + "/app/robocity " + arguments +
+                                " >" + out.string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out)};
+  }
+
+  // Records a headless run of steps for `seconds`; returns the recording's path.
+  fs::path Record(const json& steps, double seconds, const std::string& name) {
+    const fs::path script = scratch / (name + ".json");
+    std::ofstream(script) << steps.dump();
+    const fs::path recording = scratch / (name + ".recording.json");
+    const Command run =
+        Run("--headless --seconds " + std::to_string(seconds) + " --data-dir " +
+                (scratch / "data").string() + " --streaming-assets " + sample.shipped.string() +
+                " --script " + script.string() + " --trace " +
+                (scratch / (name + ".jsonl")).string() + " --record " + recording.string(),
+            name);
+    EXPECT_EQ(run.code, 0) << run.output;
+    return recording;
+  }
+
+  Command Replay(const fs::path& recording, const std::string& name, bool check = true) {
+    return Run("--headless --replay " + recording.string() + (check ? " --check" : "") +
+                   " --trace " + (scratch / (name + ".jsonl")).string(),
+               name);
+  }
+
+  [[nodiscard]] std::vector<std::string> Lines(const fs::path& file) const {
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  void WriteLines(const fs::path& file, const std::vector<std::string>& lines) const {
+    std::ofstream out(file);
+    for (const std::string& line : lines) out << line << "\n";
+  }
+
+  // Consent given by hand, then the splash and the main menu. No server answers: the
+  // configuration is the shipped one, so no transfer's timing can change the trace.
+  [[nodiscard]] json ConsentToMenu() const {
+    json steps = Boot(false);
+    steps.push_back({{"at", 0.5}, {"click", "Canvas/ConsentUntick/TickButton"}});
+    steps.push_back({{"at", 1.0}, {"click", "Canvas/ConsentTick/OkButton"}});
+    return steps;
+  }
+};
+
+TEST_F(RecordedSession, ARecordedRunReplaysToTheSameTraceAndAMissingInputDivergesWhereItWasDue) {
+  // The menu comes 1 s after the splash's 25 s timer; the run ends just after it.
+  const fs::path recording = Record(ConsentToMenu(), 27.5, "played");
+  const GameRun played{"", [&] {
+                         std::vector<json> trace;
+                         for (const std::string& line : Lines(scratch / "played.jsonl"))
+                           trace.push_back(json::parse(line));
+                         return trace;
+                       }()};
+  ASSERT_TRUE(played.SceneTime("MainMenu")) << ReadFile(recording);
+
+  // A fresh data folder: the replay starts from the recorded settings, not from this one.
+  fs::remove_all(scratch / "data");
+  const Command replay = Replay(recording, "replayed");
+  EXPECT_EQ(replay.code, 0) << replay.output;
+  EXPECT_EQ(Lines(scratch / "replayed.jsonl"), Lines(scratch / "played.jsonl"));
+  EXPECT_NE(replay.output.find("scenes: Consent Splash MainMenu\n"), std::string::npos)
+      << replay.output;
+  EXPECT_NE(replay.output.find("ConsentAd=1"), std::string::npos) << replay.output;
+  EXPECT_NE(replay.output.find("trace: the same as recorded"), std::string::npos) << replay.output;
+
+  // Without the consent's OK press at 1 s the first second still matches, the second does not.
+  std::vector<std::string> lines = Lines(recording);
+  const auto press = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find("\"Canvas/ConsentTick/OkButton\"") != std::string::npos;
+  });
+  ASSERT_NE(press, lines.end());
+  lines.erase(press);
+  const fs::path edited = scratch / "edited.recording.json";
+  WriteLines(edited, lines);
+  const Command diverged = Replay(edited, "diverged");
+  EXPECT_EQ(diverged.code, 1) << diverged.output;
+  EXPECT_NE(diverged.output.find("the trace diverges from the recording in second 1 (1 s to 2 s)"),
+            std::string::npos)
+      << diverged.output;
+  // Without --check the run goes on and the summary names the divergence.
+  const Command unchecked = Replay(edited, "unchecked", false);
+  EXPECT_EQ(unchecked.code, 0) << unchecked.output;
+  EXPECT_NE(unchecked.output.find("trace: diverges from the recording in second 1 "),
+            std::string::npos)
+      << unchecked.output;
+}
+
+// Each damage is refused before the game starts, naming the file and the line it is on.
+TEST_F(RecordedSession, ADamagedRecordingIsRefusedWithItsFileAndLine) {
+  json steps = Boot(true);
+  steps.push_back({{"at", 1.0}, {"key", "space"}});
+  const fs::path recording = Record(steps, 2.0, "short");
+  const std::vector<std::string> lines = Lines(recording);
+  ASSERT_GT(lines.size(), 10u);
+  std::size_t middle = lines.size() / 2;
+  while (lines[middle].find("\"frame\"") == std::string::npos) ++middle;
+
+  struct Damage {
+    std::string name;
+    std::function<std::string(std::vector<std::string>&)> edit;  // returns the text written
+    std::size_t line;                                            // 1-based, as reported
+    std::string reason;
+  };
+  const std::vector<Damage> damages = {
+      {"cut inside a line",
+       [&](std::vector<std::string>& l) {
+         l.resize(middle + 1);
+         l.back().resize(l.back().size() / 2);
+         std::string text;
+         for (const std::string& line : l) text += line + "\n";
+         text.pop_back();
+         return text;
+       },
+       middle + 1, "not a JSON step"},
+      {"cut after a whole line",
+       [&](std::vector<std::string>& l) {
+         l.resize(middle + 1);
+         std::string text;
+         for (const std::string& line : l) text += line + "\n";
+         return text;
+       },
+       middle + 1, "truncated"},
+      {"frame renumbered",
+       [&](std::vector<std::string>& l) {
+         json step = json::parse(l[middle].substr(0, l[middle].size() - 1));
+         step["frame"]["n"] = step["frame"]["n"].get<int>() + 5;
+         l[middle] = step.dump() + ",";
+         return std::string();
+       },
+       middle + 1, "was due"},
+      {"unknown step",
+       [&](std::vector<std::string>& l) {
+         const json step = json::parse(l[middle].substr(0, l[middle].size() - 1));
+         l[middle] = json{{"at", step["at"]}, {"teleport", true}}.dump() + ",";
+         return std::string();
+       },
+       middle + 1, "unknown step \"teleport\""},
+      {"time running backwards",
+       [&](std::vector<std::string>& l) {
+         l.insert(l.begin() + static_cast<long>(middle), R"({"at": 0.0, "key": "space"},)");
+         return std::string();
+       },
+       middle + 1, "goes back in time"},
+      {"no opening bracket",
+       [&](std::vector<std::string>& l) {
+         l.erase(l.begin());
+         return std::string();
+       },
+       1, "expected \"[\""},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    std::vector<std::string> edited = lines;
+    const std::string text = damage.edit(edited);
+    const fs::path file = scratch / "damaged.recording.json";
+    if (text.empty()) {
+      WriteLines(file, edited);
+    } else {
+      std::ofstream(file) << text;
+    }
+    const Command refused = Replay(file, "damaged");
+    EXPECT_EQ(refused.code, 1) << refused.output;
+    const std::string where = file.string() + ":" + std::to_string(damage.line) + ": ";
+    EXPECT_NE(refused.output.find(where), std::string::npos) << where << "\n" << refused.output;
+    EXPECT_NE(refused.output.find(damage.reason), std::string::npos) << refused.output;
+    // Refused before anything ran: no replay summary, no game started.
+    EXPECT_EQ(refused.output.find("replay of"), std::string::npos) << refused.output;
+  }
+}
+
+}  // namespace
