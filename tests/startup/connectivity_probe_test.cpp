@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "engine/core/behaviour.hpp"
 #include "engine/core/game_object.hpp"
@@ -31,7 +29,7 @@ class ConnectivityProbeTest : public startuptest::StartupTest {
     std::optional<bool> answer;
     auto* host = GameObject::Create("Host")->AddComponent<Host>();
     host->StartCoroutine(ConnectivityProbe::Check([&](bool online) { answer = online; }));
-    for (int i = 0; i < 200 && !answer; ++i) Frames(1);
+    FramesUntil([&] { return answer.has_value(); });
     return answer;
   }
 };
@@ -86,13 +84,9 @@ TEST_F(ConnectivityProbeTest, ScenarioStepsStartTheServerAndChangeSettings) {
   ASSERT_EQ(baseUrl.rfind("http://127.0.0.1:", 0), 0u);
   // The server's request lines join the run's log.
   auto request = engine::WebRequest::Get(baseUrl + "/connectivity-check.html")->Send();
-  // Frames take no time of their own, so the wait for the server's line is bounded in real time.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!scenario.log().Contains("orv-config-server: GET /connectivity-check.html 404") &&
-         std::chrono::steady_clock::now() < until) {
-    Frames(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  FramesUntil([&] {
+    return scenario.log().Contains("orv-config-server: GET /connectivity-check.html 404");
+  });
   EXPECT_TRUE(scenario.log().Contains("orv-config-server: GET /connectivity-check.html 404"));
   EXPECT_EQ(engine::PlayerPrefs::GetString(ConnectivityProbe::kUrlKey), "http://127.0.0.1:9/x");
   EXPECT_EQ(engine::PlayerPrefs::GetInt("ConsentAd"), 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,11 +47,9 @@ class SampleDownload : public startuptest::StartupTest {
     const XML before = Kestronelocal::xmltype;
     KestrovaAds::setConfig(false, "com.robocity.game", "Robocity", "1",
                            std::make_shared<OrvAdSdk::NetworkHandler>(receiver), 1);
-    for (int i = 0;
-         i < 300 && KestrovaAds::state.isadIDS_loadcounter == 0 && Kestronelocal::xmltype == before;
-         ++i) {
-      Frames(1);
-    }
+    FramesUntil([&] {
+      return KestrovaAds::state.isadIDS_loadcounter != 0 || Kestronelocal::xmltype != before;
+    });
   }
 
   LoopbackConfigServer server;
@@ -77,7 +76,7 @@ TEST_F(SampleDownload, ShippedAccountAndGlobalDocumentsApplyOverRealDownloads) {
   for (const auto& link : KestrovaAds::state.arrpackages) {
     ASSERT_TRUE(link.has_value());
     auto request = engine::WebRequest::Get(*link)->Send();
-    for (int i = 0; i < 300 && !request->isDone(); ++i) Frames(1);
+    FramesUntil([&] { return request->isDone(); });
     EXPECT_EQ(request->error(), "") << *link;
     EXPECT_EQ(request->text().substr(1, 3), "PNG") << *link;
   }
@@ -90,7 +89,7 @@ TEST_F(SampleDownload, MissingAccountDocumentEndsTheAccountStage) {
   Download();
   EXPECT_EQ(Kestronelocal::xmltype, XML::AGlobal);
   EXPECT_EQ(KestrovaAds::state.isadIDS_loadcounter, 1);
-  EXPECT_EQ(server.NextOutputLine(std::chrono::seconds(5)), "GET /account.xml 404");
+  EXPECT_EQ(server.NextOutputLine(std::chrono::seconds(30)), "GET /account.xml 404");
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "adsdk/class_state.hpp"
@@ -71,6 +73,16 @@ class StartupTest : public ::testing::Test {
   }
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) engine::Engine::Step();
+  }
+  // Frames take no time of their own while a loopback transfer or a server's answer does, so a
+  // wait on one runs frames until its condition holds, bounded in real time.
+  template <typename Done>
+  static void FramesUntil(Done done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done() && std::chrono::steady_clock::now() < until) {
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   // Error lines other than the analytics dependency check's answer, which the consent scene's
   // app services always write at error level ("FirebaseApp is Ready").

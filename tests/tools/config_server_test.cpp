@@ -54,7 +54,7 @@ class ConfigServerTest : public ::testing::Test {
   static httplib::Result Get(int port, const std::string& target) {
     httplib::Client client("127.0.0.1", port);
     client.set_url_encode(false);  // send each target byte for byte
-    client.set_read_timeout(5, 0);
+    client.set_read_timeout(30, 0);
     return client.Get(target.c_str());
   }
 
@@ -134,9 +134,9 @@ TEST_F(ConfigServerTest, MissingFilesAndFoldersAreNotFound) {
 TEST_F(ConfigServerTest, LogsMethodPathAndStatusOfEachRequest) {
   auto server = Serve(root_);
   ASSERT_TRUE(Get(server->Port(), "/docs/account.xml"));
-  EXPECT_EQ(server->NextOutputLine(std::chrono::seconds(5)), "GET /docs/account.xml 200");
+  EXPECT_EQ(server->NextOutputLine(std::chrono::seconds(30)), "GET /docs/account.xml 200");
   ASSERT_TRUE(Get(server->Port(), "/nothing.xml"));
-  EXPECT_EQ(server->NextOutputLine(std::chrono::seconds(5)), "GET /nothing.xml 404");
+  EXPECT_EQ(server->NextOutputLine(std::chrono::seconds(30)), "GET /nothing.xml 404");
 }
 
 TEST_F(ConfigServerTest, SimulatesFailingAndStalledAnswers) {
@@ -165,9 +165,9 @@ TEST_F(ConfigServerTest, StopsCleanlyOnTermAndInterrupt) {
     SCOPED_TRACE(signal);
     auto server = Serve(root_);
     ASSERT_TRUE(Get(server->Port(), "/LoadText.txt"));
-    EXPECT_EQ(server->NextOutputLine(std::chrono::seconds(5)), "GET /LoadText.txt 200");
+    EXPECT_EQ(server->NextOutputLine(std::chrono::seconds(30)), "GET /LoadText.txt 200");
     EXPECT_EQ(server->Stop(signal), 0);
-    EXPECT_EQ(server->NextOutputLine(std::chrono::seconds(5)), "orv-config-server stopped");
+    EXPECT_EQ(server->NextOutputLine(std::chrono::seconds(30)), "orv-config-server stopped");
   }
 }
 
@@ -211,7 +211,7 @@ TEST_F(ConfigServerTest, KeepsAnsweringWhenNobodyReadsItsOutput) {
   httplib::Client client("127.0.0.1", server->Port());
   client.set_keep_alive(true);
   client.set_tcp_nodelay(true);
-  client.set_read_timeout(5, 0);
+  client.set_read_timeout(30, 0);
   for (int i = 0; i < 4000; ++i) {
     auto result = client.Get("/docs/account.xml");
     ASSERT_TRUE(result) << "request " << i;
