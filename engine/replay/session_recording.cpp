@@ -309,6 +309,15 @@ void SessionRecorder::WriteDigests(std::int64_t throughSecond, double at) {
 
 void SessionRecorder::Record(const Input::Event& event, double now) {
   using Kind = Input::Event::Kind;
+  // A window feeds the mouse axes and the pointer every frame; only changes are kept.
+  if (event.kind == Kind::Axis) {
+    auto [it, added] = axes_.try_emplace(event.name, event.value);
+    if (!added && it->second == event.value) return;
+    it->second = event.value;
+  } else if (event.kind == Kind::Pointer) {
+    if (pointer_ && pointer_->x == event.position.x && pointer_->y == event.position.y) return;
+    pointer_ = event.position;
+  }
   switch (event.kind) {
     case Kind::Axis:
       Write(now, "axis", {{"name", event.name}, {"value", event.value}});

@@ -115,6 +115,8 @@ class SessionRecorder {
   std::int64_t nextSecond_ = 0;
   std::int64_t frames_ = 0;
   bool capturing_ = false;
+  std::map<std::string, float> axes_;  // last recorded value of each axis
+  std::optional<Vector3> pointer_;
   bool wroteStep_ = false;
   bool started_ = false;
   bool finished_ = false;

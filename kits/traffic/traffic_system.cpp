@@ -16,8 +16,8 @@ using engine::Vector3;
 
 namespace {
 
-constexpr float kClearRadius = 3.0f;  // room a new car needs at its lane start
-constexpr float kClearHeight = 1.2f;
+constexpr float kClearRadius = 1.4f;  // room a new car needs at its lane start, clear of the road
+constexpr float kClearHeight = 1.6f;
 
 float FlatDistance(Vector3 a, Vector3 b) {
   return std::hypot(a.x - b.x, a.z - b.z);
@@ -86,7 +86,13 @@ bool TrafficSystem::SpawnOne(const Vector3& focus) {
     starts.erase(starts.begin() + static_cast<std::ptrdiff_t>(pick));
     Vector3 from = lanes->nodes[static_cast<std::size_t>(lanes->edgeFrom[edge])];
     Vector3 to = lanes->nodes[static_cast<std::size_t>(lanes->edgeTo[edge])];
-    if (engine::Physics::CheckSphere(from + Vector3::up() * kClearHeight, kClearRadius)) continue;
+    Vector3 along = (to - from).normalized();
+    bool occupied = false;
+    for (float offset : {-2.5f, 0.0f, 2.5f}) {
+      Vector3 probe = from + along * offset + Vector3::up() * kClearHeight;
+      occupied = occupied || engine::Physics::CheckSphere(probe, kClearRadius);
+    }
+    if (occupied) continue;
     float heading = std::atan2(to.x - from.x, to.z - from.z) * engine::Mathf::Rad2Deg;
     engine::GameObject* copy =
         engine::Object::Instantiate(carTemplate.operator->(), from + Vector3::up() * 0.05f,

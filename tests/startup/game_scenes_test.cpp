@@ -12,6 +12,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
+#include "kits/traffic/ts_simple_car.hpp"
 #include "startup/ads_consent_first_controller.hpp"
 #include "startup/kestronelocal.hpp"
 #include "startup/privacy_policy_ui_text.hpp"
@@ -115,6 +116,29 @@ TEST_F(GameScenes, MainMenuShowsThePrivacyPanelWithItsConsentControls) {
       GameObject::Find("Canvas/PrivacyPanel/AgreeButton")->GetComponent<engine::Button>()->Click());
   EXPECT_EQ(engine::PlayerPrefs::GetInt("ConsentAd"), 1);
   EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The gameplay scenes' traffic fills the streets around the camera with its density of cars,
+// each driving on the city's lanes.
+TEST_F(GameScenes, TrafficDrivesThroughTheGeneratedCity) {
+  for (const char* scene : {"Gameplay", "The City 1"}) {
+    SCOPED_TRACE(scene);
+    // Offline, the screen's ad glue stays idle.
+    engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
+    SceneManager::LoadNow(scene);
+    Frames(300);
+    int driving = 0;
+    for (GameObject* car : GameObject::FindGameObjectsWithTag("TrafficCar")) {
+      auto* driver = car->GetComponent<kits::TSSimpleCar>();
+      if (car->activeInHierarchy() && driver != nullptr && driver->speed() > 1.0f) ++driving;
+    }
+    EXPECT_GE(driving, 10);
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+  }
 }
 
 }  // namespace
