@@ -100,6 +100,9 @@ engine::Routine FullInster_ImageController::ShowRoutine() {
 }
 
 void FullInster_ImageController::FollowUpAd() {
+  // The follow-up ad is the splash's: once the splash has gone (a house ad closed on a later
+  // screen) there is nothing to hand over to, and that is no failure.
+  if (!Kestronelocal::state.Kestronelocal_ins) return;
   adsdk::GuardAdStep("FollowUpAd", [] {
     auto& splash = Kestronelocal::state;
     if (KestrovaAds::state.AD_DisableStartApp || splash.StartAppCalled) {

@@ -1,6 +1,7 @@
 #include "houseads/mini_add_icon_script.hpp"
 
 #include <algorithm>
+#include <span>
 
 #include "adsdk/kestrova_ads.hpp"
 #include "adsdk/reader_random.hpp"
@@ -155,15 +156,18 @@ engine::Routine MiniADdIcon_script::AfterRealSeconds(float seconds,
 
 engine::Routine MiniADdIcon_script::LoadIcon(std::string package, std::string link,
                                              IconResult& out) {
-  out.texture = std::make_shared<engine::Texture2D>(kIconSide, kIconSide,
-                                                    engine::TextureFormat::RGBA32, false);
+  // The texture is made once there are bytes to decode, so failed fetches cost no pixels.
+  const auto decode = [&out](std::span<const std::uint8_t> bytes) {
+    out.texture = std::make_shared<engine::Texture2D>(kIconSide, kIconSide,
+                                                      engine::TextureFormat::RGBA32, false);
+    if (auto loaded = engine::ImageConversion::LoadImage(*out.texture, bytes); !loaded) {
+      out.error = loaded.error;
+    }
+  };
   const auto file = houseads::CacheFile(package, ".png");
   if (file && engine::File::Exists(*file)) {
     try {
-      std::vector<std::uint8_t> bytes = engine::File::ReadAllBytes(*file);
-      if (auto loaded = engine::ImageConversion::LoadImage(*out.texture, bytes); !loaded) {
-        out.error = loaded.error;
-      }
+      decode(engine::File::ReadAllBytes(*file));
     } catch (const std::exception& e) {
       out.error = e.what();
     }
@@ -175,12 +179,9 @@ engine::Routine MiniADdIcon_script::LoadIcon(std::string package, std::string li
     out.error = request->error();
     co_return;
   }
-  if (auto loaded = engine::ImageConversion::LoadImage(*out.texture, request->bytes()); !loaded) {
-    // A body that is not a picture is never cached, so a later run fetches it again.
-    out.error = loaded.error;
-    co_return;
-  }
-  if (file) houseads::WriteCacheFile(*file, request->bytes());
+  // A body that is not a picture is never cached, so a later run fetches it again.
+  decode(request->bytes());
+  if (out.error.empty() && file) houseads::WriteCacheFile(*file, request->bytes());
 }
 
 engine::Routine MiniADdIcon_script::ShowRoutine() {
@@ -224,9 +225,9 @@ engine::Routine MiniADdIcon_script::NextIconRoutine() {
   IconResult icon;
   co_await LoadIcon(switchtempaddpackage, switchurl, icon);
   if (!icon.error.empty()) {
-    // Another next game is drawn at once; the shown icon stays. The next try waits a frame, so a
-    // run of failures cannot spin inside one frame.
-    co_await engine::NextFrame{};
+    // Another next game is drawn; the shown icon stays. Without a network every try fails, so
+    // the next one waits a little instead of hammering the network every frame.
+    co_await engine::WaitForSecondsRealtime{kRetrySeconds};
     ManageswitchController();
     co_return;
   }

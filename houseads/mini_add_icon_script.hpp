@@ -20,6 +20,7 @@ class MiniADdIcon_script : public engine::Behaviour {
   static constexpr int kIconSide = 512;
   static constexpr int kMaxSearchDraws = 12;  // the 13th draw is taken even if it repeats
   static constexpr float kCrossSeconds = 11.0f;
+  static constexpr float kRetrySeconds = 2.0f;  // between failed fetches of the next icon
 
   bool switchadicon = false;
   engine::Ref<engine::GameObject> child;

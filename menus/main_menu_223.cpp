@@ -2,6 +2,7 @@
 
 #include "adsdk/ad_step_guard.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/input/input.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/platform/application.hpp"
 #include "mediation/ads_main_manager_controller.hpp"
@@ -34,6 +35,15 @@ using AdType = AdsMainManagerController::AdType;
 void MainMenu_223::Awake() {
   engine::PlayerPrefs::SetInt("FreeMode", 0);
   engine::PlayerPrefs::SetInt("LevelSelection", 0);
+}
+
+void MainMenu_223::Update() {
+  if (!engine::Input::GetKeyDown("escape")) return;
+  if (dialogexit && dialogexit->activeSelf()) {
+    ButtonNo();
+  } else {
+    Exit();
+  }
 }
 
 void MainMenu_223::ShowMainButtons(bool shown) {

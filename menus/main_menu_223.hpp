@@ -22,6 +22,8 @@ class MainMenu_223 : public engine::Behaviour {
   engine::Ref<engine::GameObject> rateBtn;
 
   void Awake() override;
+  // The window build's back key: the exit dialog, or "No" while it is up.
+  void Update() override;
 
   void Play();
   void Continue();

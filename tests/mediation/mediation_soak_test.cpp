@@ -6,8 +6,9 @@
 // replaces a loading ad drops the old one's answer, so a request storm shows there), and the
 // failure line.
 // Each moment plays on a menu or level screen with its ad glue; now and then a house ad's cross
-// closes over it, and the screen asks for its banner again. Until house ads take part here the
-// GIF and picture lists stay empty (the fallback shows nothing).
+// closes over it, and the screen asks for its banner again. The first run keeps the GIF and
+// picture lists empty (the fallback shows nothing); the second fills them, so the house fallback
+// shows the GIF and picture scenes, and the player closes each with its cross.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,7 +16,15 @@
 #include <map>
 #include <string>
 
+#include "engine/data/build_list.hpp"
+#include "engine/data/scene_manager.hpp"
 #include "engine/data/templates.hpp"
+#include "engine/images/image_conversion.hpp"
+#include "engine/io/file.hpp"
+#include "engine/platform/application.hpp"
+#include "engine/ui/button.hpp"
+#include "houseads/full_inster_image_saver.hpp"
+#include "houseads/my_gif_handler.hpp"
 #include "manager_fixture.hpp"
 #include "mediation/ad_calling_helper.hpp"
 #include "mediation/ad_load_warning.hpp"
@@ -65,6 +74,7 @@ class MediationSoak : public ManagerTest {
         });
   }
   void TearDown() override {
+    if (!data.empty()) std::filesystem::remove_all(data);
     sdk::analytics::AnalyticsJournal::RemoveListener(eventListener);
     engine::Templates::Clear();
     ManagerTest::TearDown();
@@ -101,6 +111,7 @@ class MediationSoak : public ManagerTest {
             << "after a close at " << engine::Time::unscaledTime();
       }
       showing = now;
+      if (engine::Time::frameCount() % 30 == 0) CloseHouseAds();
     }
   }
 
@@ -134,6 +145,44 @@ class MediationSoak : public ManagerTest {
     RunMoment(14);
   }
 
+  // With house ads on: the real GIF and picture scenes, one GIF loaded and one picture cached.
+  void HouseAdsOn() {
+    const auto assets = std::filesystem::path(ROBOCITY_SOURCE_DIR) / "assets";
+    engine::SceneManager::SetBuildList(
+        engine::BuildList::Load((assets / "build_list.json").string()));
+    data = std::filesystem::temp_directory_path() / ("soak-house-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(data);
+    engine::Application::SetPersistentDataPath(data.string());
+    engine::Texture2D picture(16, 9);
+    engine::File::WriteAllBytes(data / "com.example.full%fullinster.png",
+                                engine::ImageConversion::EncodeToPNG(picture));
+    KestrovaAds::state.isBackFilledEnabled = true;
+    KestrovaAds::state.arlistgif = {"http://127.0.0.1:9/com.example.gif.gif"};
+    KestrovaAds::state.arlistfullinster = {"http://127.0.0.1:9/com.example.full.png"};
+    auto* houseAds = engine::GameObject::Create("HouseAds");
+    auto* gifs = houseAds->AddComponent<MyGifHandler>();
+    gifs->Gifs.AddGif("com.example.gif", 0,
+                      {MyGifFrame{std::make_shared<engine::Texture2D>(4, 4), 0.1f}}, 1, 4, 4);
+    houseAds->AddComponent<ReadySaver>();
+  }
+  // The player closes a house ad on screen with its cross.
+  void CloseHouseAds() {
+    for (const char* cross : {"GifAdCanvas/CloseButton", "PictureAdCanvas/CloseButton"}) {
+      if (engine::GameObject* button = engine::GameObject::Find(cross)) {
+        if (button->activeInHierarchy()) {
+          button->GetComponent<engine::Button>()->Press();
+          ++houseCloses;
+        }
+      }
+    }
+  }
+
+  struct ReadySaver : FuLLInster_ImageSaver {
+    void Start() override { is_firstAvailable = is_iterationdone = true; }
+  };
+
+  std::filesystem::path data;
+  int houseCloses = 0;
   std::shared_ptr<engine::CaptureLogSink> failures = std::make_shared<engine::CaptureLogSink>();
   int eventListener = 0;
   int requests = 0;
@@ -221,6 +270,42 @@ TEST_F(MediationSoak, HoursOfAdMomentsKeepRewardsTimeScaleSubscribersAndLoadsInB
   EXPECT_GT(events["ADShow Not AT ALL"], 0);
   EXPECT_GT(crosses, 50);
   EXPECT_EQ(bannersAfterCross, crosses);
+}
+
+TEST_F(MediationSoak, HouseAdsShowAndCloseWithTheirCrossAcrossTheFallbacks) {
+  HouseAdsOn();
+  int crossCalls = 0;
+  AdsMainManagerController::state.crossbtn.Add(
+      [&](const engine::Object*, const ManagerEvent::Args&) { ++crossCalls; });
+  int moments = 0;
+  while (engine::Time::unscaledTime() < kSoakSeconds / 4) {
+    switch (static_cast<int>(sdk::ads::AdNetworks::Draw() * 3)) {
+      case 0:
+        Interstitial(AdType::SELECTION, 0.0f);
+        break;
+      case 1:
+        Interstitial(AdType::GP, 0.0f);
+        break;
+      default:
+        Interstitial(AdType::EXIT, 1.0f);
+        break;
+    }
+    if (HasFatalFailure()) return;
+    CloseHouseAds();
+    Frames(2);
+    ++moments;
+    ReadJournal();
+    ASSERT_EQ(crossCalls, houseCloses) << "moment " << moments;
+    ASSERT_EQ(failures->Count("Ads Not Initialized"), 0) << "moment " << moments;
+    // A closed house ad leaves no scene of its own behind.
+    ASSERT_FALSE(engine::SceneManager::GetSceneByBuildIndex(2).isLoaded()) << "moment " << moments;
+    ASSERT_FALSE(engine::SceneManager::GetSceneByBuildIndex(3).isLoaded()) << "moment " << moments;
+  }
+  std::printf("soak: %d moments, %d house-ad closes, GIF shows %d, picture shows %d\n", moments,
+              houseCloses, events["ADShow Gif"], events["ADShow fullscreen"]);
+  EXPECT_GT(events["ADShow Gif"], 0);
+  EXPECT_GT(events["ADShow fullscreen"], 0);
+  EXPECT_EQ(houseCloses, events["ADShow Gif"] + events["ADShow fullscreen"]);
 }
 
 }  // namespace

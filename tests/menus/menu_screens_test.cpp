@@ -3,6 +3,7 @@
 // dialogs and the pre-game scene.
 #include <string>
 
+#include "engine/input/input.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/ui/text.hpp"
 #include "menus/global_scripts.hpp"
@@ -184,10 +185,23 @@ TEST_F(MenuScreens, ExitAsksFirstAndOnlyYesQuits) {
   EXPECT_FALSE(Active("Canvas/PrivacyPanel"));
   buttonsShown(true);
 
+  // Escape is the back key: it asks, and answers "No" when asked.
+  engine::Input::PressKey("escape");
+  Frames(1);
+  engine::Input::ReleaseKey("escape");
+  EXPECT_TRUE(Active("Canvas/ExitDialog"));
+  Frames(1);
+  engine::Input::PressKey("escape");
+  Frames(1);
+  engine::Input::ReleaseKey("escape");
+  EXPECT_FALSE(Active("Canvas/ExitDialog"));
+  buttonsShown(true);
+
   ASSERT_TRUE(Click("Canvas/ExitButton"));
   ASSERT_TRUE(Click("Canvas/ExitDialog/YesButton"));
   EXPECT_TRUE(engine::Application::quitRequested());
   EXPECT_EQ(LevelEvents(), (std::vector<std::string>{
+                               "level_started_OnExit_MainMenu", "level_started_OnExit_No",
                                "level_started_OnExit_MainMenu", "level_started_OnExit_No",
                                "level_started_OnExit_MainMenu", "level_started_OnExit_Yes"}));
 }

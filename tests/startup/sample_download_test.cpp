@@ -64,7 +64,8 @@ TEST_F(SampleDownload, ShippedAccountAndGlobalDocumentsApplyOverRealDownloads) {
   EXPECT_EQ(KestrovaAds::state.AUR, server.BaseUrl() + "/account.xml");
 
   Download();
-  ASSERT_EQ(Kestronelocal::xmltype, XML::Global) << "account document not applied";
+  ASSERT_EQ(Kestronelocal::xmltype, XML::Global) << "account document not applied; the run's log:\n"
+                                                 << testing::PrintToString(log->Texts());
   EXPECT_EQ(KestrovaAds::state.isadIDS_loadcounter, 0);
 
   Download();
