@@ -53,6 +53,8 @@ class AndroidDialog : public engine::Behaviour {
   static void RemoveCompletionHandler(int id);
   static void Reset();
 
+  void OnDestroy() override;
+
   std::string title, message, yes, no;
   std::string urlString;
 

@@ -4,7 +4,10 @@
 #include "adsdk/kestrova_ads.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/time.hpp"
+#include "engine/input/modal.hpp"
 #include "engine/platform/application.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/text.hpp"
 #include "houseads/full_inster_image_controller.hpp"
 #include "houseads/full_inster_image_saver.hpp"
 #include "houseads/popup_view.hpp"
@@ -96,6 +99,23 @@ TEST_F(PopupViewTest, OkOrCancelLeadToTheHomeAdASecondLaterAndOtherAnswersToNoth
   EXPECT_EQ(engine::Time::timeScale(), 0.f);
   EXPECT_EQ(sdk::analytics::AnalyticsJournal::EventNames(sdk::analytics::kEventsService),
             std::vector<std::string>{"ADShow fullscreen"});
+}
+
+TEST_F(PopupViewTest, TheDialogIsAModalBoxWhoseButtonsAnswerAsThePlugInDoes) {
+  popup->OnDialogPopUp();
+  engine::GameObject* dialog = engine::GameObject::Find("AndroidDialogPopup");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(engine::Modal::Active());
+  EXPECT_TRUE(engine::Modal::Blocks(popup->gameObject()));
+  EXPECT_EQ(
+      engine::GameObject::Find("AndroidDialogPopup/Box/Title")->GetComponent<engine::Text>()->text,
+      "Try this");
+  engine::GameObject::Find("AndroidDialogPopup/Box/Ok")->GetComponent<engine::Button>()->Press();
+  EXPECT_TRUE(log->Contains("OK button pressed"));
+  EXPECT_EQ(engine::Application::openedURLs().back(),
+            "https://play.google.com/store/apps/details?id=com.example.race");
+  Frames(1);
+  EXPECT_FALSE(engine::Modal::Active());
 }
 
 }  // namespace
