@@ -1,6 +1,7 @@
 #include "houseads/native_ad_test.hpp"
 
 #include <charconv>
+#include <optional>
 
 #include "adsdk/ad_ids.hpp"
 #include "adsdk/ad_step_guard.hpp"
@@ -62,6 +63,33 @@ int IntegerOf(const OrvAdSdk::KestrovaAds::Text& text) {
   const char* begin = text->data();
   std::from_chars(begin, begin + text->size(), value);
   return value;
+}
+
+// The AdMob big banner an area type may use: its switch, its unit and the line logged when the
+// area asks for it first; none for the types that have no big banner.
+struct BigBannerRow {
+  bool enabled;
+  const OrvAdSdk::AdIDs::Text* unit;
+  const char* line;
+};
+
+std::optional<BigBannerRow> BigBannerOf(NativeAdtype type) {
+  const auto& config = KestrovaAds::state;
+  const auto& ids = AdIDs::state;
+  switch (type) {
+    case NativeAdtype::StartSplash:
+      return BigBannerRow{config.AdmobBigBannerSplash, &ids.AdmobBigBannerID, nullptr};
+    case NativeAdtype::Levelloading:
+      return BigBannerRow{config.AdmobBigBannerLoading, &ids.AdmobLoadingBigBannerID,
+                          "Loading Banner"};
+    case NativeAdtype::Exit:
+    case NativeAdtype::Success:
+    case NativeAdtype::Fail:
+    case NativeAdtype::Pause:
+      return BigBannerRow{config.AdmobBigBannerPanel, &ids.AdmobPanalBigBannerID, "Panel Banner"};
+    default:
+      return std::nullopt;
+  }
 }
 
 bool OnSplash() {
@@ -140,43 +168,19 @@ void NativeAdTest::Arm() {
 }
 
 void NativeAdTest::RequestBigBannerOrNative() {
-  const auto& config = KestrovaAds::state;
-  const auto& ids = AdIDs::state;
-  if (!config.AdmobBigBanner) {
+  if (!KestrovaAds::state.AdmobBigBanner) {
     StartCoroutine(ReadyToNative(), "ReadyToNative");
     return;
   }
   AdsManagerMainMenu& admob = *AdsManagerMainMenu::state.instance;
-  switch (nativetype) {
-    case NativeAdtype::StartSplash:
-      if (config.AdmobBigBannerSplash) {
-        admob.request_Big_banner(Id(ids.AdmobBigBannerID));
-      } else {
-        StartCoroutine(ReadyToNative(), "ReadyToNative");
-      }
-      break;
-    case NativeAdtype::Levelloading:
-      if (config.AdmobBigBannerLoading) {
-        engine::Debug::Log("Loading Banner");
-        admob.request_Big_banner(Id(ids.AdmobLoadingBigBannerID));
-      } else {
-        StartCoroutine(ReadyToNative(), "ReadyToNative");
-      }
-      break;
-    case NativeAdtype::Exit:
-    case NativeAdtype::Success:
-    case NativeAdtype::Fail:
-    case NativeAdtype::Pause:
-      if (config.AdmobBigBannerPanel) {
-        engine::Debug::Log("Panel Banner");
-        admob.request_Big_banner(Id(ids.AdmobPanalBigBannerID));
-      } else {
-        StartCoroutine(ReadyToNative(), "ReadyToNative");
-      }
-      break;
-    default:
-      break;
+  const std::optional<BigBannerRow> banner = BigBannerOf(nativetype);
+  if (!banner) return;
+  if (!banner->enabled) {
+    StartCoroutine(ReadyToNative(), "ReadyToNative");
+    return;
   }
+  if (banner->line != nullptr) engine::Debug::Log(banner->line);
+  admob.request_Big_banner(Id(*banner->unit));
 }
 
 engine::Routine NativeAdTest::ReadyToNative() {
@@ -422,31 +426,11 @@ void NativeAdTest::event_failnativeAD(const std::string& error) {
   HideWidgets();
   fbFail = true;
   if (!admobFail && config.AdmobBigBanner) {
-    const auto& ids = AdIDs::state;
-    switch (nativetype) {
-      case NativeAdtype::StartSplash:
-        if (config.AdmobBigBannerSplash) {
-          AdsManagerMainMenu::state.instance->request_Big_banner(Id(ids.AdmobBigBannerID));
-          return;
-        }
-        break;
-      case NativeAdtype::Levelloading:
-        if (config.AdmobBigBannerLoading) {
-          AdsManagerMainMenu::state.instance->request_Big_banner(Id(ids.AdmobLoadingBigBannerID));
-          return;
-        }
-        break;
-      case NativeAdtype::Exit:
-      case NativeAdtype::Success:
-      case NativeAdtype::Fail:
-      case NativeAdtype::Pause:
-        if (config.AdmobBigBannerPanel) {
-          AdsManagerMainMenu::state.instance->request_Big_banner(Id(ids.AdmobPanalBigBannerID));
-          return;
-        }
-        break;
-      default:
-        return;  // no fallback for the other types
+    const std::optional<BigBannerRow> banner = BigBannerOf(nativetype);
+    if (!banner) return;  // no fallback for the other types
+    if (banner->enabled) {
+      AdsManagerMainMenu::state.instance->request_Big_banner(Id(*banner->unit));
+      return;
     }
   }
   showGif();
