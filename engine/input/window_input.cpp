@@ -122,8 +122,39 @@ void WindowInput::SetKey(const std::string& key, bool down) {
   }
 }
 
+void WindowInput::SetFinger(std::int64_t finger, float x, float y, bool down) {
+  auto it = std::find_if(fingers_.begin(), fingers_.end(),
+                         [finger](const auto& f) { return f.first == finger; });
+  if (!down) {
+    if (it == fingers_.end()) return;
+    Input::EndTouch(it->second);
+    fingers_.erase(it);
+    return;
+  }
+  if (it == fingers_.end()) {
+    // The lowest id no finger down holds, so ids stay small and a lifted one is reused.
+    int id = 1;
+    while (std::any_of(fingers_.begin(), fingers_.end(),
+                       [id](const auto& f) { return f.second == id; })) {
+      ++id;
+    }
+    it = fingers_.insert(fingers_.end(), {finger, id});
+  }
+  // Finger positions are fractions of the window, from its top-left corner.
+  PixelSize drawable = window_.drawableSize();
+  Input::SetTouch(it->second,
+                  {std::clamp(x, 0.f, 1.f) * static_cast<float>(drawable.width),
+                   (1.f - std::clamp(y, 0.f, 1.f)) * static_cast<float>(drawable.height)});
+}
+
 void WindowInput::OnEvent(const SDL_Event& event) {
   switch (event.type) {
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+      SetFinger(event.tfinger.fingerId, event.tfinger.x, event.tfinger.y,
+                event.type != SDL_FINGERUP);
+      break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       SetKey(KeyName(event.key.keysym.sym), event.type == SDL_KEYDOWN);
@@ -148,6 +179,8 @@ void WindowInput::OnEvent(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         std::vector<std::string> held = held_;
         for (const std::string& key : held) SetKey(key, false);
+        for (const auto& [finger, id] : fingers_) Input::EndTouch(id);
+        fingers_.clear();
       }
       break;
     default:

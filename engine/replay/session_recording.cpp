@@ -508,6 +508,12 @@ void SessionRecorder::Record(const Input::Event& event, double now) {
     case Kind::Pointer:
       Write(now, "pointer", json::array({event.position.x, event.position.y}));
       break;
+    case Kind::Touch:
+      Write(now, "finger",
+            event.down ? json{{"id", event.button},
+                              {"position", json::array({event.position.x, event.position.y})}}
+                       : json{{"id", event.button}, {"down", false}});
+      break;
   }
 }
 
