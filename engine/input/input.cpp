@@ -190,9 +190,10 @@ Input::Observer& GetObserver() {
   static Input::Observer observer;
   return observer;
 }
+int unobserved = 0;
 void Notify(Input::Event::Kind kind, std::string_view name, bool down, int button = 0,
             float value = 0.f, Vector3 position = {}) {
-  if (!GetObserver()) return;
+  if (!GetObserver() || unobserved > 0) return;
   Input::Event event;
   event.kind = kind;
   event.name = std::string(name);
@@ -206,6 +207,14 @@ void Notify(Input::Event::Kind kind, std::string_view name, bool down, int butto
 
 void Input::SetObserver(Observer observer) {
   GetObserver() = std::move(observer);
+}
+
+Input::Unobserved::Unobserved() {
+  ++unobserved;
+}
+
+Input::Unobserved::~Unobserved() {
+  --unobserved;
 }
 
 void Input::SetMousePosition(Vector3 position) {

@@ -74,6 +74,16 @@ class Input {
   };
   using Observer = std::function<void(const Event& event)>;
   static void SetObserver(Observer observer);
+
+  // While one lives, what is fed is not reported to the observer: feeds that follow from
+  // something the observer has already seen (a scripted click, a pointer press reported whole).
+  class Unobserved {
+   public:
+    Unobserved();
+    ~Unobserved();
+    Unobserved(const Unobserved&) = delete;
+    Unobserved& operator=(const Unobserved&) = delete;
+  };
 };
 
 }  // namespace engine

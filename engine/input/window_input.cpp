@@ -6,7 +6,7 @@
 #include <cctype>
 
 #include "engine/input/input.hpp"
-#include "engine/ui/event_system.hpp"
+#include "engine/input/pointer.hpp"
 
 namespace engine {
 namespace {
@@ -160,22 +160,18 @@ void WindowInput::OnEvent(const SDL_Event& event) {
       SetKey(KeyName(event.key.keysym.sym), event.type == SDL_KEYDOWN);
       break;
     case SDL_MOUSEMOTION: {
-      Vector2 p = ToScreen(event.motion.x, event.motion.y);
-      Input::SetMousePosition(Vector3(p.x, p.y, 0.f));
       mouseDx_ += static_cast<float>(event.motion.xrel);
       mouseDy_ -= static_cast<float>(event.motion.yrel);
-      EventSystem::PointerMove(p);
+      Pointer::Feed({PointerEvent::Kind::Move, 0, ToScreen(event.motion.x, event.motion.y)});
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       int index = MouseButtonIndex(event.button.button);
       if (index < 0) break;
-      Vector2 p = ToScreen(event.button.x, event.button.y);
-      Input::SetMousePosition(Vector3(p.x, p.y, 0.f));
-      bool down = event.type == SDL_MOUSEBUTTONDOWN;
-      down ? Input::PressMouseButton(index) : Input::ReleaseMouseButton(index);
-      if (index == 0) down ? EventSystem::PointerDown(p) : EventSystem::PointerUp(p);
+      const auto kind = event.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Press
+                                                          : PointerEvent::Kind::Release;
+      Pointer::Feed({kind, index, ToScreen(event.button.x, event.button.y)});
       break;
     }
     case SDL_WINDOWEVENT:

@@ -123,6 +123,8 @@ void EventSystem::PlayQueued() {
   // One event per frame: a press, then its release on the next frame.
   QueuedPointer event = s.queue.front();
   s.queue.pop_front();
+  // The click step that queued it is what a recording keeps, not the pointer it plays.
+  const Input::Unobserved scripted;
   Input::SetMousePosition(Vector3(event.position.x, event.position.y, 0.f));
   if (event.down) {
     Input::PressMouseButton(0);
