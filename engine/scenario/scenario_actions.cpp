@@ -1,5 +1,8 @@
 // The scenario's built-in actions: input, log expectations, and (with the object model) clicks,
 // method calls and object and scene expectations.
+#include <SDL2/SDL.h>
+
+#include <optional>
 #include <string>
 
 #include "engine/core/engine.hpp"
@@ -10,6 +13,7 @@
 #include "engine/input/modal.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/wall_clock.hpp"
+#include "engine/platform/window.hpp"
 #include "engine/scenario/scenario.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas_renderer.hpp"
@@ -245,6 +249,42 @@ void SendPause(const ScenarioStep& step, bool pausing) {
   Engine::ApplicationPause(pausing);
 }
 
+// {"id": N, "position": [x, y]} lands finger N there (or moves it), {"id": N, "down": false} lifts
+// it. In a window the finger is a real touch event through the window's input.
+void Finger(const ScenarioStep& step, Scenario&) {
+  const nlohmann::json& a = step.argument;
+  if (!a.is_object() || !a.contains("id") || !a["id"].is_number_integer()) {
+    throw ScenarioFailure(
+        "expected {\"id\": N, \"position\": [x, y]} or {\"id\": N, \"down\": false}");
+  }
+  const int id = a["id"].get<int>();
+  std::optional<Vector2> position;
+  if (a.contains("position")) {
+    const nlohmann::json& p = a["position"];
+    if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) {
+      throw ScenarioFailure("finger position must be [x, y] in screen pixels");
+    }
+    position = Vector2(p[0].get<float>(), p[1].get<float>());
+  } else if (a.value("down", true)) {
+    throw ScenarioFailure("a finger needs a \"position\", or \"down\": false to lift it");
+  }
+  if (Window* window = Window::current()) {
+    PixelSize size = window->drawableSize();
+    SDL_Event event{};
+    event.type = position ? SDL_FINGERDOWN : SDL_FINGERUP;
+    event.tfinger.fingerId = id;
+    if (position && size.width > 0 && size.height > 0) {
+      event.tfinger.x = position->x / static_cast<float>(size.width);
+      event.tfinger.y = 1.0f - position->y / static_cast<float>(size.height);
+    }
+    if (SDL_PushEvent(&event) < 0) {
+      throw ScenarioFailure(std::string("touch event not delivered: ") + SDL_GetError());
+    }
+    return;
+  }
+  position ? Input::SetTouch(id, *position) : Input::EndTouch(id);
+}
+
 }  // namespace
 
 void RegisterScenarioSteps() {
@@ -280,6 +320,10 @@ void RegisterScenarioSteps() {
                              a.get<bool>() ? Input::PressMouseButton(0)
                                            : Input::ReleaseMouseButton(0);
                            });
+  Scenario::RegisterAction("finger",
+                           "{\"id\": N, \"position\": [x, y]} lands or moves finger N, "
+                           "{\"id\": N, \"down\": false} lifts it (in a window: touch events)",
+                           Finger);
   Scenario::RegisterAction(
       "pointer", "[x, y]: pointer position in screen pixels",
       [](const ScenarioStep& step, Scenario&) {

@@ -12,6 +12,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/platform/log.hpp"
+#include "kits/pedestrians/commotion.hpp"
 #include "kits/weapons/damage_base.hpp"
 
 namespace kits {
@@ -32,6 +33,7 @@ ROBOCITY_REGISTER(WeaponLauncher, t) {
       .Field("spread", &WeaponLauncher::spread)
       .Field("lifetime", &WeaponLauncher::lifetime)
       .Field("muzzleEffectTime", &WeaponLauncher::muzzleEffectTime)
+      .Field("alarmRadius", &WeaponLauncher::alarmRadius)
       .Method("Shoot", &WeaponLauncher::Shoot);
 }
 
@@ -78,6 +80,7 @@ void WeaponLauncher::FireOne() {
   engine::GameObject* shot = engine::Object::Instantiate(original, from->position(), aim);
   shot->SetActive(true);
   ++shotsFired_;
+  Commotion::Raise(from->position(), alarmRadius);
 
   engine::GameObject* shooter = Shooter();
   for (DamageBase* damage : shot->GetComponentsInChildren<DamageBase>(true)) {

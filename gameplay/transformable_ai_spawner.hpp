@@ -1,0 +1,19 @@
+// TransformableAISpawner: spawns the enemy robots around the player's current body.
+#pragma once
+
+#include "engine/core/behaviour.hpp"
+#include "engine/core/ref.hpp"
+
+namespace engine {
+class GameObject;
+}
+
+namespace gameplay {
+
+class TransformableAISpawner : public engine::Behaviour {
+ public:
+  // The player's body changed (robot, car or dragon): its robots chase NewTarget from now on.
+  virtual void SwitchTarget(engine::GameObject* NewTarget);
+};
+
+}  // namespace gameplay
