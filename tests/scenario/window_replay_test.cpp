@@ -6,10 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -91,6 +93,18 @@ class WindowRecording : public SplashScenario {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
 
+  // Unscaled time of the first scene event entering `name`.
+  static double SceneStart(const fs::path& trace, const std::string& name) {
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+      const json entry = json::parse(line);
+      if (entry.value("event", "") == "scene" && entry.value("to_name", "") == name) {
+        return entry["t"].get<double>();
+      }
+    }
+    return -1.0;
+  }
+
   static std::vector<std::string> Scenes(const fs::path& trace) {
     std::vector<std::string> scenes;
     std::ifstream in(trace);
@@ -156,6 +170,35 @@ TEST_F(WindowRecording, PointerClicksInAWindowReplayHeadlessToTheSameScenesAndSe
   EXPECT_NE(replay.find(scenes + "\n"), std::string::npos) << replay;
   EXPECT_NE(replay.find(settings + "\n"), std::string::npos) << replay;
   EXPECT_NE(replay.find("result: the run ended as planned\nexit 0"), std::string::npos) << replay;
+
+  // Without the OK button's press the replay stays on the consent: --check names the second in
+  // which the window went on to the splash.
+  std::vector<std::string> lines;
+  {
+    std::ifstream in(recording);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+  }
+  const auto press = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) {
+    return line.find("\"press\"") != std::string::npos &&
+           line.find("\"down\":true") != std::string::npos;
+  });
+  ASSERT_NE(press, lines.rend());
+  lines.erase(std::next(press).base());
+  const fs::path edited = scratch / "no-ok.recording.json";
+  {
+    std::ofstream out(edited);
+    for (const std::string& line : lines) out << line << "\n";
+  }
+  const auto second = static_cast<long>(std::floor(SceneStart(trace, "Splash")));
+  const std::string diverged =
+      Output(std::string(ROBOCITY_BINARY_DIR) + "/app/robocity --headless --replay " +
+             edited.string() + " --check 2>&1; echo \"exit $?\"");
+  EXPECT_NE(diverged.find("the trace diverges from the recording in second " +
+                          std::to_string(second) + " ("),
+            std::string::npos)
+      << diverged;
+  EXPECT_NE(diverged.find("scenes: Consent\n"), std::string::npos) << diverged;
+  EXPECT_NE(diverged.find("\nexit 1"), std::string::npos) << diverged;
 }
 
 }  // namespace
