@@ -115,7 +115,10 @@ void DragonController::GroundedMovement(bool jump) {
     inAir = false;
     SetGravity(true);
   }
-  if (!fire) m_Rigidbody->SetVelocity(transform()->forward() * (MaxSpeed * m_ForwardAmount));
+  // Breathing fire, the dragon stands where it is.
+  Vector3 walk = fire ? Vector3::zero() : transform()->forward() * (MaxSpeed * m_ForwardAmount);
+  if (fire) walk.y = m_Rigidbody->velocity().y;
+  m_Rigidbody->SetVelocity(walk);
   if (!jump) return;
   if (m_Animator && m_Animator->controller() != nullptr &&
       !m_Animator->GetCurrentAnimatorStateInfo(0).IsName("GroundMovment")) {
@@ -150,8 +153,7 @@ void DragonController::AirborneMovement(bool jump) {
   }
   const Vector3 g = engine::Physics::gravity();
   m_Rigidbody->AddForce(g * m_GravityMultiplier - g, engine::ForceMode::Acceleration);
-  m_GroundCheckDistance =
-      m_Rigidbody->velocity().y < 0.0f ? m_OrigGroundCheckDistance : 0.01f;
+  m_GroundCheckDistance = m_Rigidbody->velocity().y < 0.0f ? m_OrigGroundCheckDistance : 0.01f;
 }
 
 void DragonController::ForceFly() {

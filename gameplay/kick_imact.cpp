@@ -52,6 +52,9 @@ void KickImact::Update() {
 }
 
 void KickImact::OnTriggerEnter(engine::Collider* other) {
+  // Two cars met in the same physics step: the first one closed the volume.
+  const auto* volume = GetComponent<engine::BoxCollider>();
+  if (volume != nullptr && !volume->enabled()) return;
   engine::Rigidbody* body = other->attachedRigidbody();
   if (body == nullptr) return;
   const engine::GameObject* hit = other->gameObject();
@@ -71,7 +74,8 @@ void KickImact::OnTriggerEnter(engine::Collider* other) {
     body->AddForce(robot->forward() * kPolicePush + robot->up() * kPoliceLift);
     body->AddRelativeTorque(carForward * kPoliceSpin);
     if (damage != nullptr) {
-      if (PoliceCarLevel(GlobalScripts::state.CurrLevelIndex)) GlobalScripts::state.enemydead = true;
+      if (PoliceCarLevel(GlobalScripts::state.CurrLevelIndex))
+        GlobalScripts::state.enemydead = true;
       damage->ApplyDamage(kKickDamage);
     }
   } else {

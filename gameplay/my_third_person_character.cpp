@@ -45,10 +45,8 @@ ROBOCITY_REGISTER(MyThirdPersonCharacter, t) {
                    [](MyThirdPersonCharacter& c, const nlohmann::json& v, engine::FieldContext&) {
                      return ReadLayerMask(v, c.GroundLayer);
                    })
-      .FieldReader("HeadLayer",
-                   [](MyThirdPersonCharacter& c, const nlohmann::json& v, engine::FieldContext&) {
-                     return ReadLayerMask(v, c.HeadLayer);
-                   })
+      .FieldReader("HeadLayer", [](MyThirdPersonCharacter& c, const nlohmann::json& v,
+                                   engine::FieldContext&) { return ReadLayerMask(v, c.HeadLayer); })
       .Method("PickTheCar", &MyThirdPersonCharacter::PickTheCar)
       .Method("ThrowTheCar", &MyThirdPersonCharacter::ThrowTheCar)
       .Method("die", &MyThirdPersonCharacter::die);
@@ -118,8 +116,7 @@ void MyThirdPersonCharacter::TurnTowardCamera() {
   const float before = Yaw();
   if (Camera_) {
     const float target = Camera_->eulerAngles().y;
-    const float yaw =
-        Mathf::LerpAngle(before, target, kCombatTurnRate * engine::Time::deltaTime());
+    const float yaw = Mathf::LerpAngle(before, target, kCombatTurnRate * engine::Time::deltaTime());
     Vector3 euler = transform()->eulerAngles();
     transform()->SetEulerAngles({euler.x, yaw, euler.z});
   }
@@ -137,7 +134,8 @@ void MyThirdPersonCharacter::WalkWithoutRootMotion(Vector3 localMove) {
 
 void MyThirdPersonCharacter::OnAnimatorMove(engine::Animator& animator, Vector3 deltaPosition,
                                             Quaternion deltaRotation) {
-  if (walkByRootMotion) ThirdPersonCharacter::OnAnimatorMove(animator, deltaPosition, deltaRotation);
+  if (walkByRootMotion)
+    ThirdPersonCharacter::OnAnimatorMove(animator, deltaPosition, deltaRotation);
 }
 
 void MyThirdPersonCharacter::UpdateAnimator(Vector3 move) {
@@ -174,8 +172,8 @@ void MyThirdPersonCharacter::UpdateAnimator(Vector3 move) {
   GroundAttackEffect();
 
   if (grounded_) {
-    const float cycle = std::fmod(
-        a.GetCurrentAnimatorStateInfo(0).normalizedTime + m_RunCycleLegOffset, 1.0f);
+    const float cycle =
+        std::fmod(a.GetCurrentAnimatorStateInfo(0).normalizedTime + m_RunCycleLegOffset, 1.0f);
     a.SetFloat("JumpLeg", (cycle < 0.5f ? 1.0f : -1.0f) * forwardAmount_);
   }
   HighJumpEffect();

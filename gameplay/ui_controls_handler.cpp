@@ -61,8 +61,8 @@ void UIControlsHandler::Update() {
 
   const engine::AnimatorStateInfo base = anim->GetCurrentAnimatorStateInfo(0);
   if (base.IsName("CarPickUp") || base.IsName("CarThrow")) {
-    for (const auto* button :
-         {&MoveJoystick, &AimJoystick, &JumpBtn, &CarPickBtn, &CarThrowBtn, &KickBtn, &TransformBtn})
+    for (const auto* button : {&MoveJoystick, &AimJoystick, &JumpBtn, &CarPickBtn, &CarThrowBtn,
+                               &KickBtn, &TransformBtn})
       Show(*button, false);
   } else {
     Show(MoveJoystick, true);

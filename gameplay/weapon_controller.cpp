@@ -15,8 +15,8 @@ ROBOCITY_REGISTER(WeaponController, t) {
       .Field("CurrentWeapon", &WeaponController::CurrentWeapon)
       .Field("Character", &WeaponController::Character)
       .Method("SelectWeapon", &WeaponController::SelectWeapon)
-      .Method("LaunchWeapon", static_cast<void (WeaponController::*)(int)>(
-                                  &WeaponController::LaunchWeapon));
+      .Method("LaunchWeapon",
+              static_cast<void (WeaponController::*)(int)>(&WeaponController::LaunchWeapon));
 }
 
 void WeaponController::Awake() {
