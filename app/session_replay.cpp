@@ -168,22 +168,23 @@ class ReplayDriver final : public FrameDriver {
     if (canvas_) engine::EventSystem::PlayQueued();
     return clock_.framesLeft() > 0;
   }
-  void End() override {
-    finalSettings_ = Settings();
-    ended_ = true;
-    engine::EventSystem::Reset();
-  }
-
-  // A run stopped by a failed step never reaches End: its settings are read where it stopped.
-  [[nodiscard]] json finalSettings() const { return ended_ ? finalSettings_ : Settings(); }
+  void End() override { engine::EventSystem::Reset(); }
 
  private:
   const engine::ReplayClock& clock_;
   json settings_;
   std::optional<engine::PixelSize> canvas_;
-  json finalSettings_ = json::array();
-  bool ended_ = false;
 };
+
+// The settings as the run left them, what its quit wrote included. A run stopped by a failed
+// step still has its store open; one that ended closed it, and it is read back from the folder.
+json FinalSettings(const std::string& dataDir) {
+  if (!engine::PlayerPrefs::FilePath().empty()) return Settings();
+  engine::PlayerPrefs::Open(dataDir);
+  json settings = Settings();
+  engine::PlayerPrefs::Close();
+  return settings;
+}
 
 int Refuse(const std::string& message) {
   std::fprintf(stderr, "robocity: %s\n", message.c_str());
@@ -296,7 +297,7 @@ int RunReplay(const RunOptions& given) {
   ReplayDriver driver(replayClock, start["settings"], recording.canvas);
   engine::ReplayCheck::Begin(given.check);
   const int code = RunGame(options, &driver);
-  const json finalSettings = driver.finalSettings();
+  const json finalSettings = FinalSettings(options.dataDir);
   engine::ReplayCheck::End();
   if (!scratch.empty()) {
     std::error_code ignored;

@@ -24,11 +24,16 @@ ROBOCITY_REGISTER(EffectSpawner, t) {
 
 void EffectSpawner::OnEnable() {
   round_ = 0;
-  next_ = engine::Time::time() + delay;
+  armed_ = false;
 }
 
 void EffectSpawner::Update() {
   const double now = engine::Time::time();
+  // The delay counts from the first frame enabled, once the fields are all set.
+  if (!armed_) {
+    armed_ = true;
+    next_ = now + delay;
+  }
   // A long frame spawns every copy that fell due in it, not just one.
   while ((count <= 0 || round_ < count) && now >= next_) {
     Spawn();

@@ -34,6 +34,7 @@ class EffectSpawner : public engine::Behaviour {
   double next_ = 0.0;
   int spawned_ = 0;
   int round_ = 0;  // copies spawned since the last enable
+  bool armed_ = false;
 };
 
 }  // namespace kits

@@ -17,7 +17,7 @@ ROBOCITY_REGISTER(SlidingMenu, t) {
       .Method("Toggle", &SlidingMenu::Toggle);
 }
 
-void SlidingMenu::Awake() {
+void SlidingMenu::Start() {
   shown_ = startShown;
   progress_ = startShown ? 1.0f : 0.0f;
   Place();

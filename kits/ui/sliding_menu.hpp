@@ -24,7 +24,7 @@ class SlidingMenu : public engine::Behaviour {
   // Between the two positions right now.
   [[nodiscard]] bool moving() const { return progress_ != (shown_ ? 1.0f : 0.0f); }
 
-  void Awake() override;
+  void Start() override;
   void Update() override;
 
  private:
