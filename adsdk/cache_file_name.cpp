@@ -1,26 +1,42 @@
 #include "adsdk/cache_file_name.hpp"
 
+#include <array>
 #include <string>
 
 namespace OrvAdSdk {
 
 namespace {
 
-bool IsAsciiAlnum(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+// What each byte may be in a package name, in one table: every promotion link of every
+// document is checked, so a byte costs one lookup.
+enum : unsigned char { kOther = 0, kAlnum = 1, kMark = 2, kDot = 3 };
+
+constexpr std::array<unsigned char, 256> kPackageBytes = [] {
+  std::array<unsigned char, 256> kinds{};
+  for (int c = 'a'; c <= 'z'; ++c) kinds[static_cast<std::size_t>(c)] = kAlnum;
+  for (int c = 'A'; c <= 'Z'; ++c) kinds[static_cast<std::size_t>(c)] = kAlnum;
+  for (int c = '0'; c <= '9'; ++c) kinds[static_cast<std::size_t>(c)] = kAlnum;
+  kinds['_'] = kMark;
+  kinds['-'] = kMark;
+  kinds['.'] = kDot;
+  return kinds;
+}();
+
+unsigned char KindOf(char c) {
+  return kPackageBytes[static_cast<unsigned char>(c)];
 }
 
 }  // namespace
 
 bool IsSafePackageName(std::string_view name) {
-  if (name.empty() || name.size() > kMaxPackageNameLength || !IsAsciiAlnum(name.front())) {
+  if (name.empty() || name.size() > kMaxPackageNameLength || KindOf(name.front()) != kAlnum) {
     return false;
   }
-  char previous = '\0';
+  unsigned char previous = kOther;
   for (char c : name) {
-    if (!IsAsciiAlnum(c) && c != '.' && c != '_' && c != '-') return false;
-    if (c == '.' && previous == '.') return false;
-    previous = c;
+    const unsigned char kind = KindOf(c);
+    if (kind == kOther || (kind == kDot && previous == kDot)) return false;
+    previous = kind;
   }
   return true;
 }

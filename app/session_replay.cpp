@@ -18,6 +18,7 @@
 #include "engine/replay/session_recording.hpp"
 #include "engine/ui/event_system.hpp"
 #include "sdk/ads/ad_networks.hpp"
+#include "sdk/ads/test_ad_view.hpp"
 #include "sdk/android/package_manager.hpp"
 
 namespace app {
@@ -149,7 +150,11 @@ class ReplayDriver final : public FrameDriver {
   void Begin() override {
     // A window's recording lays its UI out on the window's canvas, so its presses and scripted
     // clicks land where they did; a headless one has no pointer on the UI, as when recorded.
-    if (canvas_) engine::EventSystem::SetScreen(*canvas_);
+    if (canvas_) {
+      engine::EventSystem::SetScreen(*canvas_);
+      // The window drew the simulated ads with their close buttons where the player pressed them.
+      sdk::ads::TestAdView::Create();
+    }
     // The run starts from the recorded settings, not from what the data folder holds.
     engine::PlayerPrefs::DeleteAll();
     for (const json& setting : settings_) {
@@ -168,22 +173,23 @@ class ReplayDriver final : public FrameDriver {
     if (canvas_) engine::EventSystem::PlayQueued();
     return clock_.framesLeft() > 0;
   }
-  void End() override {
-    finalSettings_ = Settings();
-    ended_ = true;
-    engine::EventSystem::Reset();
-  }
-
-  // A run stopped by a failed step never reaches End: its settings are read where it stopped.
-  [[nodiscard]] json finalSettings() const { return ended_ ? finalSettings_ : Settings(); }
+  void End() override { engine::EventSystem::Reset(); }
 
  private:
   const engine::ReplayClock& clock_;
   json settings_;
   std::optional<engine::PixelSize> canvas_;
-  json finalSettings_ = json::array();
-  bool ended_ = false;
 };
+
+// The settings as the run left them, what its quit wrote included. A run stopped by a failed
+// step still has its store open; one that ended closed it, and it is read back from the folder.
+json FinalSettings(const std::string& dataDir) {
+  if (!engine::PlayerPrefs::FilePath().empty()) return Settings();
+  engine::PlayerPrefs::Open(dataDir);
+  json settings = Settings();
+  engine::PlayerPrefs::Close();
+  return settings;
+}
 
 int Refuse(const std::string& message) {
   std::fprintf(stderr, "robocity: %s\n", message.c_str());
@@ -296,7 +302,7 @@ int RunReplay(const RunOptions& given) {
   ReplayDriver driver(replayClock, start["settings"], recording.canvas);
   engine::ReplayCheck::Begin(given.check);
   const int code = RunGame(options, &driver);
-  const json finalSettings = driver.finalSettings();
+  const json finalSettings = FinalSettings(options.dataDir);
   engine::ReplayCheck::End();
   if (!scratch.empty()) {
     std::error_code ignored;

@@ -56,6 +56,7 @@ const std::vector<KeyBinding>& WindowInput::Bindings() {
       {"left shift", "", "Sprint", 0.f},
       {"r", "", "Up", 0.f},
       {"v", "", "Down", 0.f},
+      {"l", "", "Flashlight", 0.f},
   };
   return bindings;
 }

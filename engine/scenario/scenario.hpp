@@ -19,7 +19,8 @@
 //                                          time of day first) and quit
 //   "expect": {"log": TEXT} | {"log_contains": TEXT} | {"scene": NAME|INDEX} | {"active": PATH}
 //             | {"inactive": PATH} | {"text": PATH, "equals": TEXT} | {"text": PATH,
-//             "contains": TEXT}; checks are a table too (RegisterExpectation).
+//             "contains": TEXT} | {"position": PATH, "near": [x, y, z], "within"|"beyond": R};
+//             checks are a table too (RegisterExpectation).
 #pragma once
 
 #include <functional>

@@ -8,6 +8,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/data/scene.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/modal.hpp"
@@ -213,6 +214,35 @@ void ExpectText(const nlohmann::json& expect, Scenario&) {
   }
 }
 
+// {"position": PATH, "near": [x, y, z], "within": R} or ... "beyond": R: how far the object is
+// from a point (a car that drove off, a walker that arrived).
+void ExpectPosition(const nlohmann::json& expect, Scenario&) {
+  std::string path = TextOf(expect["position"], "position");
+  const nlohmann::json& near = expect.value("near", nlohmann::json());
+  if (!near.is_array() || near.size() != 3 || !near[0].is_number() || !near[1].is_number() ||
+      !near[2].is_number()) {
+    throw ScenarioFailure("a position check needs \"near\": [x, y, z]");
+  }
+  const Vector3 point(near[0].get<float>(), near[1].get<float>(), near[2].get<float>());
+  const Vector3 at = Require(path).transform()->position();
+  const float distance = Vector3::Distance(at, point);
+  auto describe = [&] {
+    return "\"" + path + "\" is at (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ", " +
+           std::to_string(at.z) + "), " + std::to_string(distance) + " from " + near.dump();
+  };
+  if (expect.contains("within") && expect["within"].is_number()) {
+    if (distance > expect["within"].get<float>()) {
+      throw ScenarioFailure(describe() + ", not within " + expect["within"].dump());
+    }
+  } else if (expect.contains("beyond") && expect["beyond"].is_number()) {
+    if (distance <= expect["beyond"].get<float>()) {
+      throw ScenarioFailure(describe() + ", not beyond " + expect["beyond"].dump());
+    }
+  } else {
+    throw ScenarioFailure("a position check needs \"within\": R or \"beyond\": R");
+  }
+}
+
 void ExpectLog(const nlohmann::json& expect, Scenario& scenario) {
   std::string text = TextOf(expect["log"], "log");
   if (!scenario.log().Contains(text)) throw ScenarioFailure("no log line \"" + text + "\"");
@@ -381,6 +411,11 @@ void RegisterScenarioSteps() {
   Scenario::RegisterExpectation(
       "text", "PATH with \"equals\": T or \"contains\": T: the object's Text", ExpectText);
   Scenario::RegisterExpectation("log", "TEXT: a log line equal to TEXT since the start", ExpectLog);
+  Scenario::RegisterExpectation(
+      "position",
+      "PATH with \"near\": [x, y, z] and \"within\": R or \"beyond\": R: the object's distance "
+      "from a point",
+      ExpectPosition);
   Scenario::RegisterExpectation("log_contains", "TEXT: a log line containing TEXT",
                                 ExpectLogContains);
 }

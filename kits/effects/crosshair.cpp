@@ -7,6 +7,8 @@
 #include "engine/core/transform.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/ui/canvas_renderer.hpp"
+#include "engine/ui/event_system.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
 
@@ -45,12 +47,17 @@ void Crosshair::LateUpdate() {
     eye = camera->transform();
   }
   target_ = {};
+  if (eye == nullptr) return;
   engine::RaycastHit hit;
-  if (eye != nullptr && engine::Physics::Raycast(eye->position(), eye->forward(), hit, range,
-                                                 layers, engine::QueryTriggerInteraction::Ignore)) {
+  const bool struck = engine::Physics::Raycast(eye->position(), eye->forward(), hit, range, layers,
+                                               engine::QueryTriggerInteraction::Ignore);
+  if (struck) {
     if (engine::GameObject* owner = TaggedOwner(hit.gameObject())) {
       target_ = engine::Ref<engine::GameObject>(owner);
     }
+  }
+  if (aimFrom.Get() != nullptr) {
+    FollowAim(struck ? hit.point : eye->position() + eye->forward() * range);
   }
   const bool aimed = target_.Get() != nullptr;
   if (auto* mark = gameObject()->GetComponent<engine::Graphic>()) {
@@ -59,6 +66,21 @@ void Crosshair::LateUpdate() {
   if (auto* rect = gameObject()->GetComponent<engine::RectTransform>()) {
     rect->sizeDelta = aimed ? baseSize_ * targetScale : baseSize_;
   }
+}
+
+void Crosshair::FollowAim(engine::Vector3 aimPoint) {
+  const engine::Camera* camera = engine::Camera::main();
+  auto screen = engine::EventSystem::screen();
+  auto* rect = gameObject()->GetComponent<engine::RectTransform>();
+  if (camera == nullptr || !screen || rect == nullptr) return;
+  const engine::Vector3 seen = camera->WorldToScreenPoint(aimPoint, screen->width, screen->height);
+  if (seen.z <= 0.0f) return;  // behind the camera: leave the mark where it was
+  auto placed = engine::CanvasRenderer::Locate(*gameObject(), *screen);
+  if (!placed || !(placed->scale > 0.0f)) return;
+  const engine::Vector2 centre{placed->rect.x + placed->rect.width * 0.5f,
+                               placed->rect.y + placed->rect.height * 0.5f};
+  rect->anchoredPosition =
+      rect->anchoredPosition + (engine::Vector2(seen.x, seen.y) - centre) / placed->scale;
 }
 
 }  // namespace kits

@@ -1,7 +1,9 @@
 // Crosshair: the aiming mark on a UI image. Every frame it looks along `aimFrom`'s forward axis
 // (the main camera when empty) up to `range` metres; when the first thing there is, or belongs
 // to, an object tagged with one of `targetTags`, the image turns `targetColor` and grows by
-// `targetScale`, otherwise it shows `normalColor` at its own size.
+// `targetScale`, otherwise it shows `normalColor` at its own size. Aiming from a gun that is not
+// the camera (a third-person view), the mark moves to where the gun's aim meets the world as the
+// main camera sees it, so it never sits on the player's own back.
 #pragma once
 
 #include <string>
@@ -36,6 +38,7 @@ class Crosshair : public engine::Behaviour {
 
  private:
   [[nodiscard]] engine::GameObject* TaggedOwner(engine::GameObject* object) const;
+  void FollowAim(engine::Vector3 aimPoint);
   engine::Ref<engine::GameObject> target_;
   engine::Vector2 baseSize_;
 };

@@ -7,6 +7,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/input/input.hpp"
 #include "engine/math/random.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics.hpp"
@@ -34,6 +35,7 @@ ROBOCITY_REGISTER(WeaponLauncher, t) {
       .Field("lifetime", &WeaponLauncher::lifetime)
       .Field("muzzleEffectTime", &WeaponLauncher::muzzleEffectTime)
       .Field("alarmRadius", &WeaponLauncher::alarmRadius)
+      .Field("fireButton", &WeaponLauncher::fireButton)
       .Method("Shoot", &WeaponLauncher::Shoot);
 }
 
@@ -48,11 +50,16 @@ bool WeaponLauncher::Shoot() {
   nextBurst_ = now + (fireRate > 0.0f ? 1.0 / fireRate : 0.0);
   shotsLeft_ = std::max(1, burstCount);
   nextShot_ = now;
-  Update();
+  FireDue();
   return true;
 }
 
 void WeaponLauncher::Update() {
+  if (!fireButton.empty() && engine::Input::GetButton(fireButton)) (void)Shoot();
+  FireDue();
+}
+
+void WeaponLauncher::FireDue() {
   const double now = engine::Time::time();
   while (shotsLeft_ > 0 && now >= nextShot_) {
     --shotsLeft_;
