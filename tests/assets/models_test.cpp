@@ -13,6 +13,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/data/templates.hpp"
+#include "engine/render/mesh_renderer.hpp"
 #include "kits/traffic/ts_simple_car.hpp"
 #include "tests/kits/kits_fixture.hpp"
 
@@ -412,6 +413,22 @@ TEST_F(Models, TheDragonTakesOffBreathesFireInTheAirLandsAndDies) {
     EXPECT_EQ(State(a, 0), step.base);
     EXPECT_EQ(State(a, 1), step.upper);
   }
+}
+
+// A repainted traffic car leaves a replacement body of its own colour, which the pick-up lifts.
+TEST_F(Models, ATrafficCarsReplacementWearsItsPaint) {
+  GameObject* car =
+      engine::Templates::Instantiate("TrafficCar", {0, 0.05f, 0}, engine::Quaternion::identity());
+  ASSERT_NE(car, nullptr);
+  const engine::Color red{0.7f, 0.1f, 0.1f};
+  car->transform()->Find("Body")->gameObject()->GetComponent<engine::MeshRenderer>()->color = red;
+  GameObject* dead = car->GetComponent<kits::TSSimpleCar>()->SpawnDeadIts();
+  ASSERT_NE(dead, nullptr);
+  auto colour = [](GameObject* go, const char* part) {
+    return go->transform()->Find(part)->gameObject()->GetComponent<engine::MeshRenderer>()->color;
+  };
+  EXPECT_EQ(colour(dead, "Body"), red);
+  EXPECT_EQ(colour(dead, "Cabin"), colour(car, "Cabin"));
 }
 
 }  // namespace
