@@ -28,6 +28,9 @@ void TransformableAISpawner::Awake() {
 }
 
 void TransformableAISpawner::Update() {
+  // A scene that names no target starts on the player's active body; the body changes come
+  // through SwitchTarget.
+  if (!Target) Target = engine::GameObject::FindWithTag("Player");
   if (SpawnSingle && !CanCount) {
     engine::GameObject* last = LastSpawnedAI.Get();
     if (last == nullptr || !last->activeInHierarchy()) {

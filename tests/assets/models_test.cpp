@@ -13,6 +13,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/data/templates.hpp"
+#include "engine/render/mesh_filter.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "kits/traffic/ts_simple_car.hpp"
 #include "tests/kits/kits_fixture.hpp"
@@ -154,7 +155,13 @@ TEST_F(Models, CarryTheAnimatorNamesTheGameReadsAndAnimateTheirOwnParts) {
     }
     for (const auto& clip : a->controller()->clips) {
       for (const auto& track : clip.tracks) {
-        EXPECT_NE(Part(a, track.path), nullptr) << clip.name << ": " << track.path;
+        Transform* part = Part(a, track.path);
+        ASSERT_NE(part, nullptr) << clip.name << ": " << track.path;
+        // A scale key replaces the part's own scale, so clips scale joints, never a shape.
+        if (!track.scale.empty()) {
+          EXPECT_EQ(part->gameObject()->GetComponent<engine::MeshFilter>(), nullptr)
+              << clip.name << ": " << track.path;
+        }
       }
     }
   }
