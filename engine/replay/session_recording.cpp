@@ -428,7 +428,10 @@ void SessionRecorder::Start(const json& start) {
 
 void SessionRecorder::EndInput(double now) {
   capturing_ = false;
-  if (!started_ || finished_) return;
+  if (started_ && !finished_) NoteScreen(now);
+}
+
+void SessionRecorder::NoteScreen(double now) {
   const auto screen = EventSystem::screen();
   if (!screen || screen == screen_) return;
   screen_ = screen;
@@ -436,6 +439,8 @@ void SessionRecorder::EndInput(double now) {
 }
 
 void SessionRecorder::Record(const PointerEvent& event, double now) {
+  // A press is mapped on the UI's screen as it stands: a resize goes before it.
+  NoteScreen(now);
   const auto screen = EventSystem::screen();
   const float scale = screen ? Canvas::DefaultScaleFor(Vector2(static_cast<float>(screen->width),
                                                                static_cast<float>(screen->height)))
