@@ -47,10 +47,6 @@ template <int Width>
   return scan;
 }
 
-DocumentScan ScanSixteen(std::string_view text) {
-  return ScanWith<16>(text);
-}
-
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define ROBOCITY_SCAN_AVX2 1
 __attribute__((target("avx2"))) DocumentScan ScanThirtyTwo(std::string_view text) {
@@ -65,7 +61,11 @@ DocumentScan ScanDocument(std::string_view text) {
   static const bool avx2 = __builtin_cpu_supports("avx2");
   if (avx2) return ScanThirtyTwo(text);
 #endif
-  return ScanSixteen(text);
+  return ScanDocumentSixteen(text);
+}
+
+DocumentScan ScanDocumentSixteen(std::string_view text) {
+  return ScanWith<16>(text);
 }
 
 }  // namespace OrvAdSdk

@@ -42,5 +42,7 @@ struct DocumentScan {
 // reach an attribute value of a clean text, occur at all. Thirty-two bytes a step where the
 // processor has AVX2, sixteen otherwise.
 [[nodiscard]] DocumentScan ScanDocument(std::string_view text);
+// The same scan sixteen bytes a step, as ScanDocument runs it on processors without AVX2.
+[[nodiscard]] DocumentScan ScanDocumentSixteen(std::string_view text);
 
 }  // namespace OrvAdSdk

@@ -18,6 +18,7 @@
 #include "engine/replay/session_recording.hpp"
 #include "engine/ui/event_system.hpp"
 #include "sdk/ads/ad_networks.hpp"
+#include "sdk/ads/test_ad_view.hpp"
 #include "sdk/android/package_manager.hpp"
 
 namespace app {
@@ -149,7 +150,11 @@ class ReplayDriver final : public FrameDriver {
   void Begin() override {
     // A window's recording lays its UI out on the window's canvas, so its presses and scripted
     // clicks land where they did; a headless one has no pointer on the UI, as when recorded.
-    if (canvas_) engine::EventSystem::SetScreen(*canvas_);
+    if (canvas_) {
+      engine::EventSystem::SetScreen(*canvas_);
+      // The window drew the simulated ads with their close buttons where the player pressed them.
+      sdk::ads::TestAdView::Create();
+    }
     // The run starts from the recorded settings, not from what the data folder holds.
     engine::PlayerPrefs::DeleteAll();
     for (const json& setting : settings_) {

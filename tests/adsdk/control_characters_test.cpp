@@ -1,6 +1,7 @@
 // The whole-document scan goes a vector at a time, so every byte position is tried: a control
 // character or a character reference at the edge of a step, in the tail the vectors leave, or
-// straddling two steps must be found exactly as a byte-by-byte look finds it.
+// straddling two steps must be found exactly as a byte-by-byte look finds it, by the scan this
+// processor runs and by the sixteen-byte one of processors without AVX2.
 #include "adsdk/control_characters.hpp"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,10 @@ DocumentScan ByteByByte(std::string_view text) {
 
 void ExpectSameAsByteByByte(const std::string& text, const std::string& what) {
   const DocumentScan expected = ByteByByte(text);
-  const DocumentScan found = ScanDocument(text);
-  EXPECT_EQ(found.control, expected.control) << what;
-  EXPECT_EQ(found.characterReferences, expected.characterReferences) << what;
+  for (const DocumentScan& found : {ScanDocument(text), OrvAdSdk::ScanDocumentSixteen(text)}) {
+    EXPECT_EQ(found.control, expected.control) << what;
+    EXPECT_EQ(found.characterReferences, expected.characterReferences) << what;
+  }
 }
 
 // Lengths around one and two steps of the widest vectors, plus a longer text.
@@ -54,6 +56,7 @@ TEST(DocumentScan, TabLineFeedCarriageReturnAndHighBytesAreAllowed) {
     std::string text;
     const char allowed[] = {'\t', '\n', '\r', ' ', '\x7F', '\x80', '\xFF', 'x', '<'};
     for (std::size_t i = 0; i < length; ++i) text += allowed[i % sizeof allowed];
+    ExpectSameAsByteByByte(text, "allowed bytes, length " + std::to_string(length));
     EXPECT_EQ(ScanDocument(text).control, std::string::npos) << "length " << length;
   }
 }
@@ -69,6 +72,7 @@ TEST(DocumentScan, CharacterReferencesCountOnlyBeforeTheFirstControl) {
       EXPECT_TRUE(ScanDocument(text).characterReferences) << "reference at " << at;
       // A lone '&', or one whose next byte is not '#', is no character reference.
       text[at + 1] = 'a';
+      ExpectSameAsByteByByte(text, "entity at " + std::to_string(at));
       EXPECT_FALSE(ScanDocument(text).characterReferences) << "entity at " << at;
       // A reference after a control character is not reported.
       if (at > 0) {
@@ -79,6 +83,7 @@ TEST(DocumentScan, CharacterReferencesCountOnlyBeforeTheFirstControl) {
     }
     std::string ending(length, ' ');
     ending.back() = '&';
+    ExpectSameAsByteByByte(ending, "'&' last, length " + std::to_string(length));
     EXPECT_FALSE(ScanDocument(ending).characterReferences) << "'&' last, length " << length;
   }
 }

@@ -13,6 +13,8 @@
 #include "engine/core/registry.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/data/templates.hpp"
+#include "engine/render/mesh_filter.hpp"
+#include "engine/render/mesh_renderer.hpp"
 #include "kits/traffic/ts_simple_car.hpp"
 #include "tests/kits/kits_fixture.hpp"
 
@@ -153,7 +155,13 @@ TEST_F(Models, CarryTheAnimatorNamesTheGameReadsAndAnimateTheirOwnParts) {
     }
     for (const auto& clip : a->controller()->clips) {
       for (const auto& track : clip.tracks) {
-        EXPECT_NE(Part(a, track.path), nullptr) << clip.name << ": " << track.path;
+        Transform* part = Part(a, track.path);
+        ASSERT_NE(part, nullptr) << clip.name << ": " << track.path;
+        // A scale key replaces the part's own scale, so clips scale joints, never a shape.
+        if (!track.scale.empty()) {
+          EXPECT_EQ(part->gameObject()->GetComponent<engine::MeshFilter>(), nullptr)
+              << clip.name << ": " << track.path;
+        }
       }
     }
   }
@@ -412,6 +420,22 @@ TEST_F(Models, TheDragonTakesOffBreathesFireInTheAirLandsAndDies) {
     EXPECT_EQ(State(a, 0), step.base);
     EXPECT_EQ(State(a, 1), step.upper);
   }
+}
+
+// A repainted traffic car leaves a replacement body of its own colour, which the pick-up lifts.
+TEST_F(Models, ATrafficCarsReplacementWearsItsPaint) {
+  GameObject* car =
+      engine::Templates::Instantiate("TrafficCar", {0, 0.05f, 0}, engine::Quaternion::identity());
+  ASSERT_NE(car, nullptr);
+  const engine::Color red{0.7f, 0.1f, 0.1f};
+  car->transform()->Find("Body")->gameObject()->GetComponent<engine::MeshRenderer>()->color = red;
+  GameObject* dead = car->GetComponent<kits::TSSimpleCar>()->SpawnDeadIts();
+  ASSERT_NE(dead, nullptr);
+  auto colour = [](GameObject* go, const char* part) {
+    return go->transform()->Find(part)->gameObject()->GetComponent<engine::MeshRenderer>()->color;
+  };
+  EXPECT_EQ(colour(dead, "Body"), red);
+  EXPECT_EQ(colour(dead, "Cabin"), colour(car, "Cabin"));
 }
 
 }  // namespace

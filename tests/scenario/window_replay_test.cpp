@@ -72,14 +72,25 @@ class WindowRecording : public SplashScenario {
     return text;
   }
 
-  // True once the trace shows the consent scene loaded.
-  [[nodiscard]] static bool ConsentUp(const fs::path& trace) {
+  // The trace's events of one kind whose fields include `fields`, as far as it is written.
+  static std::vector<json> Events(const fs::path& trace, const json& fields) {
+    std::vector<json> found;
     std::ifstream in(trace);
     for (std::string line; std::getline(in, line);) {
       const json entry = json::parse(line, nullptr, false);
-      if (entry.is_object() && entry.value("to_name", "") == "Consent") return true;
+      if (!entry.is_object()) continue;
+      bool match = true;
+      for (const auto& [key, value] : fields.items())
+        match = match && entry.value(key, json()) == value;
+      if (match) found.push_back(entry);
     }
-    return false;
+    return found;
+  }
+  static bool Shows(const fs::path& trace, const json& fields) {
+    return !Events(trace, fields).empty();
+  }
+  static void WaitFor(const fs::path& trace, const json& fields) {
+    for (int i = 0; i < 600 && !Shows(trace, fields); ++i) std::this_thread::sleep_for(50ms);
   }
 
   // A left click at a point of the canvas, given from its centre in canvas units (y up), sent to
@@ -131,8 +142,9 @@ TEST_F(WindowRecording, PointerClicksInAWindowReplayHeadlessToTheSameScenesAndSe
             sample.shipped.string() + " --script " + (scratch / "server.json").string() +
             " --trace " + trace.string() + " --record " + recording.string(),
         "window");
-  for (int i = 0; i < 600 && !ConsentUp(trace); ++i) std::this_thread::sleep_for(50ms);
-  ASSERT_TRUE(ConsentUp(trace)) << ReadFile(scratch / "window.out");
+  const json consent = {{"event", "scene"}, {"to_name", "Consent"}};
+  WaitFor(trace, consent);
+  ASSERT_TRUE(Shows(trace, consent)) << ReadFile(scratch / "window.out");
   const std::string window = Output(
       "timeout 30 xdotool search --sync --onlyvisible --name "
       "'^Robocity$' 2>/dev/null | tail -1");
@@ -145,6 +157,13 @@ TEST_F(WindowRecording, PointerClicksInAWindowReplayHeadlessToTheSameScenesAndSe
   Click(window, -198, -20);
   std::this_thread::sleep_for(1s);
   Click(window, 0, -104);
+  // The splash brings up a full-screen test ad; its close button sits in the top right corner
+  // (72 units square, 24 from the edges).
+  const json opened = {{"event", "ad"}, {"op", "impression"}, {"format", "rewarded"}};
+  WaitFor(trace, opened);
+  ASSERT_TRUE(Shows(trace, opened)) << ReadFile(scratch / "window.out");
+  const double scale = std::sqrt((kWidth / 1280.0) * (kHeight / 720.0));
+  Click(window, kWidth / 2.0 / scale - 60, kHeight / 2.0 / scale - 60);
   const int code = Wait();
   ASSERT_EQ(code, 0) << ReadFile(scratch / "window.out");
 
@@ -154,6 +173,10 @@ TEST_F(WindowRecording, PointerClicksInAWindowReplayHeadlessToTheSameScenesAndSe
   const std::string recorded = ReadFile(recording);
   EXPECT_NE(recorded.find("\"press\""), std::string::npos);
   EXPECT_NE(recorded.find("\"answer\""), std::string::npos);
+  const json closed = {{"event", "ad"}, {"op", "close"}, {"format", "rewarded"}};
+  const std::vector<json> closes = Events(trace, closed);
+  ASSERT_EQ(closes.size(), 1u) << ReadFile(scratch / "window.out");
+  EXPECT_NE(closes[0].value("detail", ""), "finished") << "the close button's click did not land";
   const json stored = Settings();
   std::string settings = "settings:";
   for (const auto& [key, value] : stored.items()) settings += " " + key + "=" + value.dump();
@@ -162,9 +185,11 @@ TEST_F(WindowRecording, PointerClicksInAWindowReplayHeadlessToTheSameScenesAndSe
   // Headless, with the server's folder emptied and a fresh data folder.
   for (const auto& entry : fs::directory_iterator(sample.served)) fs::remove_all(entry.path());
   fs::remove_all(scratch / "data");
+  const fs::path replayed = scratch / "replayed.jsonl";
   const std::string replay =
       Output(std::string(ROBOCITY_BINARY_DIR) + "/app/robocity --headless --replay " +
-             recording.string() + " 2>&1; echo \"exit $?\"");
+             recording.string() + " --trace " + replayed.string() + " 2>&1; echo \"exit $?\"");
+  EXPECT_EQ(Events(replayed, closed), closes);
   std::string scenes = "scenes:";
   for (const std::string& scene : played) scenes += " " + scene;
   EXPECT_NE(replay.find(scenes + "\n"), std::string::npos) << replay;
@@ -178,12 +203,17 @@ TEST_F(WindowRecording, PointerClicksInAWindowReplayHeadlessToTheSameScenesAndSe
     std::ifstream in(recording);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
   }
-  const auto press = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& line) {
-    return line.find("\"press\"") != std::string::npos &&
-           line.find("\"down\":true") != std::string::npos;
-  });
-  ASSERT_NE(press, lines.rend());
-  lines.erase(std::next(press).base());
+  // The second press is the OK button's (the first ticks the box, the third closes the ad).
+  auto press = lines.end();
+  int presses = 0;
+  for (auto it = lines.begin(); it != lines.end() && press == lines.end(); ++it) {
+    if (it->find("\"press\"") != std::string::npos &&
+        it->find("\"down\":true") != std::string::npos && ++presses == 2) {
+      press = it;
+    }
+  }
+  ASSERT_NE(press, lines.end());
+  lines.erase(press);
   const fs::path edited = scratch / "no-ok.recording.json";
   {
     std::ofstream out(edited);
