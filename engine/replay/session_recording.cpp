@@ -428,7 +428,10 @@ void SessionRecorder::Start(const json& start) {
 
 void SessionRecorder::EndInput(double now) {
   capturing_ = false;
-  if (!started_ || finished_) return;
+  if (started_ && !finished_) NoteScreen(now);
+}
+
+void SessionRecorder::NoteScreen(double now) {
   const auto screen = EventSystem::screen();
   if (!screen || screen == screen_) return;
   screen_ = screen;
@@ -436,6 +439,8 @@ void SessionRecorder::EndInput(double now) {
 }
 
 void SessionRecorder::Record(const PointerEvent& event, double now) {
+  // A press is mapped on the UI's screen as it stands: a resize goes before it.
+  NoteScreen(now);
   const auto screen = EventSystem::screen();
   const float scale = screen ? Canvas::DefaultScaleFor(Vector2(static_cast<float>(screen->width),
                                                                static_cast<float>(screen->height)))
@@ -508,12 +513,20 @@ void SessionRecorder::Record(const Input::Event& event, double now) {
     case Kind::Pointer:
       Write(now, "pointer", json::array({event.position.x, event.position.y}));
       break;
-    case Kind::Touch:
+    case Kind::Touch: {
+      // In canvas units, as the pointer's presses are, so a replay's screen size does not matter.
+      const auto screen = EventSystem::screen();
+      const float scale = screen
+                              ? Canvas::DefaultScaleFor(Vector2(static_cast<float>(screen->width),
+                                                                static_cast<float>(screen->height)))
+                              : 1.0f;
       Write(now, "finger",
             event.down ? json{{"id", event.button},
-                              {"position", json::array({event.position.x, event.position.y})}}
+                              {"canvas",
+                               json::array({event.position.x / scale, event.position.y / scale})}}
                        : json{{"id", event.button}, {"down", false}});
       break;
+    }
   }
 }
 
