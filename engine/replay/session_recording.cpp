@@ -513,12 +513,20 @@ void SessionRecorder::Record(const Input::Event& event, double now) {
     case Kind::Pointer:
       Write(now, "pointer", json::array({event.position.x, event.position.y}));
       break;
-    case Kind::Touch:
+    case Kind::Touch: {
+      // In canvas units, as the pointer's presses are, so a replay's screen size does not matter.
+      const auto screen = EventSystem::screen();
+      const float scale = screen
+                              ? Canvas::DefaultScaleFor(Vector2(static_cast<float>(screen->width),
+                                                                static_cast<float>(screen->height)))
+                              : 1.0f;
       Write(now, "finger",
             event.down ? json{{"id", event.button},
-                              {"position", json::array({event.position.x, event.position.y})}}
+                              {"canvas",
+                               json::array({event.position.x / scale, event.position.y / scale})}}
                        : json{{"id", event.button}, {"down", false}});
       break;
+    }
   }
 }
 
