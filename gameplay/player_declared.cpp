@@ -4,9 +4,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/ui/image.hpp"
 #include "gameplay/damage_manager.hpp"
-#include "gameplay/dragon_controller.hpp"
 #include "gameplay/game_manager.hpp"
-#include "gameplay/my_third_person_character.hpp"
 
 namespace gameplay {
 
@@ -22,8 +20,6 @@ ROBOCITY_REGISTER(DamageManager, t) {
       .Field("onetimecheck", &DamageManager::onetimecheck)
       .Field("CanDestroy", &DamageManager::CanDestroy);
 }
-ROBOCITY_REGISTER(MyThirdPersonCharacter, t) {}
-ROBOCITY_REGISTER(DragonController, t) {}
 
 void GameManager::Awake() {
   state.instance = this;
@@ -50,8 +46,5 @@ void DamageManager::ApplyDamage(int damage) {
   if (hp <= 0) Dead();
 }
 void DamageManager::Dead() {}
-
-void MyThirdPersonCharacter::die() {}
-void DragonController::Die() {}
 
 }  // namespace gameplay
