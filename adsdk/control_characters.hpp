@@ -39,35 +39,10 @@ struct DocumentScan {
 
 // One pass over a whole document for what the reader checks in it: the first forbidden control
 // character, and whether character references ("&#"), the only way a control character can
-// reach an attribute value of a clean text, occur at all.
-[[nodiscard]] inline DocumentScan ScanDocument(std::string_view text) {
-  typedef unsigned char Bytes __attribute__((vector_size(16)));
-  DocumentScan scan;
-  std::size_t i = 0;
-  // Thirty-two bytes a step, with one byte more in reach so each '&' sees the byte after it.
-  for (; i + 33 <= text.size(); i += 32) {
-    Bytes a, b, nextA, nextB;
-    std::memcpy(&a, text.data() + i, sizeof a);
-    std::memcpy(&b, text.data() + i + 16, sizeof b);
-    std::memcpy(&nextA, text.data() + i + 1, sizeof nextA);
-    std::memcpy(&nextB, text.data() + i + 17, sizeof nextB);
-    const auto forbidden = ((a < 0x20) & (a != '\t') & (a != '\n') & (a != '\r')) |
-                           ((b < 0x20) & (b != '\t') & (b != '\n') & (b != '\r'));
-    const auto references = ((a == '&') & (nextA == '#')) | ((b == '&') & (nextB == '#'));
-    std::uint64_t halves[2];
-    std::memcpy(halves, &forbidden, sizeof halves);
-    if ((halves[0] | halves[1]) != 0) break;  // the byte-wise loop below finds which one
-    std::memcpy(halves, &references, sizeof halves);
-    scan.characterReferences |= (halves[0] | halves[1]) != 0;
-  }
-  for (; i < text.size(); ++i) {
-    if (IsForbiddenControl(static_cast<unsigned char>(text[i]))) {
-      scan.control = i;
-      break;
-    }
-    scan.characterReferences |= text[i] == '&' && i + 1 < text.size() && text[i + 1] == '#';
-  }
-  return scan;
-}
+// reach an attribute value of a clean text, occur at all. Thirty-two bytes a step where the
+// processor has AVX2, sixteen otherwise.
+[[nodiscard]] DocumentScan ScanDocument(std::string_view text);
+// The same scan sixteen bytes a step, as ScanDocument runs it on processors without AVX2.
+[[nodiscard]] DocumentScan ScanDocumentSixteen(std::string_view text);
 
 }  // namespace OrvAdSdk

@@ -16,15 +16,6 @@ namespace {
   throw DocumentError(std::string(name), "attribute \"" + std::string(name) + "\" is given twice");
 }
 
-// Whether the terminated text `name` is `expected`: compared in place, so the expected row
-// costs no length count of the name. Stops at the first difference, the end included.
-bool IsName(std::string_view expected, const char* name) {
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    if (name[i] != expected[i]) return false;
-  }
-  return name[expected.size()] == '\0';
-}
-
 // The index of "<prefix><index>" in canonical decimal form (no sign, no leading zero), or -1.
 long PopupIndex(std::string_view name, std::string_view prefix) {
   if (!name.starts_with(prefix)) return -1;
@@ -50,29 +41,33 @@ ElementAttributes::ElementAttributes(pugi::xml_node element, bool scanValues) : 
   spare_.popupLinks.clear();
   spare_.others.clear();
   // Documents list their attributes in the format's order, so the row after the last one found
-  // is tried before the table.
+  // is tried before the table. The walk ends on the empty handle past the last attribute, whose
+  // name is "" (a parsed attribute always has a name); that saves a call into the library per
+  // attribute over testing the handle.
   std::size_t expected = 0;
-  for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
-       attribute = attribute.next_attribute()) {
-    const char* rawName = attribute.name();
+  pugi::xml_attribute attribute = element.first_attribute();
+  for (const char* rawName = attribute.name(); *rawName != '\0';
+       attribute = attribute.next_attribute(), rawName = attribute.name()) {
     const char* value = attribute.value();
     if (scanValues && FindForbiddenControl(value) != std::string_view::npos) {
       CheckOtherNames(spare_.others.size());
       const std::string name(rawName);
       throw DocumentError(name, "attribute \"" + name + "\" holds a control character");
     }
+    const std::string_view name(rawName);
     std::size_t row = kDocumentAttributeCount;
-    if (expected < kDocumentAttributeCount && IsName(kDocumentAttributes[expected], rawName)) {
+    if (expected < kDocumentAttributeCount &&
+        detail::AttributeTable::SameName(kDocumentAttributes[expected], name)) {
       row = expected;
     } else {
-      row = detail::kAttributeTable.RowOf(rawName);
+      row = detail::kAttributeTable.RowOf(name);
     }
     const char** slot = nullptr;
     if (row < kDocumentAttributeCount) {
       slot = &values_[row];
       expected = row + 1;
     } else {
-      slot = PopupSlot(rawName);
+      slot = PopupSlot(name);
     }
     if (slot == nullptr) {
       spare_.others.push_back(rawName);
@@ -117,7 +112,7 @@ void ElementAttributes::CheckOtherNames(std::size_t count) const {
   }
 }
 
-std::string_view ElementAttributes::Required(const AttributeName& name) const {
+const char* ElementAttributes::Required(const AttributeName& name) const {
   const char* value = Find(name);
   if (value == nullptr) {
     const std::string text(name.text);

@@ -268,8 +268,8 @@ class ElementAttributes {
 
   // The value as written, or nullptr when the attribute is absent.
   [[nodiscard]] const char* Find(const AttributeName& name) const { return values_[name.row]; }
-  // Throws DocumentError naming the attribute when it is absent.
-  [[nodiscard]] std::string_view Required(const AttributeName& name) const;
+  // The value as written; throws DocumentError naming the attribute when it is absent.
+  [[nodiscard]] const char* Required(const AttributeName& name) const;
   // "NativeGameName<index>" and "NativeURL<index>", or nullptr when absent.
   [[nodiscard]] const char* PopupName(std::size_t index) const;
   [[nodiscard]] const char* PopupLink(std::size_t index) const;

@@ -51,9 +51,13 @@ bool ContainsAny(std::string_view text, std::string_view letters) {
   return false;
 }
 
-// The flag rule: true exactly when the value holds a "t" or "T" anywhere.
-bool FlagValue(std::string_view text) {
-  return ContainsAny(text, "tT");
+// The flag rule: true exactly when the value holds a "t" or "T" anywhere. Values come
+// terminated from the parsed document, so one pass finds the letter without counting the length.
+bool FlagValue(const char* text) {
+  for (; *text != '\0'; ++text) {
+    if (*text == 't' || *text == 'T') return true;
+  }
+  return false;
 }
 
 // Assigns in place, reusing the field's storage when it already holds a text.
@@ -172,8 +176,7 @@ void ApplyIdentifiers(const ElementAttributes& attributes) {
         if (value != nullptr) SetText(*row.field, value);
         break;
       case IdKind::Fallback:
-        SetText(*row.field,
-                value != nullptr ? std::string_view(value) : attributes.Required(row.other));
+        SetText(*row.field, value != nullptr ? value : attributes.Required(row.other));
         break;
     }
   }
@@ -249,25 +252,32 @@ void ApplyPopupList(const PopupList& kind, const ElementAttributes& attributes) 
   *kind.count = count;
   const bool logged = engine::Debug::listened();
   if (logged) engine::Debug::Log(kind.countLog + std::to_string(count));
-  // New arrays of empty entries, in the storage of the old ones.
-  kind.names->assign(static_cast<std::size_t>(count), std::nullopt);
-  kind.links->assign(static_cast<std::size_t>(count), std::nullopt);
+  // New arrays of that many entries, each empty unless the document gives it, written over
+  // the old ones so that the texts of the last document lend their storage.
+  kind.names->resize(static_cast<std::size_t>(count));
+  kind.links->resize(static_cast<std::size_t>(count));
   std::string line;  // one buffer for every entry's log line
   for (int i = 0; i < count; ++i) {
     const auto at = static_cast<std::size_t>(i);
+    Text& nameEntry = (*kind.names)[at];
+    Text& linkEntry = (*kind.links)[at];
     if (const char* name = attributes.PopupName(at)) {
-      (*kind.names)[at] = name;
+      SetText(nameEntry, name);
       if (logged) {
         line.assign("NativeGameNamePopupList[").append(std::to_string(i)).append("] = ");
         engine::Debug::Log(line.append(name));
       }
+    } else {
+      nameEntry.reset();
     }
     if (const char* link = attributes.PopupLink(at)) {
-      (*kind.links)[at] = link;
+      SetText(linkEntry, link);
       if (logged) {
         line.assign("NativeGameLinkPopupList[").append(std::to_string(i)).append("] = ");
         engine::Debug::Log(line.append(link));
       }
+    } else {
+      linkEntry.reset();
     }
   }
   if (count > 0) {
@@ -282,33 +292,29 @@ void ApplyPopupList(const PopupList& kind, const ElementAttributes& attributes) 
 
 // ---- Flags, texts, orders ------------------------------------------------------------------
 
-enum class SettingKind { Flag, Text, Order, OverrideFlag, RequiredFlag, Action };
+enum class SettingKind { Flag, Text, OverrideFlag, RequiredFlag, Action };
 
 struct SettingRow {
   SettingKind kind;
   AttributeName attribute;  // "" for actions
   bool* flag = nullptr;
   Text* text = nullptr;
-  const char* defaultText = nullptr;  // text default or default order
+  const char* defaultText = nullptr;
   bool defaultFlag = false;
-  int mpId = 0;
   unsigned stages = kShippedAndGlobal;
   void (*action)(const ElementAttributes&) = nullptr;
 };
 
 constexpr SettingRow Flag(AttributeName attribute, bool* field, bool byDefault,
                           unsigned stages = kShippedAndGlobal) {
-  return {SettingKind::Flag, attribute, field, nullptr, nullptr, byDefault, 0, stages};
+  return {SettingKind::Flag, attribute, field, nullptr, nullptr, byDefault, stages};
 }
 constexpr SettingRow TextRow(AttributeName attribute, Text* field, const char* byDefault,
                              unsigned stages = kShippedAndGlobal) {
-  return {SettingKind::Text, attribute, nullptr, field, byDefault, false, 0, stages};
-}
-constexpr SettingRow Order(int mpId, AttributeName attribute, const char* byDefault) {
-  return {SettingKind::Order, attribute, nullptr, nullptr, byDefault, false, mpId};
+  return {SettingKind::Text, attribute, nullptr, field, byDefault, false, stages};
 }
 constexpr SettingRow Action(void (*action)(const ElementAttributes&)) {
-  return {SettingKind::Action, "", nullptr, nullptr, nullptr, false, 0, kShippedAndGlobal, action};
+  return {SettingKind::Action, "", nullptr, nullptr, nullptr, false, kShippedAndGlobal, action};
 }
 
 void LogNativeLocalFlag(const ElementAttributes&) {
@@ -319,6 +325,67 @@ void LogNativeLocalFlag(const ElementAttributes&) {
 
 void ApplyLocalPopupList(const ElementAttributes& attributes) {
   if (K::state.NativeLocalFlag) ApplyPopupList(kLocalPopupList, attributes);
+}
+
+struct OrderRow {
+  int mpId;
+  AttributeName attribute;
+  const char* byDefault;
+};
+
+const OrderRow kOrderRows[] = {
+    {0, "SelectionAdOrder", "fb,admob,unityad,chartboost,ironsource,applovin"},
+    {1, "GpAdOrder", "fb,admob,unityad,chartboost,ironsource,applovin"},
+    {2, "ExitAdOrder", "fb,unityad,chartboost,ironsource,applovin"},
+    {3, "BannerAdOrder", "admob,fb,applovin,unity"},
+    {4, "RewardVideoAdOrder", "admob,fb,unityad,chartboost,ironsource,applovin"},
+    {5, "NativeAdOrderLoading", "fb,admob"},
+    {6, "NativeAdOrder", "fb,admob"},
+    {7, "NativeAdOrderPanal", "fb,admob"},
+    {8, "SplashAdOrder", "startapp,fb,admob,unityad,chartboost,ironsource,applovin"},
+};
+
+// The placements the rows re-set, as bits.
+constexpr unsigned kOrderPlacements = [] {
+  unsigned bits = 0;
+  for (const OrderRow& row : kOrderRows) bits |= 1u << row.mpId;
+  return bits;
+}();
+
+// The same as setdata_orderstring for each row in turn: every entry of a re-set placement
+// leaves its place, and the new entries follow the others in row order. Done as one pass that
+// writes the new entries over the old ones, so a document that keeps its orders allocates
+// nothing and the table is walked once instead of once per placement.
+void ApplyOrders(const ElementAttributes& attributes) {
+  auto& entries = K::state.ni.idnetowrk.adnetwork;
+  const auto next = std::remove_if(entries.begin(), entries.end(), [](const ADNetwork& entry) {
+    return entry.mp_id >= 0 && entry.mp_id < 32 && ((kOrderPlacements >> entry.mp_id) & 1u) != 0;
+  });
+  auto at = static_cast<std::size_t>(next - entries.begin());
+  for (const OrderRow& row : kOrderRows) {
+    const char* value = attributes.Find(row.attribute);
+    const std::string_view text = value != nullptr ? value : row.byDefault;
+    int position = 0;
+    std::size_t start = 0;
+    while (true) {
+      const std::size_t comma = text.find(',', start);
+      const std::string_view piece = text.substr(
+          start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+      if (at < entries.size()) {
+        ADNetwork& entry = entries[at];
+        entry.mp_id = row.mpId;
+        entry.network_adname.assign(piece);
+        entry.netowrk_adorder = position;
+      } else {
+        K::state.ni.addata(row.mpId, std::string(piece), position);
+      }
+      ++at;
+      ++position;
+      if (comma == std::string_view::npos) break;
+      start = comma + 1;
+    }
+  }
+  entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(at), entries.end());
 }
 
 const SettingRow kSettingRows[] = {
@@ -361,15 +428,7 @@ const SettingRow kSettingRows[] = {
     TextRow("FBClickFillAdjustPanal", &K::state.FBClickFillAdjustPanal, "-1"),
     TextRow("FBClickFillAdjustLoading", &K::state.FBClickFillAdjustLoading, "-1"),
     // Placement orders.
-    Order(0, "SelectionAdOrder", "fb,admob,unityad,chartboost,ironsource,applovin"),
-    Order(1, "GpAdOrder", "fb,admob,unityad,chartboost,ironsource,applovin"),
-    Order(2, "ExitAdOrder", "fb,unityad,chartboost,ironsource,applovin"),
-    Order(3, "BannerAdOrder", "admob,fb,applovin,unity"),
-    Order(4, "RewardVideoAdOrder", "admob,fb,unityad,chartboost,ironsource,applovin"),
-    Order(5, "NativeAdOrderLoading", "fb,admob"),
-    Order(6, "NativeAdOrder", "fb,admob"),
-    Order(7, "NativeAdOrderPanal", "fb,admob"),
-    Order(8, "SplashAdOrder", "startapp,fb,admob,unityad,chartboost,ironsource,applovin"),
+    Action(ApplyOrders),
     // Remaining switches.
     Flag("FBClickLoadingFill", &K::state.FBClickLoadingFill, false),
     Flag("FBClickPanelFill", &K::state.FBClickPanelFill, false),
@@ -405,9 +464,6 @@ void ApplySettings(const ElementAttributes& attributes, unsigned stage) {
         break;
       case SettingKind::Text:
         SetText(*row.text, value != nullptr ? value : row.defaultText);
-        break;
-      case SettingKind::Order:
-        KestrovaAds::setdata_orderstring(row.mpId, value != nullptr ? value : row.defaultText);
         break;
       case SettingKind::OverrideFlag:
         ApplyOverrideFlag(value, *row.flag);
@@ -449,12 +505,15 @@ std::string_view ApplyBackFill(const ElementAttributes& attributes, XML stage) {
     // A global document's unclear value keeps what the account document switched on.
     K::state.isBackFilledEnabled = stage == XML::Global && K::state.isBackFilledEnabled;
   }
-  std::string joined;
+  // Every part is fetched first, so a missing one leaves the text as it was.
+  std::string_view parts[kCrossPromoPackages];
   for (std::size_t i = 0; i < kCrossPromoPackages; ++i) {
-    if (i > 0) joined += '*';
-    joined += attributes.Required(kPackageRows[i].attribute);
+    parts[i] = attributes.Required(kPackageRows[i].attribute);
   }
-  K::state.CrossPromoPackages = std::move(joined);
+  std::string& joined = K::state.CrossPromoPackages ? *K::state.CrossPromoPackages
+                                                    : K::state.CrossPromoPackages.emplace();
+  joined.assign(parts[0]);
+  for (std::size_t i = 1; i < kCrossPromoPackages; ++i) joined.append(1, '*').append(parts[i]);
   return value;
 }
 
@@ -476,25 +535,29 @@ const LinkList kIconLinks{&K::state.arlist,
                           {"PackageA", "PackageB", "PackageC", "PackageD", "PackageE", "PackageF",
                            "PackageG", "PackageH", "PackageI", "PackageJ"}};
 
-// Keeps the links of promoted games that are not installed (every link off Android). The list
-// is cleared and refilled in place, so the strings of the last document are reused.
+// Keeps the links of promoted games that are not installed (every link off Android, where no
+// game counts as installed). The list is cleared and refilled in place, so the strings of the
+// last document are reused; GUR ends holding the last link examined.
 void ApplyLinkList(const LinkList& links, const ElementAttributes& attributes) {
   std::vector<std::string>& list = *links.list;
+  const bool android = engine::Application::platform() == engine::RuntimePlatform::Android;
   std::size_t kept = 0;
+  const char* examined = nullptr;
   for (const AttributeName& attribute : links.attributes) {
     const char* found = attributes.Find(attribute);
     if (found == nullptr) continue;
+    examined = found;
     const std::string_view value(found);
-    K::state.GUR.assign(value);
     std::optional<std::string_view> name;
     try {
       name = ProductNameOf(value);
     } catch (const DocumentError& error) {
+      K::state.GUR.assign(value);
       list.resize(kept);
       const std::string attributeName(attribute.text);
       throw DocumentError(attributeName, "attribute \"" + attributeName + "\": " + error.what());
     }
-    if (!name || KestrovaAds::isapppresent(*name)) continue;
+    if (!name || (android && KestrovaAds::isapppresent(*name))) continue;
     if (kept < list.size()) {
       list[kept].assign(value);
     } else {
@@ -502,6 +565,7 @@ void ApplyLinkList(const LinkList& links, const ElementAttributes& attributes) {
     }
     ++kept;
   }
+  if (examined != nullptr) K::state.GUR.assign(examined);
   list.resize(kept);
 }
 
@@ -537,7 +601,7 @@ const LinkRow kLinkRows[] = {
 };
 
 void ApplyLinks(const ElementAttributes& attributes) {
-  for (const LinkRow& row : kLinkRows) *row.field = std::string(attributes.Required(row.attribute));
+  for (const LinkRow& row : kLinkRows) row.field->assign(attributes.Required(row.attribute));
 }
 
 // ---- Stage epilogue ------------------------------------------------------------------------

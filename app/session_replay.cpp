@@ -10,12 +10,15 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/time.hpp"
 #include "engine/data/data_error.hpp"
+#include "engine/io/http_loader.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/math/random.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/wall_clock.hpp"
 #include "engine/replay/session_recording.hpp"
+#include "engine/ui/event_system.hpp"
 #include "sdk/ads/ad_networks.hpp"
+#include "sdk/ads/test_ad_view.hpp"
 #include "sdk/android/package_manager.hpp"
 
 namespace app {
@@ -115,7 +118,7 @@ class RecordingDriver final : public FrameDriver {
     recorder_.BeforeFrame(engine::Time::unscaledTime());
     recorder_.BeginInput();
     const bool go = inner_ == nullptr || inner_->BeforeFrame();
-    recorder_.EndInput();
+    recorder_.EndInput(engine::Time::unscaledTime());
     start_ = engine::Time::unscaledTime();
     return go;
   }
@@ -140,10 +143,18 @@ class RecordingDriver final : public FrameDriver {
 
 class ReplayDriver final : public FrameDriver {
  public:
-  ReplayDriver(const engine::ReplayClock& clock, json settings)
-      : clock_(clock), settings_(std::move(settings)) {}
+  ReplayDriver(const engine::ReplayClock& clock, json settings,
+               std::optional<engine::PixelSize> canvas)
+      : clock_(clock), settings_(std::move(settings)), canvas_(canvas) {}
 
   void Begin() override {
+    // A window's recording lays its UI out on the window's canvas, so its presses and scripted
+    // clicks land where they did; a headless one has no pointer on the UI, as when recorded.
+    if (canvas_) {
+      engine::EventSystem::SetScreen(*canvas_);
+      // The window drew the simulated ads with their close buttons where the player pressed them.
+      sdk::ads::TestAdView::Create();
+    }
     // The run starts from the recorded settings, not from what the data folder holds.
     engine::PlayerPrefs::DeleteAll();
     for (const json& setting : settings_) {
@@ -157,16 +168,28 @@ class ReplayDriver final : public FrameDriver {
       }
     }
   }
-  bool BeforeFrame() override { return clock_.framesLeft() > 0; }
-  void End() override { finalSettings_ = Settings(); }
-
-  [[nodiscard]] const json& finalSettings() const { return finalSettings_; }
+  bool BeforeFrame() override {
+    // The window's driver plays queued clicks here, after the frame's own events.
+    if (canvas_) engine::EventSystem::PlayQueued();
+    return clock_.framesLeft() > 0;
+  }
+  void End() override { engine::EventSystem::Reset(); }
 
  private:
   const engine::ReplayClock& clock_;
   json settings_;
-  json finalSettings_ = json::array();
+  std::optional<engine::PixelSize> canvas_;
 };
+
+// The settings as the run left them, what its quit wrote included. A run stopped by a failed
+// step still has its store open; one that ended closed it, and it is read back from the folder.
+json FinalSettings(const std::string& dataDir) {
+  if (!engine::PlayerPrefs::FilePath().empty()) return Settings();
+  engine::PlayerPrefs::Open(dataDir);
+  json settings = Settings();
+  engine::PlayerPrefs::Close();
+  return settings;
+}
 
 int Refuse(const std::string& message) {
   std::fprintf(stderr, "robocity: %s\n", message.c_str());
@@ -273,9 +296,13 @@ int RunReplay(const RunOptions& given) {
   auto clock = std::make_unique<engine::ReplayClock>(recording.frameTimes);
   const engine::ReplayClock& replayClock = *clock;
   engine::Engine::SetClock(std::move(clock));
-  ReplayDriver driver(replayClock, start["settings"]);
+  // The network is not asked again: every request gets the answer it got when recorded, in the
+  // same frame. A recording from before answers were kept asks the servers as it did then.
+  if (recording.answersRecorded) engine::HttpLoader::FeedAnswers(std::move(recording.answers));
+  ReplayDriver driver(replayClock, start["settings"], recording.canvas);
   engine::ReplayCheck::Begin(given.check);
   const int code = RunGame(options, &driver);
+  const json finalSettings = FinalSettings(options.dataDir);
   engine::ReplayCheck::End();
   if (!scratch.empty()) {
     std::error_code ignored;
@@ -288,7 +315,7 @@ int RunReplay(const RunOptions& given) {
   summary += "scenes:";
   for (const std::string& scene : engine::ReplayCheck::scenes()) summary += " " + scene;
   summary += "\nsettings:";
-  for (const json& setting : driver.finalSettings()) summary += " " + SettingText(setting);
+  for (const json& setting : finalSettings) summary += " " + SettingText(setting);
   summary += "\ntrace: ";
   if (auto divergence = engine::ReplayCheck::divergence()) {
     summary += "diverges from the recording in " + *divergence;

@@ -15,6 +15,7 @@
 #include "engine/core/frame_hooks.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/platform/log.hpp"
+#include "engine/replay/session_recording.hpp"
 #include "engine/scenario/scenario.hpp"
 #include "startup/loopback_config_server.hpp"
 
@@ -131,6 +132,9 @@ void RegisterScenarioSteps() {
   static bool registered = false;
   if (registered) return;
   registered = true;
+  // The server's request lines show when its process prints them, and not at all in a replay
+  // that feeds the recorded answers: recorded traces are compared without them.
+  engine::TraceDigest::LeaveOut("orv-config-server");
   engine::Scenario::RegisterAction(
       "config_server",
       "\"start\"|\"stop\"|{options}: the loopback configuration server of the sample "

@@ -1,6 +1,7 @@
 // Cost of reading a configuration document with every attribute present: the bare pugixml
 // parse of the text, and the reader's parse and apply of the same text as the shipped document
-// (stage Local) and as the global document (every group, including the promotion block).
+// (stage Local) and as the global document (every group, including the promotion block); and,
+// as the floor under the reader's figure, the parse with one walk over the attributes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -54,9 +55,24 @@ void BM_ReadGlobal(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadGlobal);
 
-// Both measured in turn within each iteration, so machine load shifts them alike; the counter
-// "ratio" is the reader's time over the bare parse's (target: at most 1.5).
-void ReadAtVersusBareParse(benchmark::State& state, XML stage) {
+// The least any reader built on the library's tree pays beyond the parse: every attribute's
+// name and value fetched once through the library's calls.
+std::size_t WalkAttributes(const pugi::xml_document& document) {
+  std::size_t touched = 0;
+  for (pugi::xml_node element : document.document_element().children("IDs")) {
+    pugi::xml_attribute attribute = element.first_attribute();
+    for (const char* name = attribute.name(); *name != '\0';
+         attribute = attribute.next_attribute(), name = attribute.name()) {
+      touched += static_cast<unsigned char>(*name) + static_cast<unsigned char>(*attribute.value());
+    }
+  }
+  return touched;
+}
+
+// The bare parse and a second step measured in turn within each iteration, so machine load
+// shifts them alike; the counter "ratio" is the second step's time over the bare parse's.
+template <typename Step>
+void VersusBareParse(benchmark::State& state, Step step) {
   using Clock = std::chrono::steady_clock;
   engine::Debug::SetConsole(false);
   const std::string& text = FullDocument();
@@ -69,8 +85,7 @@ void ReadAtVersusBareParse(benchmark::State& state, XML stage) {
       benchmark::DoNotOptimize(document.load_buffer(text.data(), text.size()));
     }
     const auto t1 = Clock::now();
-    OrvAdSdk::KestrovaAds::state.xmltype = stage;
-    OrvAdSdk::KestrovaAds::temp_parsingxml(text);
+    step(text);
     const auto t2 = Clock::now();
     bare += t1 - t0;
     read += t2 - t1;
@@ -79,6 +94,14 @@ void ReadAtVersusBareParse(benchmark::State& state, XML stage) {
   state.counters["bare_ns"] = std::chrono::duration<double, std::nano>(bare).count() / iterations;
   state.counters["read_ns"] = std::chrono::duration<double, std::nano>(read).count() / iterations;
   state.counters["ratio"] = static_cast<double>(read.count()) / static_cast<double>(bare.count());
+}
+
+// The reader's parse and apply at a stage (target: a ratio of at most 1.5).
+void ReadAtVersusBareParse(benchmark::State& state, XML stage) {
+  VersusBareParse(state, [stage](const std::string& text) {
+    OrvAdSdk::KestrovaAds::state.xmltype = stage;
+    OrvAdSdk::KestrovaAds::temp_parsingxml(text);
+  });
 }
 
 void BM_ShippedVersusBareParse(benchmark::State& state) {
@@ -90,5 +113,15 @@ void BM_GlobalVersusBareParse(benchmark::State& state) {
   ReadAtVersusBareParse(state, XML::Global);
 }
 BENCHMARK(BM_GlobalVersusBareParse);
+
+// The parse plus the attribute walk alone: the floor under the reader's ratio.
+void BM_ParseAndWalkVersusBareParse(benchmark::State& state) {
+  VersusBareParse(state, [](const std::string& text) {
+    pugi::xml_document document;
+    document.load_buffer(text.data(), text.size());
+    benchmark::DoNotOptimize(WalkAttributes(document));
+  });
+}
+BENCHMARK(BM_ParseAndWalkVersusBareParse);
 
 }  // namespace

@@ -14,7 +14,8 @@
 #include "engine/data/scene_manager.hpp"
 #include "engine/data/templates.hpp"
 #include "engine/io/player_prefs.hpp"
-#include "engine/navigation/nav_mesh_scenes.hpp"
+#include "engine/navigation/nav_mesh.hpp"
+#include "engine/physics/static_geometry.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
 #include "kits/traffic/traffic_system.hpp"
@@ -57,12 +58,21 @@ void BM_CityLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_CityLoad)->Unit(benchmark::kMillisecond);
 
+// A fresh build from the scene's static colliders each time (the scenes' mesh cache would hand
+// back the mesh of the first build).
 void BM_CityNavMeshBuild(benchmark::State& state) {
   Prepare();
   engine::SceneManager::LoadNow("Gameplay");
-  engine::NavMeshScenes::Enable();
-  for (auto _ : state) engine::NavMeshScenes::Rebuild();
-  engine::NavMeshScenes::Disable();
+  engine::StaticGeometry scenery = engine::CollectStaticGeometry();
+  const engine::NavMeshGeometry geometry{scenery.vertices, scenery.indices};
+  int polygons = 0;
+  for (auto _ : state) {
+    auto mesh = engine::NavMesh::Build(geometry);
+    polygons = mesh->polygonCount();
+    benchmark::DoNotOptimize(mesh);
+  }
+  state.counters["polygons"] = polygons;
+  state.counters["triangles"] = static_cast<double>(geometry.indices.size() / 3);
 }
 BENCHMARK(BM_CityNavMeshBuild)->Unit(benchmark::kMillisecond);
 

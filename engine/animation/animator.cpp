@@ -699,6 +699,9 @@ void Animator::Evaluate(float deltaTime) {
     if (!controller_ || &controller_->layers != layers || !isActiveAndEnabled()) return;
   }
 
+  // Triggers are used up only after every layer has looked at them, so one trigger can start a
+  // whole-body state on one layer and the matching upper-body state on another.
+  std::vector<const AnimatorTransition*> fired;
   for (int i = 0; i < layerCount(); ++i) {
     LayerRun& run = layers_[static_cast<std::size_t>(i)];
     const AnimatorLayer& data = controller_->layers[static_cast<std::size_t>(i)];
@@ -733,7 +736,7 @@ void Animator::Evaluate(float deltaTime) {
       if (ConditionsHold(t)) taken = &t;
     }
     if (taken == nullptr) continue;
-    ConsumeTriggers(*taken);
+    fired.push_back(taken);
     if (taken->duration <= 0.0f) {
       EnterState(run, taken->toIndex, taken->offset);
     } else {
@@ -745,6 +748,7 @@ void Animator::Evaluate(float deltaTime) {
       run.blendDuration = taken->duration;
     }
   }
+  for (const AnimatorTransition* t : fired) ConsumeTriggers(*t);
   WritePose();
 
   if (applyRootMotion) {

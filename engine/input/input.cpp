@@ -19,9 +19,21 @@ struct Control {
   std::deque<std::pair<bool, std::int64_t>> pending;
 };
 
+// A finger lands and lifts like a button is pressed and released; its position is current.
+struct Finger {
+  int id = 0;
+  Vector2 position;
+  bool down = false;
+  std::deque<std::pair<bool, std::int64_t>> pending;
+
+  [[nodiscard]] bool latest() const { return pending.empty() ? down : pending.back().first; }
+};
+
 struct InputState {
   std::map<std::string, float, std::less<>> axes;
   std::map<std::string, Control, std::less<>> controls;
+  std::vector<Finger> fingers;         // in the order they landed
+  std::vector<Input::Touch> touching;  // the fingers down this frame
   std::function<std::int64_t()> frameSource;
   Vector3 mousePosition;
   std::int64_t syncedFrame = -1;
@@ -55,6 +67,23 @@ void Sync() {
     control.held = press;
     (press ? control.down : control.up) = true;
   }
+  for (Finger& finger : state.fingers) {
+    if (finger.pending.empty() || finger.pending.front().second >= frame) continue;
+    finger.down = finger.pending.front().first;
+    finger.pending.pop_front();
+  }
+  std::erase_if(state.fingers, [](const Finger& f) { return !f.down && f.pending.empty(); });
+  state.touching.clear();
+  for (const Finger& finger : state.fingers) {
+    if (finger.down) state.touching.push_back({finger.id, finger.position});
+  }
+}
+
+Finger* FindFinger(int id) {
+  for (Finger& finger : State().fingers) {
+    if (finger.id == id) return &finger;
+  }
+  return nullptr;
 }
 
 std::string Key(char kind, std::string_view name) {
@@ -145,7 +174,13 @@ bool Input::GetMouseButtonUp(int button) {
   return Up(MouseName(button));
 }
 int Input::touchCount() {
-  return GetMouseButton(0) ? 1 : 0;
+  const int fingers = static_cast<int>(touches().size());
+  return fingers > 0 ? fingers : (GetMouseButton(0) ? 1 : 0);
+}
+const std::vector<Input::Touch>& Input::touches() {
+  static const std::vector<Touch> none;
+  Sync();
+  return Modal::Active() ? none : State().touching;
 }
 Vector3 Input::mousePosition() {
   return State().mousePosition;
@@ -155,9 +190,10 @@ Input::Observer& GetObserver() {
   static Input::Observer observer;
   return observer;
 }
+int unobserved = 0;
 void Notify(Input::Event::Kind kind, std::string_view name, bool down, int button = 0,
             float value = 0.f, Vector3 position = {}) {
-  if (!GetObserver()) return;
+  if (!GetObserver() || unobserved > 0) return;
   Input::Event event;
   event.kind = kind;
   event.name = std::string(name);
@@ -173,9 +209,40 @@ void Input::SetObserver(Observer observer) {
   GetObserver() = std::move(observer);
 }
 
+Input::Unobserved::Unobserved() {
+  ++unobserved;
+}
+
+Input::Unobserved::~Unobserved() {
+  --unobserved;
+}
+
 void Input::SetMousePosition(Vector3 position) {
   Notify(Event::Kind::Pointer, "", false, 0, 0.f, position);
   State().mousePosition = position;
+}
+
+void Input::SetTouch(int fingerId, Vector2 position) {
+  Notify(Event::Kind::Touch, "", true, fingerId, 0.f, Vector3(position.x, position.y, 0.f));
+  Sync();
+  Finger* finger = FindFinger(fingerId);
+  if (finger == nullptr) {
+    finger = &State().fingers.emplace_back();
+    finger->id = fingerId;
+  }
+  finger->position = position;
+  // Shown this frame already: the move counts at once, as the mouse's does.
+  for (Input::Touch& shown : State().touching) {
+    if (shown.fingerId == fingerId) shown.position = position;
+  }
+  if (!finger->latest()) finger->pending.emplace_back(true, CurrentFrame());
+}
+
+void Input::EndTouch(int fingerId) {
+  Notify(Event::Kind::Touch, "", false, fingerId);
+  Sync();
+  Finger* finger = FindFinger(fingerId);
+  if (finger != nullptr && finger->latest()) finger->pending.emplace_back(false, CurrentFrame());
 }
 
 void Input::SetAxis(std::string_view name, float value) {

@@ -1,12 +1,15 @@
-// Input: virtual axes, buttons, keys and mouse buttons by name, fed by code (on-screen controls,
-// the scenario runner, later the window's keyboard and touch). A press or release becomes visible
-// at the start of the next frame, and GetButtonDown/GetButtonUp hold for exactly that one frame.
+// Input: virtual axes, buttons, keys and mouse buttons by name, and the fingers on the screen, fed
+// by code (on-screen controls, the scenario runner, the window's keyboard, mouse and touch). A
+// press or release becomes visible at the start of the next frame, and GetButtonDown/GetButtonUp
+// hold for exactly that one frame; a finger lands and lifts the same way, so a tap shorter than a
+// frame still shows for one frame.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/math/math.hpp"
 
@@ -28,7 +31,15 @@ class Input {
   [[nodiscard]] static bool GetMouseButton(int button);
   [[nodiscard]] static bool GetMouseButtonDown(int button);
   [[nodiscard]] static bool GetMouseButtonUp(int button);
+  // Fingers down, or 1 while only the mouse's button 0 is (a desktop's one touch).
   [[nodiscard]] static int touchCount();
+  // The fingers down now, in the order they landed, each with an id that stays while it is down
+  // and its position in screen pixels from the bottom-left corner.
+  struct Touch {
+    int fingerId = 0;
+    Vector2 position;
+  };
+  [[nodiscard]] static const std::vector<Touch>& touches();
   // Pointer (mouse or first touch) in screen pixels from the bottom-left corner.
   [[nodiscard]] static Vector3 mousePosition();
 
@@ -40,6 +51,9 @@ class Input {
   static void PressMouseButton(int button);
   static void ReleaseMouseButton(int button);
   static void SetMousePosition(Vector3 position);
+  // A finger lands at `position`, or moves there while it is down; EndTouch lifts it.
+  static void SetTouch(int fingerId, Vector2 position);
+  static void EndTouch(int fingerId);
 
   // The frame counter that decides when queued presses take effect; the frame loop's frameCount
   // by default. Tests may install their own.
@@ -50,16 +64,26 @@ class Input {
   // What was fed through the setters above, for a session recording. The observer sees every
   // call as made (before clamping); Reset does not remove it.
   struct Event {
-    enum class Kind { Axis, Button, Key, Mouse, Pointer };
+    enum class Kind { Axis, Button, Key, Mouse, Pointer, Touch };
     Kind kind = Kind::Axis;
     std::string name;    // axis, button or key name; "" for Mouse and Pointer
-    int button = 0;      // Mouse
-    bool down = false;   // Button, Key, Mouse
+    int button = 0;      // Mouse; the finger's id for Touch
+    bool down = false;   // Button, Key, Mouse; Touch: landed or moved (true), lifted (false)
     float value = 0.f;   // Axis
-    Vector3 position{};  // Pointer
+    Vector3 position{};  // Pointer, Touch
   };
   using Observer = std::function<void(const Event& event)>;
   static void SetObserver(Observer observer);
+
+  // While one lives, what is fed is not reported to the observer: feeds that follow from
+  // something the observer has already seen (a scripted click, a pointer press reported whole).
+  class Unobserved {
+   public:
+    Unobserved();
+    ~Unobserved();
+    Unobserved(const Unobserved&) = delete;
+    Unobserved& operator=(const Unobserved&) = delete;
+  };
 };
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 #include <cctype>
 
 #include "engine/input/input.hpp"
-#include "engine/ui/event_system.hpp"
+#include "engine/input/pointer.hpp"
 
 namespace engine {
 namespace {
@@ -56,6 +56,7 @@ const std::vector<KeyBinding>& WindowInput::Bindings() {
       {"left shift", "", "Sprint", 0.f},
       {"r", "", "Up", 0.f},
       {"v", "", "Down", 0.f},
+      {"l", "", "Flashlight", 0.f},
   };
   return bindings;
 }
@@ -122,29 +123,56 @@ void WindowInput::SetKey(const std::string& key, bool down) {
   }
 }
 
+void WindowInput::SetFinger(std::int64_t finger, float x, float y, bool down) {
+  auto it = std::find_if(fingers_.begin(), fingers_.end(),
+                         [finger](const auto& f) { return f.first == finger; });
+  if (!down) {
+    if (it == fingers_.end()) return;
+    Input::EndTouch(it->second);
+    fingers_.erase(it);
+    return;
+  }
+  if (it == fingers_.end()) {
+    // The lowest id no finger down holds, so ids stay small and a lifted one is reused.
+    int id = 1;
+    while (std::any_of(fingers_.begin(), fingers_.end(),
+                       [id](const auto& f) { return f.second == id; })) {
+      ++id;
+    }
+    it = fingers_.insert(fingers_.end(), {finger, id});
+  }
+  // Finger positions are fractions of the window, from its top-left corner.
+  PixelSize drawable = window_.drawableSize();
+  Input::SetTouch(it->second,
+                  {std::clamp(x, 0.f, 1.f) * static_cast<float>(drawable.width),
+                   (1.f - std::clamp(y, 0.f, 1.f)) * static_cast<float>(drawable.height)});
+}
+
 void WindowInput::OnEvent(const SDL_Event& event) {
   switch (event.type) {
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+      SetFinger(event.tfinger.fingerId, event.tfinger.x, event.tfinger.y,
+                event.type != SDL_FINGERUP);
+      break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       SetKey(KeyName(event.key.keysym.sym), event.type == SDL_KEYDOWN);
       break;
     case SDL_MOUSEMOTION: {
-      Vector2 p = ToScreen(event.motion.x, event.motion.y);
-      Input::SetMousePosition(Vector3(p.x, p.y, 0.f));
       mouseDx_ += static_cast<float>(event.motion.xrel);
       mouseDy_ -= static_cast<float>(event.motion.yrel);
-      EventSystem::PointerMove(p);
+      Pointer::Feed({PointerEvent::Kind::Move, 0, ToScreen(event.motion.x, event.motion.y)});
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       int index = MouseButtonIndex(event.button.button);
       if (index < 0) break;
-      Vector2 p = ToScreen(event.button.x, event.button.y);
-      Input::SetMousePosition(Vector3(p.x, p.y, 0.f));
-      bool down = event.type == SDL_MOUSEBUTTONDOWN;
-      down ? Input::PressMouseButton(index) : Input::ReleaseMouseButton(index);
-      if (index == 0) down ? EventSystem::PointerDown(p) : EventSystem::PointerUp(p);
+      const auto kind = event.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Press
+                                                          : PointerEvent::Kind::Release;
+      Pointer::Feed({kind, index, ToScreen(event.button.x, event.button.y)});
       break;
     }
     case SDL_WINDOWEVENT:
@@ -152,6 +180,8 @@ void WindowInput::OnEvent(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         std::vector<std::string> held = held_;
         for (const std::string& key : held) SetKey(key, false);
+        for (const auto& [finger, id] : fingers_) Input::EndTouch(id);
+        fingers_.clear();
       }
       break;
     default:

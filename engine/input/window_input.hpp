@@ -1,12 +1,15 @@
 // WindowInput: the window's keyboard, mouse and touch into the engine's input. Keys become key
 // names ("left", "a", "space", "left ctrl"), and through the binding table below named axes and
 // buttons; the mouse (and the first touch, which SDL reports as the mouse) drives mouse button 0,
-// the pointer position and the UI's event system. Mouse motion feeds "Mouse X"/"Mouse Y" for one
-// frame at a time.
+// the pointer position and the UI's event system. Every finger of a touch screen is a touch of its
+// own (small ids from 1, in the order fingers land), which is what the on-screen sticks and
+// buttons read. Mouse motion feeds "Mouse X"/"Mouse Y" for one frame at a time.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/math/math.hpp"
@@ -39,11 +42,14 @@ class WindowInput {
  private:
   void OnEvent(const SDL_Event& event);
   void SetKey(const std::string& key, bool down);
+  void SetFinger(std::int64_t finger, float x, float y, bool down);
   Vector2 ToScreen(int x, int y) const;
 
   Window& window_;
   int listener_ = 0;
   std::vector<std::string> held_;
+  // SDL's finger ids (large, per device) and the touch ids handed to the engine for them.
+  std::vector<std::pair<std::int64_t, int>> fingers_;
   float mouseDx_ = 0.f;
   float mouseDy_ = 0.f;
 };

@@ -17,15 +17,17 @@
 #include <vector>
 
 #include "engine/core/frame_hooks.hpp"
-#include "engine/platform/log.hpp"
+#include "engine/core/time.hpp"
 #include "engine/io/web_request.hpp"
+#include "engine/platform/log.hpp"
 
 namespace engine {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum class Source { Network, File, Refused };
+// Fed: an http(s) request waiting for its recorded answer.
+enum class Source { Network, File, Refused, Fed };
 
 struct Transfer {
   const WebRequest* key = nullptr;
@@ -45,6 +47,7 @@ struct Outcome {
   std::string body;
   long responseCode = 0;
   std::string error;
+  bool answer = false;  // came over the network (or stands for what did)
 };
 
 // Set once the loader is torn down at exit, for requests that outlive it in other statics.
@@ -56,6 +59,9 @@ struct LoaderState {
   HttpSettings settings;
   int hookId = 0;
   bool stepping = false;
+  HttpLoader::AnswerObserver observer;
+  bool feeding = false;
+  std::deque<HttpAnswer> answers;
 
   LoaderState() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -231,6 +237,7 @@ std::string NetworkCause(CURLcode code, Transfer& transfer) {
 Outcome NetworkOutcome(CURLcode code, Transfer& transfer) {
   Outcome outcome;
   outcome.request = transfer.request;
+  outcome.answer = true;
   curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &outcome.responseCode);
   if (code != CURLE_OK) {
     outcome.error = Failure(transfer.url, NetworkCause(code, transfer));
@@ -326,10 +333,36 @@ void CollectNetwork(LoaderState& state, std::vector<Outcome>& finished) {
   }
 }
 
+// Hands the recorded answers that are due to the requests waiting for them, in recorded order;
+// an answer whose request has not been sent yet waits for it.
+void CollectFed(LoaderState& state, std::vector<Outcome>& finished) {
+  const std::int64_t frame = Time::frameCount();
+  auto& transfers = state.transfers;
+  for (auto answer = state.answers.begin();
+       answer != state.answers.end() && answer->frame <= frame;) {
+    auto waiting = std::find_if(transfers.begin(), transfers.end(), [&](const auto& transfer) {
+      return transfer->source == Source::Fed && transfer->url == answer->url;
+    });
+    if (waiting == transfers.end()) {
+      ++answer;
+      continue;
+    }
+    Outcome outcome;
+    outcome.request = (*waiting)->request;
+    outcome.body = std::move(answer->body);
+    outcome.responseCode = answer->responseCode;
+    outcome.error = std::move(answer->error);
+    outcome.answer = true;
+    finished.push_back(std::move(outcome));
+    transfers.erase(waiting);
+    answer = state.answers.erase(answer);
+  }
+}
+
 void CollectFiles(LoaderState& state, std::vector<Outcome>& finished) {
   auto& transfers = state.transfers;
   for (auto it = transfers.begin(); it != transfers.end();) {
-    if ((*it)->source == Source::Network) {
+    if ((*it)->source == Source::Network || (*it)->source == Source::Fed) {
       ++it;
       continue;
     }
@@ -340,7 +373,8 @@ void CollectFiles(LoaderState& state, std::vector<Outcome>& finished) {
 
 bool Any(const LoaderState& state, bool network) {
   return std::any_of(state.transfers.begin(), state.transfers.end(), [&](const auto& transfer) {
-    return (transfer->source == Source::Network) == network;
+    return network ? transfer->source == Source::Network
+                   : transfer->source == Source::File || transfer->source == Source::Refused;
   });
 }
 
@@ -376,6 +410,7 @@ int HttpLoader::Step(std::chrono::milliseconds maxWait) {
       CollectNetwork(state, finished);
     }
   }
+  if (state.feeding) CollectFed(state, finished);
   CollectFiles(state, finished);
 
   int delivered = 0;
@@ -388,6 +423,10 @@ int HttpLoader::Step(std::chrono::milliseconds maxWait) {
       continue;
     }
     ++delivered;
+    if (outcome.answer && state.observer) {
+      state.observer(
+          {Time::frameCount(), request->url(), outcome.responseCode, outcome.body, outcome.error});
+    }
     // A throwing callback is the caller's fault: log it and hand over the rest.
     try {
       request->Finish(std::move(outcome.body), outcome.responseCode, std::move(outcome.error));
@@ -400,6 +439,20 @@ int HttpLoader::Step(std::chrono::milliseconds maxWait) {
   state.stepping = false;
   UpdateHook(state);
   return delivered;
+}
+
+void HttpLoader::SetAnswerObserver(AnswerObserver observer) {
+  State().observer = std::move(observer);
+}
+
+void HttpLoader::FeedAnswers(std::deque<HttpAnswer> answers) {
+  LoaderState& state = State();
+  state.feeding = true;
+  state.answers = std::move(answers);
+}
+
+bool HttpLoader::feeding() {
+  return State().feeding;
 }
 
 int HttpLoader::InFlight() {
@@ -416,6 +469,8 @@ void HttpLoader::Reset() {
   state.transfers.clear();
   for (auto& request : requests) request->Drop();
   state.settings = HttpSettings{};
+  state.feeding = false;
+  state.answers.clear();
   UpdateHook(state);
 }
 
@@ -440,6 +495,8 @@ void HttpLoader::Start(const std::shared_ptr<WebRequest>& request) {
   } else if (scheme != "http" && scheme != "https") {
     transfer->source = Source::Refused;
     transfer->target = "unsupported protocol";
+  } else if (state.feeding) {
+    transfer->source = Source::Fed;
   } else {
     transfer->easy = OpenEasy(*transfer);
     if (transfer->easy == nullptr ||

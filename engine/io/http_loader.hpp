@@ -3,10 +3,17 @@
 // plain paths are read from disk. Stepped once per frame from a frame hook while requests are
 // in flight, so every completion is seen on the main thread; in headless runs a step waits a
 // little for the network so that loopback downloads finish within a few frames of virtual time.
+//
+// A session recording sees every answer that came over the network; a replay feeds those answers
+// back instead of the network, each in the frame it arrived in, so the replay needs no server
+// and cannot differ from the recording by a transfer that took a frame longer.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +32,16 @@ struct HttpSettings {
   std::string caFile;
 };
 
+// One http(s) answer as it was handed to its request: body, status and error text as the
+// request saw them, and the frame (Time::frameCount) it was handed over in.
+struct HttpAnswer {
+  std::int64_t frame = 0;
+  std::string url;
+  long responseCode = 0;
+  std::string body;
+  std::string error;
+};
+
 class HttpLoader {
  public:
   // Requests sent after the change use the new settings.
@@ -38,7 +55,18 @@ class HttpLoader {
   // Requests sent and neither finished nor cancelled.
   [[nodiscard]] static int InFlight();
 
-  // Cancels everything in flight and restores the default settings.
+  // Called with every http(s) answer right before its request completes; files and requests
+  // dropped or aborted are not answers. Reset does not remove it.
+  using AnswerObserver = std::function<void(const HttpAnswer& answer)>;
+  static void SetAnswerObserver(AnswerObserver observer);
+
+  // From now on http(s) requests reach no network: each gets the first of these answers with its
+  // URL, handed over in the answer's frame (or, for a request sent later than that, the frame
+  // it is sent in). A request no answer is left for stays in flight.
+  static void FeedAnswers(std::deque<HttpAnswer> answers);
+  [[nodiscard]] static bool feeding();
+
+  // Cancels everything in flight, goes back to the network and restores the default settings.
   static void Reset();
 
  private:

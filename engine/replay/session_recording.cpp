@@ -1,5 +1,6 @@
 #include "engine/replay/session_recording.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include "engine/core/time.hpp"
 #include "engine/platform/trace.hpp"
 #include "engine/scenario/scenario.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/event_system.hpp"
 
 namespace engine {
 namespace {
@@ -21,8 +24,82 @@ using nlohmann::json;
 constexpr double kFrameTimeTolerance = 1e-6;
 
 // Steps a recording writes itself; a recorder never copies them from the scenario it runs.
-const std::set<std::string, std::less<>> kRecordingSteps = {"recording", "frame", "digest", "end",
-                                                            "expect"};
+const std::set<std::string, std::less<>> kRecordingSteps = {"recording", "frame",  "digest",
+                                                            "end",       "answer", "expect"};
+
+constexpr char kBase64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// Answers are kept as Base64: a body may be a picture, and a JSON text holds only UTF-8.
+std::string Base64(const std::string& bytes) {
+  std::string text;
+  text.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t left = std::min<std::size_t>(3, bytes.size() - i);
+    std::uint32_t group = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+      group = (group << 8) | (k < left ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+      text += k <= left ? kBase64Digits[(group >> (18 - 6 * k)) & 0x3f] : '=';
+    }
+  }
+  return text;
+}
+
+// Strict: whole groups of four, padding only at the end; nothing when the text is not Base64.
+std::optional<std::string> FromBase64(const std::string& text) {
+  if (text.size() % 4 != 0) return std::nullopt;
+  std::string bytes;
+  bytes.reserve(text.size() / 4 * 3);
+  for (std::size_t i = 0; i < text.size(); i += 4) {
+    std::uint32_t group = 0;
+    int padding = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      const char c = text[i + k];
+      const char* digit = c == '\0' ? nullptr : std::strchr(kBase64Digits, c);
+      if (c == '=' && i + 4 == text.size() && k >= 2) {
+        ++padding;
+        group <<= 6;
+        continue;
+      }
+      if (digit == nullptr || padding > 0) return std::nullopt;
+      group = (group << 6) | static_cast<std::uint32_t>(digit - kBase64Digits);
+    }
+    for (int k = 0; k < 3 - padding; ++k) {
+      bytes += static_cast<char>((group >> (16 - 8 * k)) & 0xff);
+    }
+  }
+  return bytes;
+}
+
+bool IsPoint(const json& value) {
+  return value.is_array() && value.size() == 2 && value[0].is_number() && value[1].is_number();
+}
+
+// A pointer position from the recording: canvas units to the pixels of the UI's screen.
+Vector2 ScreenPoint(const json& canvas) {
+  const auto screen = EventSystem::screen();
+  const float scale = screen ? Canvas::DefaultScaleFor(Vector2(static_cast<float>(screen->width),
+                                                               static_cast<float>(screen->height)))
+                             : 1.0f;
+  return {canvas[0].get<float>() * scale, canvas[1].get<float>() * scale};
+}
+
+// The window's size in canvas units, rounded to the pixels a replay lays its UI out on.
+json CanvasSize(PixelSize screen) {
+  const Vector2 pixels(static_cast<float>(screen.width), static_cast<float>(screen.height));
+  const float scale = Canvas::DefaultScaleFor(pixels);
+  return json::array({std::lround(pixels.x / scale), std::lround(pixels.y / scale)});
+}
+
+std::optional<PixelSize> CanvasScreen(const json& size) {
+  if (!IsPoint(size) || !(size[0].get<double>() >= 1.0) || !(size[1].get<double>() >= 1.0) ||
+      size[0].get<double>() > 100000.0 || size[1].get<double>() > 100000.0) {
+    return std::nullopt;
+  }
+  return PixelSize{static_cast<int>(std::lround(size[0].get<double>())),
+                   static_cast<int>(std::lround(size[1].get<double>()))};
+}
 
 std::string Trim(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r\n");
@@ -96,7 +173,32 @@ void CheckDigest(const ScenarioStep& step, Scenario&) {
 
 }  // namespace
 
+namespace {
+std::vector<std::string>& LeftOutPrefixes() {
+  static std::vector<std::string> prefixes;
+  return prefixes;
+}
+}  // namespace
+
+void TraceDigest::LeaveOut(std::string prefix) {
+  auto& prefixes = LeftOutPrefixes();
+  if (std::find(prefixes.begin(), prefixes.end(), prefix) == prefixes.end()) {
+    prefixes.push_back(std::move(prefix));
+  }
+}
+
+bool TraceDigest::LeftOut(const json& line) {
+  if (!line.is_object() || !line.contains("level") || !line.contains("text") ||
+      !line["text"].is_string()) {
+    return false;
+  }
+  const std::string& text = line["text"].get_ref<const std::string&>();
+  return std::any_of(LeftOutPrefixes().begin(), LeftOutPrefixes().end(),
+                     [&](const std::string& prefix) { return text.rfind(prefix, 0) == 0; });
+}
+
 void TraceDigest::Add(const json& line, const std::string& text) {
+  if (LeftOut(line)) return;
   const json* t = line.is_object() && line.contains("t") ? &line["t"] : nullptr;
   const double at = t != nullptr && t->is_number() ? t->get<double>() : Time::unscaledTime();
   Second& second = seconds_[SecondOf(at)];
@@ -192,6 +294,11 @@ Recording Recording::Load(const std::string& path) {
         fail("\"recording\" needs an object with \"version\": 1");
       }
       recording.start = argument;
+      recording.answersRecorded = argument.value("answers", false);
+      if (argument.contains("canvas")) {
+        recording.canvas = CanvasScreen(argument["canvas"]);
+        if (!recording.canvas) fail("\"canvas\" needs [W, H], each from 1 to 100000");
+      }
     } else if (action == "frame") {
       if (!argument.is_object() || !argument.contains("n") || !IsWhole(argument["n"]) ||
           !argument.contains("dt") || !argument["dt"].is_number() ||
@@ -226,6 +333,27 @@ Recording Recording::Load(const std::string& path) {
       ++nextSecond;
       recording.digests.push_back(
           {second, argument["lines"].get<std::int64_t>(), argument["hash"], number});
+    } else if (action == "answer") {
+      if (!argument.is_object() || !argument.contains("frame") || !IsWhole(argument["frame"]) ||
+          !argument.contains("url") || !argument["url"].is_string() || !argument.contains("code") ||
+          !argument["code"].is_number_integer() || !argument.contains("body") ||
+          !argument["body"].is_string() || !argument.contains("error") ||
+          !argument["error"].is_string()) {
+        fail(
+            "\"answer\" needs {\"frame\": N, \"url\": URL, \"code\": STATUS, \"body\": BASE64, "
+            "\"error\": TEXT}");
+      }
+      const auto frame = argument["frame"].get<std::int64_t>();
+      const std::int64_t lastFrame = recording.answers.empty() ? 0 : recording.answers.back().frame;
+      if (frame < lastFrame || frame > frames) {
+        fail("an answer in frame " + std::to_string(frame) + " where frames " +
+             std::to_string(lastFrame) + " to " + std::to_string(frames) + " were possible");
+      }
+      auto body = FromBase64(argument["body"].get<std::string>());
+      if (!body) fail("the answer's body is not Base64");
+      recording.answers.push_back({frame, argument["url"].get<std::string>(),
+                                   argument["code"].get<long>(), std::move(*body),
+                                   argument["error"].get<std::string>()});
     } else if (action == "end") {
       if (!argument.is_object() || !argument.contains("frames") || !IsWhole(argument["frames"]) ||
           argument["frames"].get<std::int64_t>() != frames) {
@@ -277,6 +405,9 @@ void SessionRecorder::Start(const json& start) {
   out_ << "[\n";
   json header = start;
   header["version"] = 1;
+  header["answers"] = true;
+  screen_ = EventSystem::screen();
+  if (screen_) header["canvas"] = CanvasSize(*screen_);
   Write(0.0, "recording", header);
   Scenario::SetStepObserver([this](const ScenarioStep& step, double now) {
     if (kRecordingSteps.contains(step.action)) return;
@@ -289,6 +420,54 @@ void SessionRecorder::Start(const json& start) {
   Input::SetObserver([this](const Input::Event& event) {
     if (capturing_) Record(event, Time::unscaledTime());
   });
+  Pointer::SetObserver([this](const PointerEvent& event) {
+    if (capturing_) Record(event, Time::unscaledTime());
+  });
+  HttpLoader::SetAnswerObserver([this](const HttpAnswer& answer) { answers_.push_back(answer); });
+}
+
+void SessionRecorder::EndInput(double now) {
+  capturing_ = false;
+  if (started_ && !finished_) NoteScreen(now);
+}
+
+void SessionRecorder::NoteScreen(double now) {
+  const auto screen = EventSystem::screen();
+  if (!screen || screen == screen_) return;
+  screen_ = screen;
+  Write(now, "canvas", CanvasSize(*screen));
+}
+
+void SessionRecorder::Record(const PointerEvent& event, double now) {
+  // A press is mapped on the UI's screen as it stands: a resize goes before it.
+  NoteScreen(now);
+  const auto screen = EventSystem::screen();
+  const float scale = screen ? Canvas::DefaultScaleFor(Vector2(static_cast<float>(screen->width),
+                                                               static_cast<float>(screen->height)))
+                             : 1.0f;
+  const json canvas = json::array({event.position.x / scale, event.position.y / scale});
+  // The pointer's position goes with the event; the input's own copy of it is not kept twice.
+  pointer_ = Vector3(event.position.x, event.position.y, 0.f);
+  if (event.kind == PointerEvent::Kind::Move) {
+    Write(now, "move", {{"canvas", canvas}});
+    return;
+  }
+  Write(now, "press",
+        {{"button", event.button},
+         {"down", event.kind == PointerEvent::Kind::Press},
+         {"canvas", canvas}});
+}
+
+void SessionRecorder::WriteAnswers(double at) {
+  for (const HttpAnswer& answer : answers_) {
+    Write(at, "answer",
+          {{"frame", answer.frame},
+           {"url", answer.url},
+           {"code", answer.responseCode},
+           {"body", Base64(answer.body)},
+           {"error", answer.error}});
+  }
+  answers_.clear();
 }
 
 void SessionRecorder::Write(double at, const std::string& action, const json& argument) {
@@ -334,6 +513,12 @@ void SessionRecorder::Record(const Input::Event& event, double now) {
     case Kind::Pointer:
       Write(now, "pointer", json::array({event.position.x, event.position.y}));
       break;
+    case Kind::Touch:
+      Write(now, "finger",
+            event.down ? json{{"id", event.button},
+                              {"position", json::array({event.position.x, event.position.y})}}
+                       : json{{"id", event.button}, {"down", false}});
+      break;
   }
 }
 
@@ -345,6 +530,7 @@ void SessionRecorder::AfterFrame(double start, double end) {
   if (!started_ || finished_) return;
   ++frames_;
   Write(start, "frame", {{"n", frames_}, {"dt", end - start}});
+  WriteAnswers(start);
 }
 
 void SessionRecorder::Finish(double now) {
@@ -353,6 +539,9 @@ void SessionRecorder::Finish(double now) {
   Scenario::SetStepObserver(nullptr);
   Trace::SetLineObserver(nullptr);
   Input::SetObserver(nullptr);
+  Pointer::SetObserver(nullptr);
+  HttpLoader::SetAnswerObserver(nullptr);
+  WriteAnswers(now);
   WriteDigests(SecondOf(now), now);
   Write(now, "end", {{"frames", frames_}});
   out_ << "\n]\n";
@@ -366,6 +555,7 @@ void ReplayCheck::Begin(bool fail) {
   state.fail = fail;
   Trace::SetLineObserver([](const json& line, const std::string& text) {
     CheckState& state = Check();
+    if (TraceDigest::LeftOut(line)) return;
     state.digest.Add(line, text);
     if (line.value("event", "") == "scene" && line.contains("to_name") &&
         line["to_name"].is_string()) {
@@ -410,6 +600,43 @@ void RegisterReplaySteps() {
                            "that second (--replay compares it)",
                            CheckDigest);
   Scenario::RegisterAction("end", "{\"frames\": N}: the end of a recorded session", none);
+  Scenario::RegisterAction("answer",
+                           "{\"frame\": N, \"url\": URL, ...}: a recorded network answer "
+                           "(--replay hands it to the request in that frame)",
+                           none);
+  Scenario::RegisterAction("canvas",
+                           "[W, H]: the window's size in canvas units (the UI is laid out on it)",
+                           [](const ScenarioStep& step, Scenario&) {
+                             auto screen = CanvasScreen(step.argument);
+                             if (!screen)
+                               throw ScenarioFailure("expected [W, H], each from 1 to 100000");
+                             EventSystem::SetScreen(*screen);
+                           });
+  Scenario::RegisterAction(
+      "press",
+      "{\"button\": 0..2, \"down\": BOOL, \"canvas\": [X, Y]}: a pointer press or release at "
+      "a point of the canvas",
+      [](const ScenarioStep& step, Scenario&) {
+        const json& a = step.argument;
+        if (!a.is_object() || !a.contains("button") || !a["button"].is_number_integer() ||
+            a["button"].get<int>() < 0 || a["button"].get<int>() > 2 || !a.contains("down") ||
+            !a["down"].is_boolean() || !a.contains("canvas") || !IsPoint(a["canvas"])) {
+          throw ScenarioFailure(
+              "expected {\"button\": 0..2, \"down\": true|false, \"canvas\": [x, y]}");
+        }
+        Pointer::Feed(
+            {a["down"].get<bool>() ? PointerEvent::Kind::Press : PointerEvent::Kind::Release,
+             a["button"].get<int>(), ScreenPoint(a["canvas"])});
+      });
+  Scenario::RegisterAction("move",
+                           "{\"canvas\": [X, Y]}: the pointer moves to a point of the canvas",
+                           [](const ScenarioStep& step, Scenario&) {
+                             const json& a = step.argument;
+                             if (!a.is_object() || !a.contains("canvas") || !IsPoint(a["canvas"])) {
+                               throw ScenarioFailure("expected {\"canvas\": [x, y]}");
+                             }
+                             Pointer::Feed({PointerEvent::Kind::Move, 0, ScreenPoint(a["canvas"])});
+                           });
   Scenario::RegisterAction(
       "mouse", "{\"button\": 0..2, \"down\": BOOL}: press or release a mouse button",
       [](const ScenarioStep& step, Scenario&) {

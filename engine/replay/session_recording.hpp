@@ -5,14 +5,24 @@
 //   {"at": 0, "setting": {...}},                every scenario step the run ran, as it ran
 //   {"at": 0, "frame": {"n": 1, "dt": 0.0166}}, every frame with its frame time
 //   {"at": 0.5, "key": {"name": "a", "down": true}},  every input event fed between frames
+//   {"at": 0.5, "press": {"button": 0, "down": true, "canvas": [640, 360]}},  the window's pointer
+//   {"at": 0.5, "answer": {"frame": 31, "url": "...", "code": 200, "body": BASE64, "error": ""}},
+//                                                every http(s) answer, after the frame it came in
 //   {"at": 1.0, "digest": {"second": 0, "lines": 12, "hash": "..."}},  the trace of each second
 //   {"at": 10.0, "end": {"frames": 600}}
 //   ]
 // Steps at the same moment run in file order, so played as a script the file repeats the run;
-// a replay also takes the frame times from it and compares each second's trace with the digest.
+// a replay also takes the frame times and the network's answers from it and compares each
+// second's trace with the digest.
+//
+// Pointer positions are in units of the reference canvas (the layout every scene is drawn on,
+// scaled to the window as the canvases are), and "canvas" steps give the window's size in those
+// units: a replay lays its UI out on that size, so a press lands on the same button whatever
+// window it was made in.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -24,6 +34,9 @@
 
 #include "engine/core/clock.hpp"
 #include "engine/input/input.hpp"
+#include "engine/input/pointer.hpp"
+#include "engine/io/http_loader.hpp"
+#include "engine/platform/window.hpp"
 
 namespace engine {
 
@@ -44,6 +57,12 @@ class TraceDigest {
   [[nodiscard]] Second Of(std::int64_t second) const;
   [[nodiscard]] static std::string Hex(std::uint64_t hash);
 
+  // Log lines starting with `prefix` come from outside the game (a server a scenario runs, whose
+  // lines arrive whenever its process prints them, and not at all when a replay feeds its
+  // answers): no digest counts them.
+  static void LeaveOut(std::string prefix);
+  [[nodiscard]] static bool LeftOut(const nlohmann::json& line);
+
  private:
   std::map<std::int64_t, Second> seconds_;
 };
@@ -63,6 +82,12 @@ struct Recording {
   // Unscaled time at the start of each frame, then at the end of the last one.
   std::vector<double> frameTimes;
   std::vector<RecordedDigest> digests;
+  // The http(s) answers in the order they arrived; answersRecorded is false for a recording
+  // made before answers were kept (its replay asks the network).
+  std::deque<HttpAnswer> answers;
+  bool answersRecorded = false;
+  // The window's size in canvas units at the start; none for a headless recording.
+  std::optional<PixelSize> canvas;
 
   // Throws RecordingError for a missing, damaged, truncated or inconsistent file.
   [[nodiscard]] static Recording Load(const std::string& path);
@@ -94,9 +119,10 @@ class SessionRecorder {
   bool Open(const std::string& path, std::string& error);
   // Writes how the run started and starts listening.
   void Start(const nlohmann::json& start);
-  // Input fed between these two calls (a window's events) is recorded.
+  // Input fed between these two calls (a window's events) is recorded, and at the end a change
+  // of the UI's screen.
   void BeginInput() { capturing_ = true; }
-  void EndInput() { capturing_ = false; }
+  void EndInput(double now);
   // Before a frame, at unscaled time now: the digests of the seconds that are over.
   void BeforeFrame(double now);
   void AfterFrame(double start, double end);
@@ -108,6 +134,10 @@ class SessionRecorder {
   void Write(double at, const std::string& action, const nlohmann::json& argument);
   void WriteDigests(std::int64_t throughSecond, double at);
   void Record(const Input::Event& event, double now);
+  void Record(const PointerEvent& event, double now);
+  void WriteAnswers(double at);
+  // A "canvas" step when the UI's screen changed since the last one.
+  void NoteScreen(double now);
 
   std::ofstream out_;
   std::string path_;
@@ -117,6 +147,8 @@ class SessionRecorder {
   bool capturing_ = false;
   std::map<std::string, float> axes_;  // last recorded value of each axis
   std::optional<Vector3> pointer_;
+  std::optional<PixelSize> screen_;  // the UI's screen when the last "canvas" step was written
+  std::vector<HttpAnswer> answers_;  // arrived in the frame that is running
   bool wroteStep_ = false;
   bool started_ = false;
   bool finished_ = false;
@@ -136,8 +168,8 @@ class ReplayCheck {
   [[nodiscard]] static std::vector<std::string> lastLines();
 };
 
-// The recording's own steps ("recording", "frame", "digest", "end", "mouse"); a second call does
-// nothing.
+// The recording's own steps ("recording", "frame", "digest", "end", "answer", "mouse", "press",
+// "move", "canvas"); a second call does nothing.
 void RegisterReplaySteps();
 
 }  // namespace engine

@@ -12,12 +12,15 @@
 //   "axis": {"name": "Horizontal", "value": 0.5}
 //   "button" / "key": NAME (a tap) or {"name": NAME, "down": true|false}
 //   "touch": true|false, "pointer": [x, y]  first touch (mouse button 0) and its position
+//   "finger": {"id": N, "position": [x, y]} | {"id": N, "down": false}
+//                                          finger N lands or moves, or lifts (multi-touch)
 //   "pause": true|false|"H:M:S", "resume": true|"H:M:S", "quit": true
 //                                          application pause, resume (a time fixes the wall clock's
 //                                          time of day first) and quit
 //   "expect": {"log": TEXT} | {"log_contains": TEXT} | {"scene": NAME|INDEX} | {"active": PATH}
 //             | {"inactive": PATH} | {"text": PATH, "equals": TEXT} | {"text": PATH,
-//             "contains": TEXT}; checks are a table too (RegisterExpectation).
+//             "contains": TEXT} | {"position": PATH, "near": [x, y, z], "within"|"beyond": R};
+//             checks are a table too (RegisterExpectation).
 #pragma once
 
 #include <functional>

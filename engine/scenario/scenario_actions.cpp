@@ -1,15 +1,20 @@
 // The scenario's built-in actions: input, log expectations, and (with the object model) clicks,
 // method calls and object and scene expectations.
+#include <SDL2/SDL.h>
+
+#include <optional>
 #include <string>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/data/scene.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/modal.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/wall_clock.hpp"
+#include "engine/platform/window.hpp"
 #include "engine/scenario/scenario.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas_renderer.hpp"
@@ -209,6 +214,35 @@ void ExpectText(const nlohmann::json& expect, Scenario&) {
   }
 }
 
+// {"position": PATH, "near": [x, y, z], "within": R} or ... "beyond": R: how far the object is
+// from a point (a car that drove off, a walker that arrived).
+void ExpectPosition(const nlohmann::json& expect, Scenario&) {
+  std::string path = TextOf(expect["position"], "position");
+  const nlohmann::json& near = expect.value("near", nlohmann::json());
+  if (!near.is_array() || near.size() != 3 || !near[0].is_number() || !near[1].is_number() ||
+      !near[2].is_number()) {
+    throw ScenarioFailure("a position check needs \"near\": [x, y, z]");
+  }
+  const Vector3 point(near[0].get<float>(), near[1].get<float>(), near[2].get<float>());
+  const Vector3 at = Require(path).transform()->position();
+  const float distance = Vector3::Distance(at, point);
+  auto describe = [&] {
+    return "\"" + path + "\" is at (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ", " +
+           std::to_string(at.z) + "), " + std::to_string(distance) + " from " + near.dump();
+  };
+  if (expect.contains("within") && expect["within"].is_number()) {
+    if (distance > expect["within"].get<float>()) {
+      throw ScenarioFailure(describe() + ", not within " + expect["within"].dump());
+    }
+  } else if (expect.contains("beyond") && expect["beyond"].is_number()) {
+    if (distance <= expect["beyond"].get<float>()) {
+      throw ScenarioFailure(describe() + ", not beyond " + expect["beyond"].dump());
+    }
+  } else {
+    throw ScenarioFailure("a position check needs \"within\": R or \"beyond\": R");
+  }
+}
+
 void ExpectLog(const nlohmann::json& expect, Scenario& scenario) {
   std::string text = TextOf(expect["log"], "log");
   if (!scenario.log().Contains(text)) throw ScenarioFailure("no log line \"" + text + "\"");
@@ -243,6 +277,42 @@ void SendPause(const ScenarioStep& step, bool pausing) {
     throw ScenarioFailure(step.action + " takes true, false or a wall-clock time \"H:M:S\"");
   }
   Engine::ApplicationPause(pausing);
+}
+
+// {"id": N, "position": [x, y]} lands finger N there (or moves it), {"id": N, "down": false} lifts
+// it. In a window the finger is a real touch event through the window's input.
+void Finger(const ScenarioStep& step, Scenario&) {
+  const nlohmann::json& a = step.argument;
+  if (!a.is_object() || !a.contains("id") || !a["id"].is_number_integer()) {
+    throw ScenarioFailure(
+        "expected {\"id\": N, \"position\": [x, y]} or {\"id\": N, \"down\": false}");
+  }
+  const int id = a["id"].get<int>();
+  std::optional<Vector2> position;
+  if (a.contains("position")) {
+    const nlohmann::json& p = a["position"];
+    if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) {
+      throw ScenarioFailure("finger position must be [x, y] in screen pixels");
+    }
+    position = Vector2(p[0].get<float>(), p[1].get<float>());
+  } else if (a.value("down", true)) {
+    throw ScenarioFailure("a finger needs a \"position\", or \"down\": false to lift it");
+  }
+  if (Window* window = Window::current()) {
+    PixelSize size = window->drawableSize();
+    SDL_Event event{};
+    event.type = position ? SDL_FINGERDOWN : SDL_FINGERUP;
+    event.tfinger.fingerId = id;
+    if (position && size.width > 0 && size.height > 0) {
+      event.tfinger.x = position->x / static_cast<float>(size.width);
+      event.tfinger.y = 1.0f - position->y / static_cast<float>(size.height);
+    }
+    if (SDL_PushEvent(&event) < 0) {
+      throw ScenarioFailure(std::string("touch event not delivered: ") + SDL_GetError());
+    }
+    return;
+  }
+  position ? Input::SetTouch(id, *position) : Input::EndTouch(id);
 }
 
 }  // namespace
@@ -280,6 +350,10 @@ void RegisterScenarioSteps() {
                              a.get<bool>() ? Input::PressMouseButton(0)
                                            : Input::ReleaseMouseButton(0);
                            });
+  Scenario::RegisterAction("finger",
+                           "{\"id\": N, \"position\": [x, y]} lands or moves finger N, "
+                           "{\"id\": N, \"down\": false} lifts it (in a window: touch events)",
+                           Finger);
   Scenario::RegisterAction(
       "pointer", "[x, y]: pointer position in screen pixels",
       [](const ScenarioStep& step, Scenario&) {
@@ -337,6 +411,11 @@ void RegisterScenarioSteps() {
   Scenario::RegisterExpectation(
       "text", "PATH with \"equals\": T or \"contains\": T: the object's Text", ExpectText);
   Scenario::RegisterExpectation("log", "TEXT: a log line equal to TEXT since the start", ExpectLog);
+  Scenario::RegisterExpectation(
+      "position",
+      "PATH with \"near\": [x, y, z] and \"within\": R or \"beyond\": R: the object's distance "
+      "from a point",
+      ExpectPosition);
   Scenario::RegisterExpectation("log_contains", "TEXT: a log line containing TEXT",
                                 ExpectLogContains);
 }

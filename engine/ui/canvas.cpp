@@ -13,14 +13,21 @@ ROBOCITY_REGISTER(Canvas, t) {
 }
 
 float Canvas::ScaleFor(Vector2 screen) const {
-  if (!(referenceResolution.x > 0.0f) || !(referenceResolution.y > 0.0f) || !(screen.x > 0.0f) ||
-      !(screen.y > 0.0f)) {
+  return ScaleFor(referenceResolution, matchWidthOrHeight, screen);
+}
+
+float Canvas::ScaleFor(Vector2 reference, float match, Vector2 screen) {
+  if (!(reference.x > 0.0f) || !(reference.y > 0.0f) || !(screen.x > 0.0f) || !(screen.y > 0.0f)) {
     return 1.0f;
   }
-  float match = Mathf::Clamp01(matchWidthOrHeight);
-  float logWidth = std::log2(screen.x / referenceResolution.x);
-  float logHeight = std::log2(screen.y / referenceResolution.y);
+  match = Mathf::Clamp01(match);
+  float logWidth = std::log2(screen.x / reference.x);
+  float logHeight = std::log2(screen.y / reference.y);
   return std::exp2(logWidth + (logHeight - logWidth) * match);
+}
+
+float Canvas::DefaultScaleFor(Vector2 screen) {
+  return ScaleFor({kReferenceWidth, kReferenceHeight}, kMatchWidthOrHeight, screen);
 }
 
 }  // namespace engine

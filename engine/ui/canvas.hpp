@@ -12,12 +12,21 @@ namespace engine {
 
 class Canvas : public Behaviour {
  public:
+  // The layout the scenes are drawn on unless a canvas says otherwise.
+  static constexpr float kReferenceWidth = 1280.0f;
+  static constexpr float kReferenceHeight = 720.0f;
+  static constexpr float kMatchWidthOrHeight = 0.5f;
+
   int sortingOrder = 0;
-  Vector2 referenceResolution{1280.0f, 720.0f};
-  float matchWidthOrHeight = 0.5f;
+  Vector2 referenceResolution{kReferenceWidth, kReferenceHeight};
+  float matchWidthOrHeight = kMatchWidthOrHeight;
 
   // Canvas units per screen pixel's inverse: screen pixels = canvas units * ScaleFor(screen).
   [[nodiscard]] float ScaleFor(Vector2 screenPixels) const;
+  // The same for any reference resolution and match.
+  [[nodiscard]] static float ScaleFor(Vector2 reference, float match, Vector2 screenPixels);
+  // The scale of a canvas with the default reference resolution and match.
+  [[nodiscard]] static float DefaultScaleFor(Vector2 screenPixels);
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas_renderer.hpp"
 #include "engine/ui/slider.hpp"
+#include "engine/ui/ui_hit_filter.hpp"
 
 namespace engine {
 namespace {
@@ -63,7 +64,11 @@ GameObject* EventSystem::Raycast(Vector2 position) {
   s.hits.clear();
   CanvasRenderer::Build(*s.screen, nullptr, &s.hits);
   for (auto it = s.hits.rbegin(); it != s.hits.rend(); ++it) {
-    if (Contains(it->rect, position)) return it->object.Get();
+    if (!Contains(it->rect, position)) continue;
+    GameObject* object = it->object.Get();
+    const auto* filter = object != nullptr ? object->GetComponent<UiHitFilter>() : nullptr;
+    if (filter != nullptr && !filter->AcceptsPoint(position, it->rect)) continue;
+    return object;
   }
   return nullptr;
 }
@@ -118,6 +123,8 @@ void EventSystem::PlayQueued() {
   // One event per frame: a press, then its release on the next frame.
   QueuedPointer event = s.queue.front();
   s.queue.pop_front();
+  // The click step that queued it is what a recording keeps, not the pointer it plays.
+  const Input::Unobserved scripted;
   Input::SetMousePosition(Vector3(event.position.x, event.position.y, 0.f));
   if (event.down) {
     Input::PressMouseButton(0);

@@ -1,8 +1,9 @@
 // EventSystem: the window build's pointer (mouse, or the first touch) on the UI. A press goes to
-// the topmost raycast target under the pointer; the button (or slider) on it or on its nearest
-// parent takes the press if it is interactable. Releasing over the same button clicks it; a
-// button that was covered, disabled or left before the release takes no click. Sliders follow
-// the pointer while held. Positions are screen pixels from the bottom-left corner.
+// the topmost raycast target under the pointer (a UiHitFilter on it may let the point through); the
+// button (or slider) on it or on its nearest parent takes the press if it is interactable.
+// Releasing over the same button clicks it; a button that was covered, disabled or left before the
+// release takes no click. Sliders follow the pointer while held. Positions are screen pixels from
+// the bottom-left corner.
 //
 // Scripted pointers (the scenario runner's clicks) are queued and played at the start of
 // frames, press and release one frame apart, exactly as a real pointer would arrive.

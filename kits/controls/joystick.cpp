@@ -26,7 +26,9 @@ void Joystick::Update() {
   }
   const engine::Rect& r = area->rect;
   TouchPoint* finger = TouchScreen::HeldBy(id);
-  if (finger == nullptr) finger = TouchScreen::Claim(id, r.x, r.y, r.width, r.height);
+  if (finger == nullptr) {
+    finger = TouchScreen::Claim(id, r, gameObject()->GetComponent<engine::UiHitFilter>());
+  }
   if (finger == nullptr) {
     if (held_) {
       held_ = false;

@@ -22,7 +22,9 @@ void TouchButton::Update() {
   const int id = GetInstanceID();
   const engine::Rect& r = area->rect;
   TouchPoint* finger = TouchScreen::HeldBy(id);
-  if (finger == nullptr) finger = TouchScreen::Claim(id, r.x, r.y, r.width, r.height);
+  if (finger == nullptr) {
+    finger = TouchScreen::Claim(id, r, gameObject()->GetComponent<engine::UiHitFilter>());
+  }
   Set(finger != nullptr);
 }
 

@@ -12,50 +12,50 @@ std::vector<TouchPoint>& State() {
   return points;
 }
 
-TouchPoint* Find(int id) {
-  for (TouchPoint& p : State()) {
-    if (p.id == id) return &p;
+// Brings the points up to the engine's fingers (and the mouse), keeping who holds each.
+void Sync() {
+  auto& points = State();
+  const auto& touches = engine::Input::touches();
+  const bool mouse = touches.empty() && engine::Input::GetMouseButton(0);
+  const engine::Vector3 m = engine::Input::mousePosition();
+  auto down = [&](int id, engine::Vector2& at) {
+    if (id == TouchScreen::kMousePointer) {
+      at = {m.x, m.y};
+      return mouse;
+    }
+    for (const engine::Input::Touch& t : touches) {
+      if (t.fingerId == id) {
+        at = t.position;
+        return true;
+      }
+    }
+    return false;
+  };
+  std::erase_if(points, [&](TouchPoint& p) { return !down(p.id, p.position); });
+  auto known = [&](int id) {
+    return std::any_of(points.begin(), points.end(),
+                       [id](const TouchPoint& p) { return p.id == id; });
+  };
+  for (const engine::Input::Touch& t : touches) {
+    if (!known(t.fingerId)) points.push_back({t.fingerId, t.position, 0});
   }
-  return nullptr;
-}
-
-// The mouse's button 0 joins and leaves the fingers as it is pressed and released.
-void SyncMouse() {
-  engine::Vector3 m = engine::Input::mousePosition();
-  if (engine::Input::GetMouseButton(0)) {
-    TouchScreen::Touch(TouchScreen::kMousePointer, {m.x, m.y});
-  } else {
-    TouchScreen::Lift(TouchScreen::kMousePointer);
+  if (mouse && !known(TouchScreen::kMousePointer)) {
+    points.push_back({TouchScreen::kMousePointer, {m.x, m.y}, 0});
   }
 }
 
 }  // namespace
 
-void TouchScreen::Touch(int id, engine::Vector2 position) {
-  if (TouchPoint* p = Find(id)) {
-    p->position = position;
-    return;
-  }
-  State().push_back({id, position, 0});
-}
-
-void TouchScreen::Lift(int id) {
-  auto& points = State();
-  points.erase(std::remove_if(points.begin(), points.end(),
-                              [id](const TouchPoint& p) { return p.id == id; }),
-               points.end());
-}
-
 std::vector<TouchPoint>& TouchScreen::Points() {
-  SyncMouse();
+  Sync();
   return State();
 }
 
-TouchPoint* TouchScreen::Claim(int owner, float x, float y, float width, float height) {
+TouchPoint* TouchScreen::Claim(int owner, const engine::Rect& r, const engine::UiHitFilter* mask) {
   for (TouchPoint& p : Points()) {
     if (p.owner != 0) continue;
-    if (p.position.x >= x && p.position.x < x + width && p.position.y >= y &&
-        p.position.y < y + height) {
+    if (p.position.x >= r.x && p.position.x < r.x + r.width && p.position.y >= r.y &&
+        p.position.y < r.y + r.height && (mask == nullptr || mask->AcceptsPoint(p.position, r))) {
       p.owner = owner;
       return &p;
     }

@@ -10,8 +10,14 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "kits/pedestrians/commotion.hpp"
 
 namespace kits {
+
+namespace {
+// A blast keeps people running longer than a shot does.
+constexpr float kAlarmSeconds = 3.0f;
+}  // namespace
 
 ROBOCITY_REGISTER(Explosion, t) {
   t.Field("force", &Explosion::force)
@@ -21,6 +27,7 @@ ROBOCITY_REGISTER(Explosion, t) {
       .Field("lifetime", &Explosion::lifetime)
       .Field("effect", &Explosion::effect)
       .Field("effectLifetime", &Explosion::effectLifetime)
+      .Field("alarmRadius", &Explosion::alarmRadius)
       .Method("Explode", &Explosion::Explode);
 }
 
@@ -40,6 +47,7 @@ int Explosion::Explode() {
     pushed.push_back(body);
     body->AddExplosionForce(force, centre, radius, upwardsModifier, engine::ForceMode::Impulse);
   }
+  Commotion::Raise(centre, alarmRadius, kAlarmSeconds);
   if (const engine::GameObject* original = effect.Get()) {
     engine::GameObject* blast =
         engine::Object::Instantiate(original, centre, engine::Quaternion::identity());

@@ -3,6 +3,7 @@
 // `upwardsModifier`); bodies beyond are left alone. A copy of `effect` (fire ball, debris,
 // sparks) is spawned at the blast and goes after `effectLifetime` seconds. An explosion placed
 // with `explodeOnStart` goes off by itself; the object goes after `lifetime` seconds (0: stays).
+// People within `alarmRadius` run from the blast (a commotion).
 #pragma once
 
 #include "engine/core/behaviour.hpp"
@@ -25,6 +26,7 @@ class Explosion : public engine::Behaviour {
   float lifetime = 0.0f;
   engine::Ref<engine::GameObject> effect;
   float effectLifetime = 3.0f;
+  float alarmRadius = 40.0f;
 
   // Pushes what lies in the radius now; returns how many bodies it pushed.
   int Explode();

@@ -1,12 +1,17 @@
 #include "kits/traffic/traffic_system.hpp"
 
+#include "engine/core/transform.hpp"
+#include "engine/render/mesh_renderer.hpp"
+
 #include <algorithm>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/math/random.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/mesh_renderer.hpp"
 #include "kits/traffic/lane_graph.hpp"
 #include "kits/traffic/ts_simple_car.hpp"
 
@@ -32,7 +37,9 @@ ROBOCITY_REGISTER(TrafficSystem, t) {
       .Field("density", &TrafficSystem::density)
       .Field("spawnMinDistance", &TrafficSystem::spawnMinDistance)
       .Field("despawnDistance", &TrafficSystem::despawnDistance)
-      .Field("spawnsPerFrame", &TrafficSystem::spawnsPerFrame);
+      .Field("spawnsPerFrame", &TrafficSystem::spawnsPerFrame)
+      .Field("paints", &TrafficSystem::paints)
+      .Field("paintedParts", &TrafficSystem::paintedParts);
 }
 
 int TrafficSystem::liveCars() const {
@@ -52,6 +59,26 @@ engine::GameObject* TrafficSystem::Focus() const {
   if (player) return player.operator->();
   engine::Camera* camera = engine::Camera::main();
   return camera != nullptr ? camera->gameObject() : nullptr;
+}
+
+std::vector<engine::Color> TrafficSystem::DefaultPaints() {
+  // Taxi yellow, red, white, silver, dark blue, green, black, orange.
+  return {{0.78f, 0.64f, 0.23f}, {0.70f, 0.12f, 0.12f}, {0.90f, 0.90f, 0.88f},
+          {0.62f, 0.64f, 0.67f}, {0.15f, 0.25f, 0.55f}, {0.18f, 0.45f, 0.25f},
+          {0.12f, 0.12f, 0.13f}, {0.85f, 0.45f, 0.12f}};
+}
+
+void TrafficSystem::Paint(engine::GameObject& car) const {
+  if (paints.empty()) return;
+  // Every third paint in turn: neighbours that come in together differ.
+  const engine::Color& paint = paints[(static_cast<std::size_t>(spawned_) * 3) % paints.size()];
+  for (const std::string& part : paintedParts) {
+    engine::Transform* t = car.transform()->Find(part);
+    if (t == nullptr) continue;
+    if (auto* renderer = t->gameObject()->GetComponent<engine::MeshRenderer>()) {
+      renderer->color = paint;
+    }
+  }
 }
 
 void TrafficSystem::Update() {
@@ -106,6 +133,7 @@ bool TrafficSystem::SpawnOne(const Vector3& focus) {
     }
     car->lanes = lanes;
     car->edge = edge;
+    Paint(*copy);
     // A freshly placed body is seen by the next spawn's check at once.
     engine::Physics::SyncTransforms();
     cars_.emplace_back(car);

@@ -2,13 +2,17 @@
 // `despawnDistance` from the player (or the main camera when no player is set), and cars that
 // were switched off or destroyed, are taken away; new ones come in at the start of a lane between
 // `spawnMinDistance` and `despawnDistance` away, where the player cannot see them appear, on a
-// lane start that no other body occupies. At most `spawnsPerFrame` cars come in per frame.
+// lane start that no other body occupies. At most `spawnsPerFrame` cars come in per frame. Each
+// new car gets the next of the `paints` on its parts named in `paintedParts`, so traffic is not
+// one colour.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/behaviour.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/math/math.hpp"
 
 namespace engine {
 class GameObject;
@@ -28,6 +32,10 @@ class TrafficSystem : public engine::Behaviour {
   float spawnMinDistance = 60.0f;
   float despawnDistance = 140.0f;
   int spawnsPerFrame = 2;
+  std::vector<engine::Color> paints = DefaultPaints();
+  std::vector<std::string> paintedParts = {"Body", "Roof"};
+
+  [[nodiscard]] static std::vector<engine::Color> DefaultPaints();
 
   void Update() override;
   void OnDestroy() override;
@@ -38,6 +46,7 @@ class TrafficSystem : public engine::Behaviour {
  private:
   [[nodiscard]] engine::GameObject* Focus() const;
   bool SpawnOne(const engine::Vector3& focus);
+  void Paint(engine::GameObject& car) const;
 
   std::vector<engine::Ref<TSSimpleCar>> cars_;
   int spawned_ = 0;

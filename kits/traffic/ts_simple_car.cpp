@@ -12,6 +12,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/platform/log.hpp"
+#include "engine/render/mesh_renderer.hpp"
 #include "kits/traffic/lane_graph.hpp"
 
 namespace kits {
@@ -107,6 +108,11 @@ void TSSimpleCar::OnDisable() {
   ReleaseJunction();
 }
 
+void TSSimpleCar::Start() {
+  // The traffic system hands its cars their lanes; a car placed by hand finds the scene's own.
+  if (!lanes) lanes = engine::Ref<TrafficLaneGraph>(FindObjectOfType<TrafficLaneGraph>());
+}
+
 void TSSimpleCar::Update() {
   if (crashed) return;
   braking_ = command_.brakeTorque > 0;
@@ -130,6 +136,23 @@ void TSSimpleCar::DetectToCrash() {
   }
 }
 
+// The replacement takes the colours of this car's parts of the same names (a repainted car stays
+// the colour it was when it is picked up).
+void TSSimpleCar::WearSameLook(engine::GameObject& copy) const {
+  engine::Transform* root = copy.transform();
+  for (auto* renderer : copy.GetComponentsInChildren<engine::MeshRenderer>(true)) {
+    std::string path;
+    for (engine::Transform* t = renderer->transform(); t != nullptr && t != root; t = t->parent()) {
+      path = path.empty() ? t->gameObject()->name() : t->gameObject()->name() + "/" + path;
+    }
+    engine::Transform* mine = path.empty() ? transform() : transform()->Find(path);
+    if (mine == nullptr) continue;
+    if (auto* own = mine->gameObject()->GetComponent<engine::MeshRenderer>()) {
+      renderer->color = own->color;
+    }
+  }
+}
+
 engine::GameObject* TSSimpleCar::SpawnDeadIts() {
   if (!DeadIts) {
     engine::Debug::LogError("TSSimpleCar \"" + gameObject()->path() +
@@ -138,6 +161,7 @@ engine::GameObject* TSSimpleCar::SpawnDeadIts() {
   }
   engine::GameObject* copy = engine::Object::Instantiate(
       DeadIts.operator->(), transform()->position(), transform()->rotation());
+  WearSameLook(*copy);
   copy->SetActive(true);
   Invoke("disableIt", 0.1f);
   return copy;

@@ -2,7 +2,8 @@
 // simplified-physics manner (a throttle and a brake change its speed, a bicycle steering model
 // turns it toward the next node), cruising at its own speed, braking for whatever is ahead of it
 // (another car, an obstacle, the player), waiting at a junction until it holds the junction, and
-// stopping for good once it hits something faster than `crashSpeed`.
+// stopping for good once it hits something faster than `crashSpeed`. A car placed in a scene
+// without `lanes` drives the scene's lane graph.
 //
 // The game's hooks: `instance` (the car created last), `PlayerLayer`, `crashed`, `DeadIts`, the
 // enable step that schedules `DetectToCrash` every second, `SpawnDeadIts` and `disableIt`. While
@@ -55,6 +56,7 @@ class TSSimpleCar : public engine::Behaviour {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void Start() override;
   void Update() override;
   void FixedUpdate() override;
   void OnCollisionEnter(const engine::Collision& collision) override;
@@ -74,6 +76,7 @@ class TSSimpleCar : public engine::Behaviour {
   void Apply(const DriveCommand& command, float dt);
   [[nodiscard]] float ClearAhead() const;
   void NextEdge();
+  void WearSameLook(engine::GameObject& copy) const;
   void PickNearestEdge();
   void ReleaseJunction();
 

@@ -7,11 +7,13 @@
 #include "engine/core/registry.hpp"
 #include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/input/input.hpp"
 #include "engine/math/random.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/platform/log.hpp"
+#include "kits/pedestrians/commotion.hpp"
 #include "kits/weapons/damage_base.hpp"
 
 namespace kits {
@@ -32,6 +34,8 @@ ROBOCITY_REGISTER(WeaponLauncher, t) {
       .Field("spread", &WeaponLauncher::spread)
       .Field("lifetime", &WeaponLauncher::lifetime)
       .Field("muzzleEffectTime", &WeaponLauncher::muzzleEffectTime)
+      .Field("alarmRadius", &WeaponLauncher::alarmRadius)
+      .Field("fireButton", &WeaponLauncher::fireButton)
       .Method("Shoot", &WeaponLauncher::Shoot);
 }
 
@@ -46,11 +50,16 @@ bool WeaponLauncher::Shoot() {
   nextBurst_ = now + (fireRate > 0.0f ? 1.0 / fireRate : 0.0);
   shotsLeft_ = std::max(1, burstCount);
   nextShot_ = now;
-  Update();
+  FireDue();
   return true;
 }
 
 void WeaponLauncher::Update() {
+  if (!fireButton.empty() && engine::Input::GetButton(fireButton)) (void)Shoot();
+  FireDue();
+}
+
+void WeaponLauncher::FireDue() {
   const double now = engine::Time::time();
   while (shotsLeft_ > 0 && now >= nextShot_) {
     --shotsLeft_;
@@ -78,6 +87,7 @@ void WeaponLauncher::FireOne() {
   engine::GameObject* shot = engine::Object::Instantiate(original, from->position(), aim);
   shot->SetActive(true);
   ++shotsFired_;
+  Commotion::Raise(from->position(), alarmRadius);
 
   engine::GameObject* shooter = Shooter();
   for (DamageBase* damage : shot->GetComponentsInChildren<DamageBase>(true)) {

@@ -4,7 +4,9 @@
 // `projectileSpeed` along the muzzle's forward axis (spread by up to `spread` degrees), passes
 // through the shooter, carries the launcher's `Owner` and `TargetTag` in every DamageBase on it,
 // and goes after `lifetime` seconds unless its damage rule ends it sooner. A copy of
-// `muzzleEffect` flashes at the muzzle for `muzzleEffectTime` seconds with each shot.
+// `muzzleEffect` flashes at the muzzle for `muzzleEffectTime` seconds with each shot, and people
+// within `alarmRadius` of the shooter run (a commotion). With a `fireButton` named it shoots by
+// itself while that input button is held (the on-screen fire button, left ctrl).
 #pragma once
 
 #include <string>
@@ -34,6 +36,8 @@ class WeaponLauncher : public engine::Behaviour {
   float spread = 0.0f;  // degrees
   float lifetime = 3.0f;
   float muzzleEffectTime = 0.1f;
+  float alarmRadius = 25.0f;
+  std::string fireButton;
 
   // One shot of the weapon, when it is ready; true when a burst started.
   bool Shoot();
@@ -42,6 +46,7 @@ class WeaponLauncher : public engine::Behaviour {
   void Update() override;
 
  private:
+  void FireDue();
   void FireOne();
   [[nodiscard]] engine::GameObject* Shooter();
 

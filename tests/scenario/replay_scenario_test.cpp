@@ -1,6 +1,7 @@
 // Recorded sessions: a headless run recorded with --record plays back with --replay to the same
-// trace, a recording missing one input is reported where its trace leaves the recorded one, and
-// a damaged recording is refused with its file and line.
+// trace (also from consent to a few seconds of level 1 with the configuration server, replayed
+// without it), a recording missing one input is reported where its trace leaves the recorded
+// one, and a damaged recording is refused with its file and line.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -74,6 +75,73 @@ class RecordedSession : public SplashScenario {
   }
 };
 
+// The menus' way into level 1 and a few seconds of play there, with the configuration server
+// answering; the run ends in the gameplay scene.
+json ConsentToPlay(json steps) {
+  const json path = {
+      {{"at", 0.5}, {"click", "Canvas/ConsentUntick/TickButton"}},
+      {{"at", 1.0}, {"click", "Canvas/ConsentTick/OkButton"}},
+      {{"at", 28.1}, {"click", "Canvas/WelcomePanel/CollectButton"}},
+      {{"at", 28.3}, {"click", "Canvas/DailyRewardPanel/ClaimButton"}},
+      {{"at", 28.4}, {"click", "Canvas/DailyRewardPanel/CloseButton"}},
+      {{"at", 28.5}, {"click", "Canvas/PlayButton"}},
+      {{"at", 29.8}, {"ad", "close"}},
+      {{"at", 30.0}, {"click", "Canvas/ChallengeButton"}},
+      {{"at", 31.3}, {"ad", "close"}},
+      {{"at", 31.5}, {"click", "Canvas/Scroll/Level1"}},
+      {{"at", 42.0}, {"click", "Canvas/StartButton"}},
+      {{"at", 42.1}, {"expect", {{"scene", "Gameplay"}}}},
+      {{"at", 42.3}, {"axis", {{"name", "Vertical"}, {"value", 1.0}}}},
+      {{"at", 43.0}, {"key", {{"name", "space"}, {"down", true}}}},
+      {{"at", 43.2}, {"key", {{"name", "space"}, {"down", false}}}},
+      {{"at", 44.0}, {"axis", {{"name", "Horizontal"}, {"value", -0.5}}}},
+      {{"at", 45.0}, {"button", {{"name", "Fire"}, {"down", true}}}},
+      {{"at", 45.5}, {"button", {{"name", "Fire"}, {"down", false}}}},
+      {{"at", 46.0}, {"axis", {{"name", "Vertical"}, {"value", 0.0}}}},
+  };
+  for (const json& step : path) steps.push_back(step);
+  return steps;
+}
+
+// Trace lines without the configuration server's own, which come from its process.
+std::vector<std::string> GameLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> game;
+  for (const std::string& line : lines) {
+    if (line.find("\"text\":\"orv-config-server") == std::string::npos) game.push_back(line);
+  }
+  return game;
+}
+
+TEST_F(RecordedSession, APlayedLevelWithTheServerAnsweringReplaysWithoutTheNetwork) {
+  json steps = Boot(false);
+  steps.push_back(Server());
+  const fs::path recording = Record(ConsentToPlay(steps), 47.0, "played");
+  const std::string recorded = ReadFile(recording);
+  ASSERT_NE(recorded.find("\"answer\""), std::string::npos) << "no network answer was recorded";
+
+  // Nothing the server could answer now is what it answered then: the replay must not ask it.
+  for (const auto& entry : fs::directory_iterator(sample.served)) fs::remove_all(entry.path());
+  fs::remove_all(scratch / "data");
+  const Command replay = Replay(recording, "replayed");
+  EXPECT_EQ(replay.code, 0) << replay.output;
+  EXPECT_EQ(GameLines(Lines(scratch / "replayed.jsonl")),
+            GameLines(Lines(scratch / "played.jsonl")));
+  EXPECT_NE(replay.output.find("trace: the same as recorded"), std::string::npos) << replay.output;
+  EXPECT_NE(replay.output.find(" PrewScene Gameplay\n"), std::string::npos) << replay.output;
+
+  // The same recording marked as one without answers asks the emptied server, and shows it.
+  std::string live = recorded;
+  const std::string marked = "\"answers\":true";
+  ASSERT_NE(live.find(marked), std::string::npos);
+  live.replace(live.find(marked), marked.size(), "\"answers\":false");
+  std::ofstream(scratch / "live.recording.json") << live;
+  const Command asked = Replay(scratch / "live.recording.json", "asked");
+  EXPECT_EQ(asked.code, 1) << asked.output;
+  EXPECT_NE(asked.output.find("the trace diverges from the recording in second 1 "),
+            std::string::npos)
+      << asked.output;
+}
+
 TEST_F(RecordedSession, ARecordedRunReplaysToTheSameTraceAndAMissingInputDivergesWhereItWasDue) {
   // The menu comes 1 s after the splash's 25 s timer; the run ends just after it.
   const fs::path recording = Record(ConsentToMenu(), 27.5, "played");
@@ -126,6 +194,17 @@ TEST_F(RecordedSession, ADamagedRecordingIsRefusedWithItsFileAndLine) {
   ASSERT_GT(lines.size(), 10u);
   std::size_t middle = lines.size() / 2;
   while (lines[middle].find("\"frame\"") == std::string::npos) ++middle;
+  // The connectivity probe's refused connection is the run's one network answer.
+  const auto answer = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find("\"answer\"") != std::string::npos;
+  });
+  ASSERT_NE(answer, lines.end()) << ReadFile(recording);
+  const auto answerLine = static_cast<std::size_t>(answer - lines.begin());
+  auto editAnswer = [answerLine](std::vector<std::string>& l, const char* key, const json& value) {
+    json step = json::parse(l[answerLine].substr(0, l[answerLine].size() - 1));
+    step["answer"][key] = value;
+    l[answerLine] = step.dump() + ",";
+  };
 
   struct Damage {
     std::string name;
@@ -173,6 +252,18 @@ TEST_F(RecordedSession, ADamagedRecordingIsRefusedWithItsFileAndLine) {
          return std::string();
        },
        middle + 1, "goes back in time"},
+      {"answer body not Base64",
+       [&](std::vector<std::string>& l) {
+         editAnswer(l, "body", "not base64!");
+         return std::string();
+       },
+       answerLine + 1, "the answer's body is not Base64"},
+      {"answer in a frame not yet run",
+       [&](std::vector<std::string>& l) {
+         editAnswer(l, "frame", 100000);
+         return std::string();
+       },
+       answerLine + 1, "an answer in frame 100000"},
       {"no opening bracket",
        [&](std::vector<std::string>& l) {
          l.erase(l.begin());

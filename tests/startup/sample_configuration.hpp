@@ -10,7 +10,7 @@
 
 #include "adsdk/string_cipher.hpp"
 #include "services/a_game_utils.hpp"
-#include "startup_fixture.hpp"
+#include "tests/startup/sample_files.hpp"
 
 namespace startuptest {
 

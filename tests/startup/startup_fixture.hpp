@@ -25,18 +25,9 @@
 #include "sdk/class_state.hpp"
 #include "services/class_state.hpp"
 #include "startup/class_state.hpp"
+#include "tests/startup/sample_files.hpp"
 
 namespace startuptest {
-
-namespace fs = std::filesystem;
-
-inline const fs::path kShipped = fs::path(ROBOCITY_BINARY_DIR) / "assets" / "StreamingAssets";
-inline const fs::path kSources = fs::path(ROBOCITY_SOURCE_DIR) / "assets";
-
-inline std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class StartupTest : public ::testing::Test {
  protected:

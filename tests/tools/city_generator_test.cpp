@@ -8,8 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/class_state.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/data/build_list.hpp"
 #include "engine/data/scene_file.hpp"
 #include "engine/data/scene_loader.hpp"
+#include "engine/data/scene_manager.hpp"
+#include "engine/navigation/nav_mesh.hpp"
+#include "engine/navigation/nav_mesh_scenes.hpp"
+#include "engine/platform/log.hpp"
 #include "tests/tools/child_process.hpp"
 
 namespace {
@@ -149,6 +156,41 @@ TEST_F(CityGeneratorTest, CityLoadsWithBuildingsOffTheStreetsAndConnectedLanes) 
     }
   }
   EXPECT_EQ(std::count(seen.begin(), seen.end(), true), static_cast<long>(nodes.size()));
+}
+
+// The spawners send robots and police cars from the spawn points to the player along the
+// navigation mesh: in the cities of both gameplay scenes (seeds 18 and 61) every spawn point is on
+// the mesh and has a whole path to the player's start.
+TEST_F(CityGeneratorTest, EverySpawnPointOfTheGameplayCitiesReachesThePlayerStart) {
+  for (const char* seed : {"18", "61"}) {
+    SCOPED_TRACE(std::string("seed ") + seed);
+    fs::path file = Made(seed, std::string("city") + seed + ".json");
+    engine::ResetClassState();
+    engine::Debug::SetConsole(false);
+    engine::SceneManager::SetBuildList(
+        engine::BuildList::FromEntries({{0, "City", file.string()}}));
+    engine::NavMeshScenes::Enable();
+    engine::SceneManager::LoadNow("City");
+    auto mesh = engine::NavMesh::active();
+    ASSERT_NE(mesh, nullptr);
+    engine::Vector3 start = engine::GameObject::Find("City/PlayerStart")->transform()->position();
+    int spots = 0;
+    for (const char* group : {"City/RobotSpawnPoints", "City/PoliceSpawnPoints"}) {
+      engine::Transform* points = engine::GameObject::Find(group)->transform();
+      for (int i = 0; i < points->childCount(); ++i) {
+        engine::Transform* spot = points->GetChild(i);
+        SCOPED_TRACE(spot->gameObject()->name());
+        engine::Vector3 onMesh;
+        ASSERT_TRUE(mesh->SamplePosition(spot->position(), 0.6f, onMesh));
+        EXPECT_EQ(mesh->CalculatePath(spot->position(), start).status,
+                  engine::NavMeshPathStatus::PathComplete);
+        ++spots;
+      }
+    }
+    EXPECT_GE(spots, 16);
+    engine::NavMeshScenes::Disable();
+    engine::ResetClassState();
+  }
 }
 
 TEST_F(CityGeneratorTest, BadOptionsAreRefusedAndLeaveNoFile) {

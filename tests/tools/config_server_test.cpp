@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "startup/loopback_config_server.hpp"
@@ -158,6 +164,28 @@ TEST_F(ConfigServerTest, SimulatesFailingAndStalledAnswers) {
 
   // A held request must not keep the server from stopping.
   EXPECT_EQ(server->Stop(), 0);
+}
+
+// A client that connects and only then gets the processor back (a loaded machine: the game's
+// frame ran on before its request went out) is still answered, not sent an empty reply.
+TEST_F(ConfigServerTest, AnswersAClientThatSendsItsRequestLateAfterConnecting) {
+  auto server = Serve(root_);
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<std::uint16_t>(server->Port()));
+  ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::string request = "GET /LoadText.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  ASSERT_EQ(send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+  std::string answer;
+  char buffer[512];
+  for (ssize_t got; (got = recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, got);
+  close(fd);
+  EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+  EXPECT_NE(answer.find("Loading"), std::string::npos) << answer;
 }
 
 TEST_F(ConfigServerTest, StopsCleanlyOnTermAndInterrupt) {

@@ -81,6 +81,7 @@ class Planner {
       }
     }
     Lanes();
+    Markings();
     PoliceSpawns();
     int midX = s.blocksX / 2;
     int midZ = s.blocksZ / 2;
@@ -90,6 +91,22 @@ class Planner {
 
  private:
   [[nodiscard]] double Street(int index) const { return plan_.roadWidth / 2 + index * pitch_; }
+
+  // One thin strip down the middle of every street, between the two lanes.
+  void Markings() {
+    const CitySettings& s = plan_.settings;
+    const double width = 0.2, height = 0.02;
+    for (int i = 0; i <= s.blocksX; ++i) {
+      plan_.markings.push_back({"CentreLineX" + std::to_string(i + 1),
+                                At(Street(i), height / 2, plan_.extentZ / 2),
+                                At(width, height, plan_.extentZ), "#e3c13b"});
+    }
+    for (int j = 0; j <= s.blocksZ; ++j) {
+      plan_.markings.push_back({"CentreLineZ" + std::to_string(j + 1),
+                                At(plan_.extentX / 2, height / 2, Street(j)),
+                                At(plan_.extentX, height, width), "#e3c13b"});
+    }
+  }
 
   void Block(int bx, int bz, bool park) {
     const CitySettings& s = plan_.settings;

@@ -1,8 +1,8 @@
 // CityPlan: the layout of one generated city, drawn from a seed: a grid of two-way streets with
 // a lane each way and junctions where they cross, sidewalks around every block, blocks of
-// buildings (boxes of varied heights and colours) or parks, spawn points for robots and police,
-// waypoints for pedestrians on the sidewalks and the traffic lane graph. The same seed and
-// settings always give the same plan.
+// buildings (boxes of varied heights and colours) or parks, centre lines on the streets, spawn
+// points for robots and police, waypoints for pedestrians on the sidewalks and the traffic lane
+// graph. The same seed and settings always give the same plan.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +63,7 @@ struct CityPlan {
   double extentZ = 0;
   double roadWidth = 0;
   std::vector<Box> sidewalks;
+  std::vector<Box> markings;  // the centre line of each street, paint only
   std::vector<Box> buildings;
   std::vector<Park> parks;
   std::vector<Spot> robotSpawns;

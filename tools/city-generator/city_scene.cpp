@@ -26,6 +26,13 @@ json SolidBox(const Box& box) {
   return object;
 }
 
+// Paint on a surface: drawn, not solid.
+json Painted(const Box& box) {
+  json object = SolidBox(box);
+  object["components"].erase(2);  // no collider
+  return object;
+}
+
 json Group(const std::string& name, json children) {
   return {{"name", name}, {"children", std::move(children)}};
 }
@@ -83,6 +90,8 @@ json CityObject(const CityPlan& plan) {
            "#3a3a3e"};
   json sidewalks = json::array();
   for (const Box& box : plan.sidewalks) sidewalks.push_back(SolidBox(box));
+  json markings = json::array();
+  for (const Box& box : plan.markings) markings.push_back(Painted(box));
   json buildings = json::array();
   for (const Box& box : plan.buildings) buildings.push_back(SolidBox(box));
   json parks = json::array();
@@ -94,10 +103,10 @@ json CityObject(const CityPlan& plan) {
     parks.push_back(Group(park.name, std::move(trees)));
   }
   json children = json::array(
-      {SolidBox(road), Group("Sidewalks", std::move(sidewalks)),
-       Group("Buildings", std::move(buildings)), Group("Parks", std::move(parks)),
-       Spots("RobotSpawnPoints", plan.robotSpawns), Spots("PoliceSpawnPoints", plan.policeSpawns),
-       Spots("PedestrianWaypoints", plan.waypoints),
+      {SolidBox(road), Group("RoadMarkings", std::move(markings)),
+       Group("Sidewalks", std::move(sidewalks)), Group("Buildings", std::move(buildings)),
+       Group("Parks", std::move(parks)), Spots("RobotSpawnPoints", plan.robotSpawns),
+       Spots("PoliceSpawnPoints", plan.policeSpawns), Spots("PedestrianWaypoints", plan.waypoints),
        Placed(plan.playerStart.name, plan.playerStart.position), Lanes(plan.lanes)});
   return Group("City", std::move(children));
 }

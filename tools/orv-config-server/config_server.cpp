@@ -84,9 +84,12 @@ ConfigServer::ConfigServer(ServerOptions options) : options_(std::move(options))
   });
   // Small answers must not wait for delayed acknowledgements.
   server_->set_tcp_nodelay(true);
-  server_->set_keep_alive_max_count(100);
-  // Stopping waits for idle kept-alive connections, so they close as soon as they fall idle.
-  server_->set_keep_alive_timeout(0);
+  // One request per connection, so no kept-alive connection sits idle when the server stops
+  // (stopping waits for them). The wait for that one request is the library's keep-alive
+  // timeout: a client that connects and is then descheduled for a moment (a loaded machine)
+  // must still be answered, not sent an empty reply, so it is a couple of seconds, not zero.
+  server_->set_keep_alive_max_count(1);
+  server_->set_keep_alive_timeout(2);
   server_->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
     WriteRequestLine(request, response);
   });

@@ -159,6 +159,26 @@ TEST_F(AnimatorTest, TriggerIsConsumedByTheOneTransitionItFires) {
   EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
 }
 
+// One trigger starts a state on every layer that waits for it in the same step (the robot's
+// whole-body pick-up on the base layer and the arms' hold on an upper layer), then is used up.
+TEST_F(AnimatorTest, TriggerFiresOnEveryLayerThatWaitsForItInOneStep) {
+  Animator* a = MakeRobot(std::string("{") + kClips + R"(,
+    "parameters": [{"name": "CarPick", "type": "Trigger"}],
+    "layers": [
+      {"states": [{"name": "Idle", "clip": "Idle", "loop": true, "transitions": [
+         {"to": "CarPickUp", "duration": 0, "conditions": [{"parameter": "CarPick", "mode": "If"}]}]},
+        {"name": "CarPickUp", "length": 1}]},
+      {"states": [{"name": "Empty", "transitions": [
+         {"to": "car pick", "duration": 0, "conditions": [{"parameter": "CarPick", "mode": "If"}]}]},
+        {"name": "car pick", "length": 1}]}]})");
+  Frames(1);
+  a->SetTrigger("CarPick");
+  Frames(1);
+  EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("CarPickUp"));
+  EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(1).IsName("car pick"));
+  EXPECT_FALSE(a->IsTriggerSet("CarPick"));
+}
+
 TEST_F(AnimatorTest, ConditionsOnEachParameterType) {
   struct Row {
     const char* name;

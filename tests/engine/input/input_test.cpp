@@ -85,4 +85,41 @@ TEST_F(InputTest, RepeatedPressWhileHeldGivesNoSecondDown) {
   EXPECT_TRUE(Input::GetButton("Fire"));
 }
 
+TEST_F(InputTest, FingersLandAndLiftAtTheNextFrameAndMoveAtOnce) {
+  Input::SetTouch(4, {10, 20});
+  Input::SetTouch(2, {30, 40});
+  EXPECT_TRUE(Input::touches().empty()) << "a finger fed mid-frame lands in the next frame";
+  frame = 2;
+  ASSERT_EQ(Input::touches().size(), 2u);
+  EXPECT_EQ(Input::touches()[0].fingerId, 4) << "in the order they landed";
+  EXPECT_EQ(Input::touchCount(), 2);
+  Input::SetTouch(4, {15, 25});
+  EXPECT_EQ(Input::touches()[0].position, engine::Vector2(15, 25)) << "a move shows at once";
+  Input::EndTouch(4);
+  EXPECT_EQ(Input::touches().size(), 2u);
+  frame = 3;
+  ASSERT_EQ(Input::touches().size(), 1u);
+  EXPECT_EQ(Input::touches()[0].fingerId, 2);
+
+  // A tap shorter than a frame still shows for one frame; lifting an unknown finger is nothing.
+  Input::SetTouch(7, {1, 1});
+  Input::EndTouch(7);
+  Input::EndTouch(99);
+  frame = 4;
+  EXPECT_EQ(Input::touches().size(), 2u);
+  frame = 5;
+  EXPECT_EQ(Input::touches().size(), 1u);
+}
+
+TEST_F(InputTest, TheMouseIsTheOneTouchOnlyWhenNoFingerIsDown) {
+  Input::PressMouseButton(0);
+  frame = 2;
+  EXPECT_EQ(Input::touchCount(), 1);
+  EXPECT_TRUE(Input::touches().empty());
+  Input::SetTouch(1, {5, 5});
+  Input::SetTouch(2, {6, 6});
+  frame = 3;
+  EXPECT_EQ(Input::touchCount(), 2);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // The window's keyboard and mouse into the engine's input, under a private Xvfb: keys through the
-// binding table become named axes and buttons, the mouse drives the pointer and the UI.
+// binding table become named axes and buttons, the mouse drives the pointer and the UI, and every
+// finger of a touch screen is a touch of its own.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -111,6 +112,49 @@ TEST_F(WindowInputTest, TheMouseIsButtonZeroAtPixelsFromTheBottomLeft) {
   engine::Vector3 at = engine::Input::mousePosition();
   EXPECT_EQ(at.x, 100.f);
   EXPECT_EQ(at.y, static_cast<float>(window->drawableSize().height - 20));
+}
+
+TEST_F(WindowInputTest, EveryFingerIsATouchAtPixelsFromTheBottomLeftWithASmallId) {
+  auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.fingerId = id;
+    event.tfinger.x = x;
+    event.tfinger.y = y;
+    SDL_PushEvent(&event);
+  };
+  const engine::PixelSize size = window->drawableSize();
+  const float w = static_cast<float>(size.width);
+  const float h = static_cast<float>(size.height);
+  finger(SDL_FINGERDOWN, 9001, 0.25f, 0.75f);
+  finger(SDL_FINGERDOWN, 9002, 0.9f, 0.1f);
+  Frame();
+  const auto& touches = engine::Input::touches();
+  ASSERT_EQ(touches.size(), 2u);
+  EXPECT_EQ(touches[0].fingerId, 1);
+  EXPECT_EQ(touches[0].position, engine::Vector2(0.25f * w, 0.25f * h));
+  EXPECT_EQ(touches[1].fingerId, 2);
+  EXPECT_EQ(touches[1].position, engine::Vector2(0.9f * w, 0.9f * h));
+
+  // The first finger lifts, the second moves; a new finger takes the free id 1.
+  finger(SDL_FINGERUP, 9001, 0.25f, 0.75f);
+  finger(SDL_FINGERMOTION, 9002, 0.5f, 0.5f);
+  Frame();
+  ASSERT_EQ(engine::Input::touches().size(), 1u);
+  EXPECT_EQ(engine::Input::touches()[0].position, engine::Vector2(0.5f * w, 0.5f * h));
+  finger(SDL_FINGERDOWN, 9003, 0.f, 1.f);
+  Frame();
+  ASSERT_EQ(engine::Input::touches().size(), 2u);
+  EXPECT_EQ(engine::Input::touches()[1].fingerId, 1);
+  EXPECT_EQ(engine::Input::touches()[1].position, engine::Vector2(0.f, 0.f));
+
+  // Fingers still down when the window loses focus are lifted.
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&focus);
+  Frame();
+  EXPECT_TRUE(engine::Input::touches().empty());
 }
 
 }  // namespace

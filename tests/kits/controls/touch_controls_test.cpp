@@ -1,5 +1,6 @@
 // On-screen sticks and buttons: a drag gives the axis values, a button its down/held/up frames,
-// two fingers drive two controls at once, and a hidden control lets go of what it fed.
+// two fingers drive two controls at once, the mouse is one more finger, and a hidden control lets
+// go of what it fed.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,7 +16,6 @@ namespace {
 
 using engine::Input;
 using engine::Vector2;
-using kits::TouchScreen;
 
 class TouchControlsTest : public kitstest::KitsTest {
  protected:
@@ -42,13 +42,13 @@ class JoystickDrag : public TouchControlsTest, public ::testing::WithParamInterf
 
 TEST_P(JoystickDrag, OffsetFromTheCentreOverTheRangeIsTheAxes) {
   const DragRow& row = GetParam();
-  TouchScreen::Touch(1, {210, 190});  // lands inside the area
+  Input::SetTouch(1, {210, 190});  // lands inside the area
   Frames(1);
-  TouchScreen::Touch(1, row.finger);  // and drags, possibly out of the area
+  Input::SetTouch(1, row.finger);  // and drags, possibly out of the area
   Frames(2);
   EXPECT_NEAR(Input::GetAxis("Horizontal"), row.horizontal, 1e-3f);
   EXPECT_NEAR(Input::GetAxis("Vertical"), row.vertical, 1e-3f);
-  TouchScreen::Lift(1);
+  Input::EndTouch(1);
   Frames(2);
   EXPECT_EQ(Input::GetAxis("Horizontal"), 0.f);
   EXPECT_EQ(Input::GetAxis("Vertical"), 0.f);
@@ -76,13 +76,13 @@ TEST_F(TouchControlsTest, ButtonGivesDownOnceHeldWhileTouchedAndUpOnceAfterLift)
         {Input::GetButtonDown("Jump"), Input::GetButton("Jump"), Input::GetButtonUp("Jump")});
   };
   look();
-  TouchScreen::Touch(7, {1100, 150});
-  look();                              // the button takes the finger in this frame's Update
-  look();                              // pressed this frame
-  look();                              // held
-  TouchScreen::Touch(7, {1300, 900});  // sliding off the button keeps it held
+  Input::SetTouch(7, {1100, 150});
+  look();                           // the button takes the finger in this frame's Update
+  look();                           // pressed this frame
+  look();                           // held
+  Input::SetTouch(7, {1300, 900});  // sliding off the button keeps it held
   look();
-  TouchScreen::Lift(7);
+  Input::EndTouch(7);
   look();  // let go in this frame's Update
   look();  // released this frame
   look();
@@ -98,15 +98,15 @@ TEST_F(TouchControlsTest, ButtonGivesDownOnceHeldWhileTouchedAndUpOnceAfterLift)
 }
 
 TEST_F(TouchControlsTest, TwoFingersDriveTheStickAndAButtonTogether) {
-  TouchScreen::Touch(1, {200, 200});
-  TouchScreen::Touch(2, {1100, 150});
+  Input::SetTouch(1, {200, 200});
+  Input::SetTouch(2, {1100, 150});
   Frames(1);
-  TouchScreen::Touch(1, {200, 300});
+  Input::SetTouch(1, {200, 300});
   Frames(2);
   EXPECT_NEAR(Input::GetAxis("Vertical"), 1.f, 1e-3f);
   EXPECT_TRUE(Input::GetButton("Jump"));
   // A finger that lands on the stick after another holds it is nobody's.
-  TouchScreen::Touch(3, {150, 200});
+  Input::SetTouch(3, {150, 200});
   Frames(2);
   EXPECT_NEAR(Input::GetAxis("Vertical"), 1.f, 1e-3f);
   EXPECT_NEAR(Input::GetAxis("Horizontal"), 0.f, 1e-3f);
@@ -126,9 +126,19 @@ TEST_F(TouchControlsTest, TheMouseWorksEveryControl) {
   EXPECT_NEAR(Input::GetAxis("Horizontal"), 0.9f, 1e-3f);
 }
 
+TEST_F(TouchControlsTest, OnATouchScreenTheMouseOnlyEchoesTheFirstFinger) {
+  // SDL reports the first finger as the mouse too; it must not press a second control.
+  Input::SetTouch(1, {250, 200});
+  Input::SetMousePosition({1100, 150, 0});
+  Input::PressMouseButton(0);
+  Frames(3);
+  EXPECT_NEAR(Input::GetAxis("Horizontal"), 0.5f, 1e-3f);
+  EXPECT_FALSE(Input::GetButton("Jump"));
+}
+
 TEST_F(TouchControlsTest, HidingAHeldControlLetsGoOfItsAxesAndButton) {
-  TouchScreen::Touch(1, {260, 200});
-  TouchScreen::Touch(2, {1100, 150});
+  Input::SetTouch(1, {260, 200});
+  Input::SetTouch(2, {1100, 150});
   Frames(3);
   ASSERT_NEAR(Input::GetAxis("Horizontal"), 0.6f, 1e-3f);
   ASSERT_TRUE(Input::GetButton("Jump"));

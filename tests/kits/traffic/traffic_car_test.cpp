@@ -199,6 +199,15 @@ TEST_F(TrafficCar, KeepsItsLaneRoundABlock) {
   EXPECT_FALSE(car->crashed);
 }
 
+// A car placed in a scene by hand, with no lanes given, drives the scene's lane graph.
+TEST_F(TrafficCar, ACarPlacedWithoutLanesDrivesTheScenesLanes) {
+  Road();
+  auto* car = Car("Car", {0, 0.05f, 0}, 0, nullptr);
+  Seconds(5);
+  EXPECT_GT(car->transform()->position().z, 20.0f);
+  EXPECT_NEAR(car->transform()->position().x, 0.0f, 1.0f);
+}
+
 // A car brakes for what stands in its lane and stops short of it without touching it.
 TEST_F(TrafficCar, StopsBehindAStoppedCarAndBeforeThePlayer) {
   for (const char* obstacle : {"stopped car", "player"}) {

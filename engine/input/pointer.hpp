@@ -1,0 +1,28 @@
+// Pointer: the window's mouse (or first touch) as one stream of presses, releases and moves in
+// screen pixels from the bottom-left corner. Each goes to the input (button state and position)
+// and, for the first button, to the UI's event system. An observer (a session recording) sees
+// each one whole, instead of the input calls it makes.
+#pragma once
+
+#include <functional>
+
+#include "engine/math/math.hpp"
+
+namespace engine {
+
+struct PointerEvent {
+  enum class Kind { Move, Press, Release };
+  Kind kind = Kind::Move;
+  int button = 0;  // Press and Release: 0..2
+  Vector2 position;
+};
+
+class Pointer {
+ public:
+  static void Feed(const PointerEvent& event);
+
+  using Observer = std::function<void(const PointerEvent& event)>;
+  static void SetObserver(Observer observer);
+};
+
+}  // namespace engine
