@@ -40,6 +40,7 @@ void DragonUserInput::Update() {
 }
 
 void DragonUserInput::FixedUpdate() {
+  if (!m_Character) m_Character = GetComponent<DragonController>();
   DragonController* dragon = m_Character.Get();
   if (dragon == nullptr) return;
   const float h = Input::GetAxis("Horizontal");

@@ -515,11 +515,8 @@ void SessionRecorder::Record(const Input::Event& event, double now) {
       break;
     case Kind::Touch: {
       // In canvas units, as the pointer's presses are, so a replay's screen size does not matter.
-      const auto screen = EventSystem::screen();
-      const float scale = screen
-                              ? Canvas::DefaultScaleFor(Vector2(static_cast<float>(screen->width),
-                                                                static_cast<float>(screen->height)))
-                              : 1.0f;
+      if (event.down) NoteScreen(now);
+      const float scale = UiScale();
       Write(now, "finger",
             event.down ? json{{"id", event.button},
                               {"canvas",
