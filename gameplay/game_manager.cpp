@@ -69,10 +69,6 @@ GameDialogs* Dialogs() {
   return GameDialogs::state.instance.Get();
 }
 
-bool FreeMode() {
-  return engine::PlayerPrefs::GetInt("FreeMode") == 1;
-}
-
 void Started(const char* label) {
   CustomAnalytics::logLevelStarted(label, LevelNo());
 }
@@ -86,6 +82,7 @@ void AppEvent(const std::string& name) {
 
 void GameManager::Awake() {
   state.instance = this;
+  freeMode_ = engine::PlayerPrefs::GetInt("FreeMode") == 1;
   // Each game counts its own kills.
   GlobalScripts::state.enemycount = 0;
   GlobalScripts::state.enemydead = false;
@@ -183,7 +180,7 @@ void GameManager::OnSuccess() {
 }
 
 void GameManager::Update() {
-  if (!FreeMode()) return;
+  if (!freeMode_) return;
   if (enemycounter) {
     enemycounter->text = "Total Enemy " + std::to_string(GlobalScripts::state.enemycount) + " / " +
                          std::to_string(GlobalScripts::state.totalenemy);

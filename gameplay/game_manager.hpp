@@ -84,6 +84,7 @@ class GameManager : public engine::Behaviour {
   void ClosePanel(engine::Ref<engine::GameObject>& panel);
 
   bool successScheduled_ = false;
+  bool freeMode_ = false;  // "FreeMode" as the game started
 };
 
 }  // namespace gameplay
