@@ -68,7 +68,9 @@ void FreeLookCamera::Place() {
       break;
     }
     const engine::Rigidbody* body = hit.collider ? hit.collider->attachedRigidbody() : nullptr;
-    if (body != nullptr && body->transform() == followed) {
+    // The body may be the followed part's own (a head followed inside a robot).
+    if (body != nullptr &&
+        (body->transform() == followed || followed->IsChildOf(body->transform()))) {
       from += hit.distance + collisionRadius;
       continue;
     }
