@@ -19,9 +19,11 @@
 #include "gameplay/my_third_person_character.hpp"
 #include "gameplay/my_third_person_user_control.hpp"
 #include "gameplay/transformation.hpp"
+#include "gameplay/weapon_controller.hpp"
 #include "kits/camera/free_look_camera.hpp"
 #include "kits/controls/joystick.hpp"
 #include "kits/controls/screen_area.hpp"
+#include "kits/weapons/weapon_launcher.hpp"
 
 namespace gameplay {
 
@@ -72,6 +74,21 @@ bool PartOf(const engine::Collider* collider, const GameObject& object) {
 // Where a shot at `target` aims: a little above its feet (its body's middle).
 Vector3 AimPoint(const GameObject& target) {
   return target.transform()->position() + Vector3::up() * 1.0f;
+}
+
+// Where the robot's shots leave from: its chosen weapon's muzzle (about its right hand's height
+// when no weapon names one).
+Vector3 Muzzle(const GameObject& robot) {
+  if (const auto* weapons = robot.GetComponent<WeaponController>()) {
+    const auto i = static_cast<std::size_t>(std::max(weapons->CurrentWeapon, 0));
+    const kits::WeaponLauncher* launcher =
+        i < weapons->Launchers.size() ? weapons->Launchers[i].Get() : nullptr;
+    if (launcher != nullptr && launcher->muzzle) return launcher->muzzle->transform()->position();
+    if (i < weapons->WeaponLists.size() && weapons->WeaponLists[i]) {
+      return weapons->WeaponLists[i]->transform()->position();
+    }
+  }
+  return robot.transform()->position() + Vector3::up() * 2.0f;
 }
 
 }  // namespace
@@ -137,7 +154,7 @@ ScriptedPlayer::Controls ScriptedPlayer::Steer(GameObject& robot, GameObject& ta
   Controls c;
   const engine::Transform* body = robot.transform();
   const Vector3 feet = body->position();
-  const Vector3 muzzle = feet + Vector3::up() * 2.4f;
+  const Vector3 muzzle = Muzzle(robot);
   const Vector3 aim = AimPoint(target);
   const Vector3 toTarget = aim - muzzle;
   const float distance = toTarget.magnitude();
@@ -175,7 +192,9 @@ ScriptedPlayer::Controls ScriptedPlayer::Steer(GameObject& robot, GameObject& ta
   const bool armed = input != nullptr && input->armed >= 1;
   const bool inRange = clear && distance < kShootingRange;
   const double now = engine::Time::time();
-  if (inRange != armed && now >= nextTap_) {
+  // The trigger is let go before the gun goes away: "GroundPunch" held with bare hands is the
+  // ground attack.
+  if (inRange != armed && now >= nextTap_ && (inRange || !Input::GetButton("GroundPunch"))) {
     TapButton(inRange ? kGunButton : kFistsButton);
     nextTap_ = now + kTapGap;
   }
