@@ -70,6 +70,9 @@ class DragonTest : public playertest::PlayerTest {
     body->AddComponent<gameplay::DragonUserInput>();
     body->AddComponent<gameplay::DamageManager>();
     Seconds(0.5);
+    // Through the game's frozen start panel, as a player does.
+    for (int i = 0; i < 100 && engine::Time::timeScale() > 0.0f; ++i) Frames(1);
+    manager->StartGame();
   }
   static void Tap(const char* button) {
     Input::PressButton(button);
