@@ -174,6 +174,21 @@ TEST_F(GameFlow, FailureShowsTheDialogFrozenWithTheGamePlayAd) {
   EXPECT_EQ(Count(LevelEvents(), "level_failed_OnTapPause_0"), 1);
 }
 
+TEST_F(GameFlow, TheTimeUpDialogLooksLikeTheFailure) {
+  Play();
+  dialogs->Dia_TimesUp();
+  EXPECT_TRUE(dialogs->failedPanel->activeSelf());
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_FALSE(dialogs->PauseBtn->activeSelf());
+  EXPECT_EQ(AdLoadWarning::state._instance->LoadType, AdLoadWarning::AdType::GP);
+  EXPECT_EQ(Count(LevelEvents(), "level_failed_OnTapPause_0"), 1);
+  // The alternative resume button brings play and the camera's music back.
+  dialogs->Btn_Resume();
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_TRUE(dialogs->PauseBtn->activeSelf());
+  EXPECT_TRUE(music->isPlaying());
+}
+
 TEST_F(GameFlow, LeavingPicksTheSceneAndRestoresTheClock) {
   Load("MainMenu");
   Play();

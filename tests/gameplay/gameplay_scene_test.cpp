@@ -65,4 +65,16 @@ TEST_F(GameplayScene, FreeModeHasNoClockNoTargetsAndItsOwnLine) {
   EXPECT_EQ(TextOf("Canvas/EnemyCounter"), "Total Enemy 0 / 0");
 }
 
+TEST_F(GameplayScene, AMissionShowsItsOwnLineTargetsAndClock) {
+  GlobalScripts::state.modeSelection = true;
+  GlobalScripts::state.CurrLevelIndex = 0;
+  Load("The City 1");
+  ASSERT_NE(gameplay::LiveObjectives(), nullptr);
+  const gameplay::AssociatedCount targets = gameplay::LiveObjectives()->Targets();
+  EXPECT_EQ(TextOf("Canvas/Counters/Cars"), "Cars 0/" + std::to_string(targets.carCount));
+  EXPECT_GT(targets.carCount + targets.robotAiCount + targets.policeAiCount, 0);
+  EXPECT_NE(TextOf("Canvas/MissionStatement").find("Mission 1"), std::string::npos);
+  EXPECT_TRUE(Active("Canvas/Clock"));
+}
+
 }  // namespace
