@@ -34,6 +34,7 @@ TEST_F(GameplayScene, LevelTwoShowsItsTableRowAndPlaysFromTheStartPanel) {
   EXPECT_EQ(TextOf("Canvas/Clock"), "03:14");  // 3:15 less the first frames
   RealSeconds(0.6);
   EXPECT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_FALSE(Active("Canvas/PauseBtn"));  // nothing to pause before play
   ASSERT_TRUE(Active("Canvas/PlayButton"));
   ASSERT_TRUE(Click("Canvas/PlayButton"));
   Frames(1);
