@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/time.hpp"
@@ -15,6 +16,7 @@
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/event_system.hpp"
 #include "gameplay/damage_manager.hpp"
 #include "gameplay/my_third_person_character.hpp"
 #include "gameplay/my_third_person_user_control.hpp"
@@ -102,15 +104,9 @@ void ScriptedPlayer::ReleaseAll() {
   Input::ReleaseButton("GroundPunch");
   Input::ReleaseButton("Jump");
   for (int id : {kMoveFinger, kAimFinger, kFireFinger, kJumpFinger}) Input::EndTouch(id);
-  if (pointerDown_) Input::ReleaseMouseButton(0);
-  pointerDown_ = false;
 }
 
 void ScriptedPlayer::Update() {
-  if (pointerDown_) {
-    Input::ReleaseMouseButton(0);
-    pointerDown_ = false;
-  }
   if (!transformation_) transformation_ = FindObjectOfType<Transformation>();
   Transformation* t = transformation_.Get();
   GameObject* robot = t != nullptr ? t->Robot.Get() : nullptr;
@@ -274,22 +270,20 @@ void ScriptedPlayer::Finger(int id, const std::string& control, Vector2 offset, 
   Input::SetTouch(id, at);
 }
 
-// A press of a screen button: a click through the pointer in touch mode, else the button's own
-// press (what a click runs).
+// A press of a screen button: in touch mode a pointer press and release on it, as a finger taps
+// it (played at the next frame starts); else the button's own press (what a click runs).
 void ScriptedPlayer::TapButton(const std::string& path) {
   GameObject* go = GameObject::Find(path);
   auto* button = go != nullptr ? go->GetComponent<engine::Button>() : nullptr;
   if (button == nullptr || !button->IsInteractable()) return;
-  if (!touch) {
+  // Queued pointer presses are played by a window only.
+  const auto area = touch && !engine::Engine::headless() ? kits::ScreenArea(*go) : std::nullopt;
+  if (!area) {
     button->Press();
     return;
   }
-  const auto area = kits::ScreenArea(*go);
-  if (!area) return;
   const engine::Rect& r = area->rect;
-  Input::SetMousePosition({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0.0f});
-  Input::PressMouseButton(0);
-  pointerDown_ = true;
+  engine::EventSystem::QueueClick({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
 }
 
 }  // namespace gameplay
