@@ -192,10 +192,14 @@ TEST_F(GameFlow, TheTimeUpDialogLooksLikeTheFailure) {
 TEST_F(GameFlow, LeavingPicksTheSceneAndRestoresTheClock) {
   Load("MainMenu");
   Play();
+  engine::Ref<gameplay::GameManager> before = manager;
   manager->OnTapPause();
   manager->OnTapRestart();
   Frames(3);
-  EXPECT_EQ(Scene(), "MainMenu");  // the scene the game was in, by its name
+  // The scene the game was in, loaded afresh by its name.
+  EXPECT_EQ(Scene(), "MainMenu");
+  EXPECT_FALSE(before);
+  EXPECT_EQ(Time::timeScale(), 1.0f);
   EXPECT_EQ(Count(LevelEvents(), "level_started_OnTapRestart_0"), 1);
 
   Play();
