@@ -1,0 +1,88 @@
+// Five minutes of free mode in the generated city: robots and police keep coming at a player who
+// holds their ground and fights them off, and nothing piles up: after the first minute the scene
+// holds as many objects and navigation agents at each minute as at the one before.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/data/build_list.hpp"
+#include "engine/data/scene_manager.hpp"
+#include "engine/data/templates.hpp"
+#include "engine/io/player_prefs.hpp"
+#include "engine/navigation/nav_mesh_scenes.hpp"
+#include "engine/platform/application.hpp"
+#include "gameplay/game_manager.hpp"
+#include "tests/gameplay/city_run.hpp"
+#include "tests/gameplay/opponents_fixture.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kBuilt = fs::path(ROBOCITY_BINARY_DIR) / "app" / "assets";
+
+class FreeModeCity : public kitstest::KitsTest {
+ protected:
+  void SetUp() override {
+    KitsTest::SetUp();
+    gameplay::ResetClassState();
+    engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
+    engine::SceneManager::SetBuildList(
+        engine::BuildList::Load((kBuilt / "build_list.json").string()));
+    engine::Templates::SetFolder((kBuilt / "templates").string());
+    engine::NavMeshScenes::Enable();
+  }
+  void TearDown() override {
+    engine::NavMeshScenes::Disable();
+    gameplay::ResetClassState();
+    KitsTest::TearDown();
+  }
+  // The game flow's start panel freezes the game until play is pressed.
+  static void PressPlay() {
+    gameplay::GameManager* flow = gameplay::GameManager::state.instance;
+    const engine::ComponentType* type = engine::Registry::Find("GameManager");
+    if (flow != nullptr && type != nullptr && type->methods.contains("StartGame")) {
+      flow->Invoke("StartGame", 0.0f);
+    }
+  }
+};
+
+TEST_F(FreeModeCity, FiveMinutesOfOpponentsLeaveNothingPilingUp) {
+  engine::PlayerPrefs::SetInt("FreeMode", 1);
+  engine::SceneManager::LoadNow("Gameplay");
+  citytest::StandInPlayer();
+  citytest::Fighter fighter(20.0);
+  Seconds(1.0);
+  PressPlay();
+
+  std::vector<int> objects;
+  std::vector<int> agents;
+  for (int minute = 1; minute <= 5; ++minute) {
+    // Sampled at the same point of each spawn cycle (the spawners fire once a minute), while
+    // that minute's robot and policeman are still fighting.
+    const double until = minute * 60.0 + 25.0;
+    while (engine::Time::time() < until) {
+      fighter.Step();
+      Frames(1);
+    }
+    objects.push_back(citytest::CountObjects());
+    agents.push_back(citytest::CountAgents());
+  }
+  for (std::size_t m = 0; m < objects.size(); ++m) {
+    RecordProperty("objects_minute_" + std::to_string(m + 1), objects[m]);
+    RecordProperty("agents_minute_" + std::to_string(m + 1), agents[m]);
+  }
+  EXPECT_GE(fighter.kills(), 8);  // robots and police kept coming
+  EXPECT_GT(agents[1], 0);
+  for (std::size_t m = 1; m < objects.size(); ++m) {
+    SCOPED_TRACE("minute " + std::to_string(m + 1));
+    EXPECT_LE(std::abs(objects[m] - objects[1]), objects[1] / 20);
+    EXPECT_LE(std::abs(agents[m] - agents[1]), 2);
+  }
+  for (const auto& e : Errors()) ADD_FAILURE() << e;
+}
+
+}  // namespace
