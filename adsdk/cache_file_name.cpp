@@ -7,38 +7,44 @@ namespace OrvAdSdk {
 
 namespace {
 
-// What each byte may be in a package name, in one table: every promotion link of every
-// document is checked, so a byte costs one lookup.
-enum : unsigned char { kOther = 0, kAlnum = 1, kMark = 2, kDot = 3 };
+// What each byte may be in a package name, as bits in one table: every promotion link of every
+// document is checked, so a byte costs one lookup and no branch.
+constexpr unsigned char kAllowed = 1;  // letter, digit, ".", "_" or "-"
+constexpr unsigned char kAlnum = 2;
+constexpr unsigned char kDot = 4;
 
 constexpr std::array<unsigned char, 256> kPackageBytes = [] {
   std::array<unsigned char, 256> kinds{};
-  for (int c = 'a'; c <= 'z'; ++c) kinds[static_cast<std::size_t>(c)] = kAlnum;
-  for (int c = 'A'; c <= 'Z'; ++c) kinds[static_cast<std::size_t>(c)] = kAlnum;
-  for (int c = '0'; c <= '9'; ++c) kinds[static_cast<std::size_t>(c)] = kAlnum;
-  kinds['_'] = kMark;
-  kinds['-'] = kMark;
-  kinds['.'] = kDot;
+  for (int c = 'a'; c <= 'z'; ++c) kinds[static_cast<std::size_t>(c)] = kAllowed | kAlnum;
+  for (int c = 'A'; c <= 'Z'; ++c) kinds[static_cast<std::size_t>(c)] = kAllowed | kAlnum;
+  for (int c = '0'; c <= '9'; ++c) kinds[static_cast<std::size_t>(c)] = kAllowed | kAlnum;
+  kinds['_'] = kAllowed;
+  kinds['-'] = kAllowed;
+  kinds['.'] = kAllowed | kDot;
   return kinds;
 }();
 
-unsigned char KindOf(char c) {
+unsigned KindOf(char c) {
   return kPackageBytes[static_cast<unsigned char>(c)];
 }
 
 }  // namespace
 
 bool IsSafePackageName(std::string_view name) {
-  if (name.empty() || name.size() > kMaxPackageNameLength || KindOf(name.front()) != kAlnum) {
+  if (name.empty() || name.size() > kMaxPackageNameLength || (KindOf(name.front()) & kAlnum) == 0) {
     return false;
   }
-  unsigned char previous = kOther;
+  // Every byte allowed, and no dot right after a dot.
+  unsigned allowed = kAllowed;
+  unsigned twoDots = 0;
+  unsigned previous = 0;
   for (char c : name) {
-    const unsigned char kind = KindOf(c);
-    if (kind == kOther || (kind == kDot && previous == kDot)) return false;
+    const unsigned kind = KindOf(c);
+    allowed &= kind;
+    twoDots |= kind & previous;
     previous = kind;
   }
-  return true;
+  return allowed != 0 && (twoDots & kDot) == 0;
 }
 
 std::optional<std::filesystem::path> CacheFilePath(const std::filesystem::path& dataDir,

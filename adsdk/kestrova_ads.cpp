@@ -22,9 +22,7 @@ namespace OrvAdSdk {
 
 namespace {
 
-// Encrypted form of the largest plain document (Base64 of salt, iv and the padded text), with
-// room for the line breaks the codec skips.
-constexpr std::size_t kMaxEncodedBytes = 2 * KestrovaAds::kMaxDocumentBytes;
+constexpr std::size_t kMaxEncodedBytes = KestrovaAds::kMaxEncodedBytes;
 
 // Refuses what the XML reader would let through although a conforming reader rejects it, and
 // document type declarations, whose entities this game never needs.

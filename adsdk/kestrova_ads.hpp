@@ -162,6 +162,9 @@ class KestrovaAds {
 
   // Largest plain document accepted; a real one is a few kilobytes.
   static constexpr std::size_t kMaxDocumentBytes = 2 * 1024 * 1024;
+  // Encrypted form of the largest plain document (Base64 of salt, iv and the padded text), with
+  // room for the line breaks the codec skips; also the body limit of the document downloads.
+  static constexpr std::size_t kMaxEncodedBytes = 2 * kMaxDocumentBytes;
   // Largest "NativePopupCount" accepted: each entry costs two lookups and two array slots.
   static constexpr int kMaxNativePopupCount = 1000;
 

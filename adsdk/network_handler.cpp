@@ -27,6 +27,8 @@ void NetworkHandler::SendRequest() {
   auto request = engine::WebRequest::Get(url);
   // The transfer is dropped with the component that waits for it.
   request->SetOwner([delegate = networkDelegate] { return static_cast<bool>(delegate); });
+  // A body larger than any document the reader takes is refused while it arrives, not held.
+  request->SetMaxBodyBytes(KestrovaAds::kMaxEncodedBytes);
   request->Send();
   UtilsOrvSdk::Log("URL is: " + url);
   networkDelegate->StartCoroutine(WaitForRequest(std::move(request)), "WaitForRequest");

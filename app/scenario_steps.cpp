@@ -2,6 +2,7 @@
 
 #include "engine/replay/session_recording.hpp"
 #include "engine/scenario/scenario.hpp"
+#include "gameplay/scenario_steps.hpp"
 #include "mediation/ad_layer_snapshot.hpp"
 #include "sdk/ads/ad_scenario_steps.hpp"
 #include "sdk/android/android_dialog.hpp"
@@ -18,6 +19,7 @@ void RegisterScenarioSteps() {
   services::RegisterScenarioSteps();
   mediation::RegisterScenarioSteps();
   startup::RegisterScenarioSteps();
+  gameplay::RegisterScenarioSteps();
 }
 
 std::string ScenarioStepsHelp() {

@@ -1,12 +1,15 @@
 // DamageManager: the health of everything that can be destroyed in a game (the player's robot and
 // vehicles, enemy robots, policemen, police cars, traffic cars). Hits lower `hp`; at zero,
-// `Dead()` decides from the object's other components what the destruction means.
+// `Dead()` decides from the object's other components what the destruction means: a target
+// counted against the level, the player's body lost, or an object that only explodes.
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/behaviour.hpp"
+#include "engine/core/field_codec.hpp"
 #include "engine/core/ref.hpp"
 
 namespace engine {
@@ -32,11 +35,34 @@ class DamageManager : public engine::Behaviour {
   bool CanDestroy = false;
 
   void ApplyDamage(int damage);
-  // The destruction step.
+  // The destruction step. A call made while another runs for the same object (an enemy robot's
+  // death exploding its car) does its own counting and effect; the object goes, and the success
+  // test runs, once, when the outermost call ends.
   void Dead();
 
   void Awake() override;
   void OnEnable() override;
+
+ private:
+  void Destruction();
+  void SpawnEffect(EffectRotations rotation);
+  void LosePlayerCar();
+  enum class Removal { None, Destroy, Deactivate };
+  void Remove(Removal removal);
+  void ShowHealth();
+
+  int deadDepth_ = 0;
+  Removal removal_ = Removal::None;
 };
 
+// The tag of the kind that counts as a free-mode kill at the level index being played, or empty
+// outside the ten levels.
+[[nodiscard]] std::string_view TargetTagOfLevel(int levelIndex);
+// Before a hit is applied (kicks on police cars, area damage): raises `GlobalScripts.enemydead`
+// when `hit` is of the current level's target kind.
+void MarkTargetKindHit(const engine::GameObject& hit);
+
 }  // namespace gameplay
+
+ROBOCITY_ENUM_NAMES(gameplay::EffectRotations, {"Effect", gameplay::EffectRotations::Effect},
+                    {"Self", gameplay::EffectRotations::Self});

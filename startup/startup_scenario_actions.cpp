@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/frame_hooks.hpp"
+#include "engine/io/http_loader.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/replay/session_recording.hpp"
@@ -94,6 +95,9 @@ void StartServer(const nlohmann::json& options) {
 }
 
 void ConfigServerStep(const ScenarioStep& step, engine::Scenario&) {
+  // A replay hands every request its recorded answer: it needs no server, and a recording from
+  // elsewhere gets no folder of this machine served.
+  if (engine::HttpLoader::feeding()) return;
   const nlohmann::json& argument = step.argument;
   if (argument.is_string() && argument.get<std::string>() == "stop") {
     StopServer();
@@ -132,9 +136,10 @@ void RegisterScenarioSteps() {
   static bool registered = false;
   if (registered) return;
   registered = true;
-  // The server's request lines show when its process prints them, and not at all in a replay
-  // that feeds the recorded answers: recorded traces are compared without them.
+  // The server's request lines show when its process prints them, and the server is not there
+  // at all in a replay that feeds the recorded answers: recorded traces are compared without them.
   engine::TraceDigest::LeaveOut("orv-config-server");
+  engine::TraceDigest::LeaveOut("config server listening on ");
   engine::Scenario::RegisterAction(
       "config_server",
       "\"start\"|\"stop\"|{options}: the loopback configuration server of the sample "

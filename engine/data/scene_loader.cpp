@@ -6,13 +6,13 @@
 
 #include "engine/core/behaviour.hpp"
 #include "engine/core/construction_scope.hpp"
-#include "engine/data/data_error.hpp"
 #include "engine/core/field_codec.hpp"
 #include "engine/core/game_object.hpp"
-#include "engine/platform/log.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/data/data_error.hpp"
 #include "engine/data/scene.hpp"
 #include "engine/data/templates.hpp"
+#include "engine/platform/log.hpp"
 
 namespace engine {
 namespace {
@@ -97,6 +97,9 @@ class CheckingResolver final : public ReferenceResolver {
       return "expected an object path, {\"template\": name} or null, got " + JsonKind(value);
     }
     if (accepts == nullptr) return std::nullopt;
+    // Every object has its Transform, though object data does not list it.
+    if (!transformSample_) transformSample_ = std::make_unique<Transform>();
+    if (accepts(transformSample_.get())) return std::nullopt;
     for (const ComponentData& component : target->components) {
       const Component* sample = Sample(component);
       if (sample != nullptr && accepts(sample)) return std::nullopt;
@@ -133,6 +136,7 @@ class CheckingResolver final : public ReferenceResolver {
  private:
   TemplateLibrary& templates_;
   std::map<const ComponentData*, std::unique_ptr<Component>>& samples_;
+  std::unique_ptr<Transform> transformSample_;
 };
 
 class Checker {

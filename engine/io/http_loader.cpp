@@ -481,6 +481,9 @@ void HttpLoader::Start(const std::shared_ptr<WebRequest>& request) {
   transfer->request = request;
   transfer->url = request->url();
   transfer->settings = state.settings;
+  if (request->maxBodyBytes() != 0 && request->maxBodyBytes() < transfer->settings.maxBodyBytes) {
+    transfer->settings.maxBodyBytes = request->maxBodyBytes();
+  }
 
   const std::string scheme = SchemeOf(transfer->url);
   if (transfer->url.empty()) {

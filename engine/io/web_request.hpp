@@ -13,6 +13,7 @@
 // An HTTP error status (400 and above) keeps the response body and code next to the error.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -49,6 +50,12 @@ class WebRequest final : public AsyncOperation, public std::enable_shared_from_t
   // Runs once on completion (success or failure), not after Abort or a lost owner.
   void SetCallback(Callback callback);
 
+  // A tighter body limit for this request than the loader's (set before Send; 0 or a larger
+  // value keeps the loader's). A body over it fails with "body larger than <n> bytes" as soon
+  // as that many bytes have arrived, so a request for a small document never holds a large one.
+  void SetMaxBodyBytes(std::size_t bytes) { maxBodyBytes_ = bytes; }
+  [[nodiscard]] std::size_t maxBodyBytes() const { return maxBodyBytes_; }
+
   // Cancels the transfer: the request is done with the cause "aborted"; routines waiting for
   // it resume, the callback set by SetCallback does not run.
   void Abort();
@@ -81,6 +88,7 @@ class WebRequest final : public AsyncOperation, public std::enable_shared_from_t
   std::string error_;
   std::function<bool()> isAlive_;
   Callback callback_;
+  std::size_t maxBodyBytes_ = 0;
   bool sent_ = false;
   bool cancelled_ = false;
 };

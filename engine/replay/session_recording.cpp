@@ -76,13 +76,23 @@ bool IsPoint(const json& value) {
   return value.is_array() && value.size() == 2 && value[0].is_number() && value[1].is_number();
 }
 
+// Screen pixels per canvas unit on the UI's screen (1 without one).
+float UiScale() {
+  const auto screen = EventSystem::screen();
+  if (!screen) return 1.0f;
+  return Canvas::DefaultScaleFor(
+      Vector2(static_cast<float>(screen->width), static_cast<float>(screen->height)));
+}
+
 // A pointer position from the recording: canvas units to the pixels of the UI's screen.
 Vector2 ScreenPoint(const json& canvas) {
-  const auto screen = EventSystem::screen();
-  const float scale = screen ? Canvas::DefaultScaleFor(Vector2(static_cast<float>(screen->width),
-                                                               static_cast<float>(screen->height)))
-                             : 1.0f;
+  const float scale = UiScale();
   return {canvas[0].get<float>() * scale, canvas[1].get<float>() * scale};
+}
+
+std::vector<std::string>& LeftOutPrefixes() {
+  static std::vector<std::string> prefixes;
+  return prefixes;
 }
 
 // The window's size in canvas units, rounded to the pixels a replay lays its UI out on.
@@ -171,13 +181,6 @@ void CheckDigest(const ScenarioStep& step, Scenario&) {
   }
 }
 
-}  // namespace
-
-namespace {
-std::vector<std::string>& LeftOutPrefixes() {
-  static std::vector<std::string> prefixes;
-  return prefixes;
-}
 }  // namespace
 
 void TraceDigest::LeaveOut(std::string prefix) {
@@ -428,7 +431,10 @@ void SessionRecorder::Start(const json& start) {
 
 void SessionRecorder::EndInput(double now) {
   capturing_ = false;
-  if (!started_ || finished_) return;
+  if (started_ && !finished_) NoteScreen(now);
+}
+
+void SessionRecorder::NoteScreen(double now) {
   const auto screen = EventSystem::screen();
   if (!screen || screen == screen_) return;
   screen_ = screen;
@@ -436,10 +442,9 @@ void SessionRecorder::EndInput(double now) {
 }
 
 void SessionRecorder::Record(const PointerEvent& event, double now) {
-  const auto screen = EventSystem::screen();
-  const float scale = screen ? Canvas::DefaultScaleFor(Vector2(static_cast<float>(screen->width),
-                                                               static_cast<float>(screen->height)))
-                             : 1.0f;
+  // A press is mapped on the UI's screen as it stands: a resize goes before it.
+  NoteScreen(now);
+  const float scale = UiScale();
   const json canvas = json::array({event.position.x / scale, event.position.y / scale});
   // The pointer's position goes with the event; the input's own copy of it is not kept twice.
   pointer_ = Vector3(event.position.x, event.position.y, 0.f);
@@ -508,12 +513,17 @@ void SessionRecorder::Record(const Input::Event& event, double now) {
     case Kind::Pointer:
       Write(now, "pointer", json::array({event.position.x, event.position.y}));
       break;
-    case Kind::Touch:
+    case Kind::Touch: {
+      // In canvas units, as the pointer's presses are, so a replay's screen size does not matter.
+      if (event.down) NoteScreen(now);
+      const float scale = UiScale();
       Write(now, "finger",
             event.down ? json{{"id", event.button},
-                              {"position", json::array({event.position.x, event.position.y})}}
+                              {"canvas",
+                               json::array({event.position.x / scale, event.position.y / scale})}}
                        : json{{"id", event.button}, {"down", false}});
       break;
+    }
   }
 }
 

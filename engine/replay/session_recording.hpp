@@ -136,6 +136,8 @@ class SessionRecorder {
   void Record(const Input::Event& event, double now);
   void Record(const PointerEvent& event, double now);
   void WriteAnswers(double at);
+  // A "canvas" step when the UI's screen changed since the last one.
+  void NoteScreen(double now);
 
   std::ofstream out_;
   std::string path_;

@@ -17,6 +17,7 @@
 #include "engine/platform/window.hpp"
 #include "engine/scenario/scenario.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
 #include "engine/ui/canvas_renderer.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/text.hpp"
@@ -280,7 +281,9 @@ void SendPause(const ScenarioStep& step, bool pausing) {
 }
 
 // {"id": N, "position": [x, y]} lands finger N there (or moves it), {"id": N, "down": false} lifts
-// it. In a window the finger is a real touch event through the window's input.
+// it; "canvas": [x, y] instead of "position" gives the point in units of the reference canvas
+// (what recordings keep). In a window the finger is a real touch event through the window's
+// input.
 void Finger(const ScenarioStep& step, Scenario&) {
   const nlohmann::json& a = step.argument;
   if (!a.is_object() || !a.contains("id") || !a["id"].is_number_integer()) {
@@ -289,12 +292,17 @@ void Finger(const ScenarioStep& step, Scenario&) {
   }
   const int id = a["id"].get<int>();
   std::optional<Vector2> position;
-  if (a.contains("position")) {
-    const nlohmann::json& p = a["position"];
+  const bool canvas = a.contains("canvas");
+  if (canvas || a.contains("position")) {
+    const nlohmann::json& p = canvas ? a["canvas"] : a["position"];
     if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) {
-      throw ScenarioFailure("finger position must be [x, y] in screen pixels");
+      throw ScenarioFailure("finger position must be [x, y]");
     }
     position = Vector2(p[0].get<float>(), p[1].get<float>());
+    if (auto screen = EventSystem::screen(); canvas && screen) {
+      *position = *position * Canvas::DefaultScaleFor(Vector2(static_cast<float>(screen->width),
+                                                              static_cast<float>(screen->height)));
+    }
   } else if (a.value("down", true)) {
     throw ScenarioFailure("a finger needs a \"position\", or \"down\": false to lift it");
   }
@@ -351,8 +359,9 @@ void RegisterScenarioSteps() {
                                            : Input::ReleaseMouseButton(0);
                            });
   Scenario::RegisterAction("finger",
-                           "{\"id\": N, \"position\": [x, y]} lands or moves finger N, "
-                           "{\"id\": N, \"down\": false} lifts it (in a window: touch events)",
+                           "{\"id\": N, \"position\": [x, y]} (pixels; or \"canvas\": [x, y] in "
+                           "canvas units) lands or moves finger N, {\"id\": N, \"down\": false} "
+                           "lifts it (in a window: touch events)",
                            Finger);
   Scenario::RegisterAction(
       "pointer", "[x, y]: pointer position in screen pixels",

@@ -260,27 +260,34 @@ void CanvasRenderer::Build(PixelSize screen, UiDrawList* out, std::vector<UiHitT
   }
 }
 
-std::optional<UiPlacement> CanvasRenderer::Locate(const GameObject& object, PixelSize screen) {
-  // The chain from the canvas down to the object, then the same placement the drawing uses.
-  std::vector<const GameObject*> chain;
-  const Canvas* canvas = nullptr;
-  for (const Transform* t = object.transform(); t != nullptr; t = t->parent()) {
-    const GameObject* go = t->gameObject();
-    if (const auto* c = go->GetComponent<Canvas>()) {
-      canvas = c;
-      if (!HasCanvasAbove(*go)) break;
-    }
-    chain.push_back(go);
+namespace {
+
+// Where `object` lies within its root canvas, its parents placed first. No list of them is
+// built: a frame's controls locate themselves every frame without taking memory.
+std::optional<Placed> PlaceInCanvas(const GameObject& object, PixelSize screen, float& scale,
+                                    const Canvas*& canvas) {
+  if (const auto* c = object.GetComponent<Canvas>(); c != nullptr && !HasCanvasAbove(object)) {
+    canvas = c;
+    return CanvasRoot(*c, screen, scale);
   }
-  if (canvas == nullptr || !canvas->isActiveAndEnabled() || !object.activeInHierarchy()) {
+  const Transform* parent = object.transform()->parent();
+  if (parent == nullptr) return std::nullopt;
+  auto above = PlaceInCanvas(*parent->gameObject(), screen, scale, canvas);
+  if (!above) return std::nullopt;
+  return Place(object.GetComponent<RectTransform>(), *above);
+}
+
+}  // namespace
+
+std::optional<UiPlacement> CanvasRenderer::Locate(const GameObject& object, PixelSize screen) {
+  float scale = 1.f;
+  const Canvas* canvas = nullptr;
+  auto placed = PlaceInCanvas(object, screen, scale, canvas);
+  if (!placed || canvas == nullptr || !canvas->isActiveAndEnabled() ||
+      !object.activeInHierarchy()) {
     return std::nullopt;
   }
-  float scale = 1.f;
-  Placed placed = CanvasRoot(*canvas, screen, scale);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    placed = Place((*it)->GetComponent<RectTransform>(), placed);
-  }
-  Rect r = placed.rect;
+  Rect r = placed->rect;
   return UiPlacement{{r.x * scale, r.y * scale, r.width * scale, r.height * scale}, scale};
 }
 

@@ -67,8 +67,12 @@ void FreeLookCamera::Place() {
                                      collisionLayers, engine::QueryTriggerInteraction::Ignore)) {
       break;
     }
+    // What the followed part belongs to is no wall: the body it rides (a head followed inside a
+    // robot) or a collider above it in its own hierarchy (a static body moved by hand).
     const engine::Rigidbody* body = hit.collider ? hit.collider->attachedRigidbody() : nullptr;
-    if (body != nullptr && body->transform() == followed) {
+    const engine::Transform* owner =
+        body != nullptr ? body->transform() : (hit.collider ? hit.collider->transform() : nullptr);
+    if (owner != nullptr && (owner == followed || followed->IsChildOf(owner))) {
       from += hit.distance + collisionRadius;
       continue;
     }

@@ -20,6 +20,8 @@ using engine::Vector3;
 namespace {
 // How far from a flight's end point the mesh is searched for a place to run to.
 constexpr float kFleeSearch = 8.0f;
+// How long a pedestrian waits after the mesh refused a destination (an error line each time).
+constexpr float kRetrySeconds = 2.0f;
 }  // namespace
 
 ROBOCITY_REGISTER(Pedestrian, t) {
@@ -49,10 +51,6 @@ void Pedestrian::Awake() {
   if (engine::MeshRenderer* wear = clothes.Get(); wear != nullptr && !palette.empty()) {
     wear->color = palette[engine::Random::Below(palette.size())];
   }
-}
-
-void Pedestrian::Start() {
-  WalkTo(NextInLoop(NearestWaypoint()));
 }
 
 int Pedestrian::NearestWaypoint() const {
@@ -88,7 +86,9 @@ void Pedestrian::WalkTo(int index) {
   const engine::GameObject* route = waypoints.Get();
   if (agent == nullptr || route == nullptr || index < 0) return;
   agent->speed = walkSpeed;
-  (void)agent->SetDestination(route->transform()->GetChild(index)->position());
+  if (!agent->SetDestination(route->transform()->GetChild(index)->position())) {
+    retryAt_ = engine::Time::time() + kRetrySeconds;
+  }
 }
 
 void Pedestrian::Flee(Vector3 from) {
@@ -108,13 +108,19 @@ void Pedestrian::Flee(Vector3 from) {
   }
   fleeing_ = true;
   agent->speed = runSpeed;
-  (void)agent->SetDestination(goal);
+  if (!agent->SetDestination(goal)) retryAt_ = engine::Time::time() + kRetrySeconds;
 }
 
 void Pedestrian::Update() {
   engine::NavMeshAgent* agent = Agent();
-  if (agent == nullptr) return;
+  // Nowhere to walk yet: no mesh, or one that just refused where it was sent.
+  if (agent == nullptr || !engine::NavMesh::active()) return;
   const double now = engine::Time::time();
+  if (now < retryAt_) return;
+  if (target_ < 0 && !fleeing_) {
+    WalkTo(NextInLoop(NearestWaypoint()));
+    return;
+  }
   if (const Disturbance* noise = Commotion::Near(transform()->position())) {
     // A new noise, or the old one still going on once it has run its distance: run on.
     const bool arrived = !agent->pathPending() && agent->remainingDistance() <= arriveDistance;

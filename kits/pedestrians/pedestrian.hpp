@@ -4,7 +4,8 @@
 // all of them one loop). It starts at the loop of the waypoint nearest to it and walks on to the
 // next corner at `walkSpeed`. A commotion that reaches it (Commotion) sends it running at
 // `runSpeed` `fleeDistance` metres straight away from the noise; once nothing has disturbed it
-// for `calmDown` seconds it walks back to the nearest waypoint and goes on with its round.
+// for `calmDown` seconds it walks back to the nearest waypoint and goes on with its round. With
+// no navigation mesh it stands still; a waypoint the mesh cannot reach is tried again later.
 #pragma once
 
 #include <vector>
@@ -39,7 +40,6 @@ class Pedestrian : public engine::Behaviour {
   [[nodiscard]] int targetWaypoint() const { return fleeing_ ? -1 : target_; }
 
   void Awake() override;
-  void Start() override;
   void Update() override;
 
  private:
@@ -52,6 +52,7 @@ class Pedestrian : public engine::Behaviour {
   int target_ = -1;
   bool fleeing_ = false;
   double calmAt_ = 0.0;
+  double retryAt_ = 0.0;  // after a destination the mesh refused
 };
 
 // PedestrianCrowd: puts `count` copies of `pedestrian` (a template) on the waypoints when the

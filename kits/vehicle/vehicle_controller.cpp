@@ -59,6 +59,7 @@ ROBOCITY_REGISTER(VehicleController, t) {
       .Field("brakeButton", &VehicleController::brakeButton)
       .Field("readInput", &VehicleController::readInput)
       .Field("controls", &VehicleController::controls)
+      .Field("wheelModels", &VehicleController::wheelModels)
       .Method("ResetUpright", &VehicleController::ResetUpright);
 }
 
@@ -90,6 +91,29 @@ void VehicleController::Awake() {
   wheels_[2] = {.mount = {-x, mountHeight, -z}, .front = false, .left = true};
   wheels_[3] = {.mount = {x, mountHeight, -z}, .front = false, .left = false};
   if (auto* rb = gameObject()->GetComponent<engine::Rigidbody>()) rb->centerOfMass = centerOfMass;
+}
+
+void VehicleController::LateUpdate() {
+  // Each model's own turn (a cylinder laid on its side), kept before the first one is moved.
+  while (modelRotations_.size() < wheelModels.size()) {
+    const engine::GameObject* model = wheelModels[modelRotations_.size()].Get();
+    modelRotations_.push_back(model != nullptr ? model->transform()->localRotation()
+                                               : Quaternion::identity());
+  }
+  roll_ = std::fmod(
+      roll_ + speed() / std::max(0.05f, wheelRadius) * engine::Time::deltaTime() * Mathf::Rad2Deg,
+      360.0f);
+  for (std::size_t i = 0; i < wheelModels.size() && i < wheels_.size(); ++i) {
+    engine::GameObject* model = wheelModels[i].Get();
+    if (model == nullptr || i >= modelRotations_.size()) continue;
+    const Wheel& w = wheels_[i];
+    // The wheel's centre hangs below its mount by what the spring leaves of its travel.
+    const float drop = suspensionLength - (w.grounded ? w.compression : 0.0f);
+    model->transform()->SetLocalPosition(w.mount + Vector3::down() * drop);
+    const Quaternion steer = Quaternion::AngleAxis(w.front ? steerAngle_ : 0.0f, Vector3::up());
+    model->transform()->SetLocalRotation(steer * Quaternion::AngleAxis(roll_, Vector3::right()) *
+                                         modelRotations_[i]);
+  }
 }
 
 void VehicleController::OnEnable() {

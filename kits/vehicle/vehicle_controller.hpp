@@ -10,7 +10,9 @@
 // when stopped; "Horizontal": steering; "Jump": handbrake) or by on-screen pedals feeding the
 // "Gas" and "Brake" buttons. A car lying on its side or roof for `flipResetDelay` seconds is set
 // back on its wheels. `controls` (the on-screen buttons object) is shown while the car is
-// active and hidden when it is not.
+// active and hidden when it is not. The `wheelModels` (front left, front right, rear left, rear
+// right; children of the car) are drawn where the suspension holds each wheel, the front pair
+// turned by the steering, all rolling with the car's speed.
 #pragma once
 
 #include <array>
@@ -79,6 +81,7 @@ class VehicleController : public engine::Behaviour {
   std::string brakeButton = "Brake";
   bool readInput = true;
   engine::Ref<engine::GameObject> controls;
+  std::vector<engine::Ref<engine::GameObject>> wheelModels;
 
   // Driver's input when `readInput` is off (a driving AI, a test): each -1..1 or 0..1.
   void Drive(float throttle, float steer, bool handbrake);
@@ -101,6 +104,7 @@ class VehicleController : public engine::Behaviour {
   void OnDisable() override;
   void Update() override;
   void FixedUpdate() override;
+  void LateUpdate() override;
 
  private:
   struct Wheel {
@@ -128,6 +132,8 @@ class VehicleController : public engine::Behaviour {
   int gear_ = 1;
   float rpm_ = 0.0f;
   float flippedFor_ = 0.0f;
+  float roll_ = 0.0f;  // degrees the wheels have turned about their axles
+  std::vector<engine::Quaternion> modelRotations_;  // each wheel model's own, at the start
 };
 
 }  // namespace kits

@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "engine/animation/animator.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/data/templates.hpp"
+#include "engine/render/mesh_filter.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "kits/character/third_person_character.hpp"
+#include "kits/class_state.hpp"
 #include "kits/traffic/ts_simple_car.hpp"
 #include "tests/kits/kits_fixture.hpp"
 
@@ -154,7 +158,14 @@ TEST_F(Models, CarryTheAnimatorNamesTheGameReadsAndAnimateTheirOwnParts) {
     }
     for (const auto& clip : a->controller()->clips) {
       for (const auto& track : clip.tracks) {
-        EXPECT_NE(Part(a, track.path), nullptr) << clip.name << ": " << track.path;
+        if (track.path.empty()) continue;  // root motion: it moves the body, not a part
+        Transform* part = Part(a, track.path);
+        ASSERT_NE(part, nullptr) << clip.name << ": " << track.path;
+        // A scale key replaces the part's own scale, so clips scale joints, never a shape.
+        if (!track.scale.empty()) {
+          EXPECT_EQ(part->gameObject()->GetComponent<engine::MeshFilter>(), nullptr)
+              << clip.name << ": " << track.path;
+        }
       }
     }
   }
@@ -242,7 +253,7 @@ TEST_F(Models, ThePlayerRobotPlaysEachMoveFromTheParametersItsBodySets) {
          a.SetInteger("CharacterMode", 1);
          a.SetFloat("Horizontal Input", -0.5f);
        },
-       0.5, "Movement", "Empty"},
+       0.5, "Strafe Left", "Empty"},
       {"standing in combat", [](Animator& a) { a.SetFloat("Horizontal Input", 0); }, 0.5,
        "Grounded", "Empty"},
       {"kicking",
@@ -429,6 +440,73 @@ TEST_F(Models, ATrafficCarsReplacementWearsItsPaint) {
   };
   EXPECT_EQ(colour(dead, "Body"), red);
   EXPECT_EQ(colour(dead, "Cabin"), colour(car, "Cabin"));
+}
+
+// Drives a character body every physics step: the stick as the player's controls would give it,
+// and in combat the strafe parameters the player's robot writes.
+class StickDriver : public engine::Behaviour {
+ public:
+  Vector3 move;
+  bool combat = false;
+  void FixedUpdate() override {
+    auto* character = GetComponent<kits::ThirdPersonCharacter>();
+    auto* animator = GetComponent<Animator>();
+    character->Move(combat ? Vector3{} : move, false, false);
+    if (combat) {
+      animator->SetInteger("CharacterMode", 1);
+      animator->SetFloat("Forward Input", move.z);
+      animator->SetFloat("Horizontal Input", move.x);
+    }
+  }
+};
+ROBOCITY_REGISTER(StickDriver, t) {}
+
+// The robot body moves by its animation's root motion while on the ground: the run carries it
+// forward, the combat side steps and back-pedal carry it sideways and back, standing keeps it.
+TEST_F(Models, ThePlayerRobotsMovesCarryItsBodyTheWayTheStickPoints) {
+  struct Row {
+    const char* what;
+    Vector3 move;
+    bool combat;
+    Vector3 least;  // smallest displacement along each axis it must cover in 3 s (sign = way)
+  };
+  for (const Row& row :
+       {Row{"standing", {0, 0, 0}, false, {0, 0, 0}}, Row{"running", {0, 0, 1}, false, {0, 0, 12}},
+        Row{"strafing right", {0.5f, 0, 0}, true, {6, 0, 0}},
+        Row{"strafing left", {-0.5f, 0, 0}, true, {-6, 0, 0}},
+        Row{"backing off", {0, 0, -0.5f}, true, {0, 0, -5}}}) {
+    SCOPED_TRACE(row.what);
+    engine::ResetClassState();
+    kits::ResetClassState();
+    engine::Templates::SetFolder((kAssets / "templates").string());
+    Ground();
+    Animator* a = Place("PlayerRobotModel", "player_robot.json");
+    ASSERT_NE(a, nullptr);
+    GameObject* body = a->gameObject();
+    body->transform()->SetPosition({0, 0.05f, 0});
+    auto* capsule = body->AddComponent<engine::CapsuleCollider>();
+    capsule->height = 3.2f;
+    capsule->radius = 0.8f;
+    capsule->center = {0, 1.6f, 0};
+    body->AddComponent<engine::Rigidbody>()->mass = 400;
+    body->AddComponent<kits::ThirdPersonCharacter>();
+    a->Rebind();  // the character takes the root motion
+    auto* driver = body->AddComponent<StickDriver>();
+    driver->move = row.move;
+    driver->combat = row.combat;
+    Seconds(3.0);
+    Vector3 at = body->transform()->position();
+    for (float Vector3::*axis : {&Vector3::x, &Vector3::z}) {
+      float want = row.least.*axis;
+      if (want > 0) {
+        EXPECT_GT(at.*axis, want);
+      } else if (want < 0) {
+        EXPECT_LT(at.*axis, want);
+      } else {
+        EXPECT_NEAR(at.*axis, 0.0f, 0.5f);
+      }
+    }
+  }
 }
 
 }  // namespace

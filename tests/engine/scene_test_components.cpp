@@ -23,7 +23,8 @@ ROBOCITY_REGISTER(Holder, t) {
       .Field("spawns", &Holder::spawns)
       .Field("target", &Holder::target)
       .Field("probe", &Holder::probe)
-      .Field("prefab", &Holder::prefab);
+      .Field("prefab", &Holder::prefab)
+      .Field("pivot", &Holder::pivot);
 }
 
 void Probe::Start() {
@@ -50,6 +51,8 @@ engine::Routine Probe::Loop() {
 
 namespace enginetest {
 
-void Probe::OnApplicationPause(bool paused) { Note(paused ? "paused" : "resumed"); }
+void Probe::OnApplicationPause(bool paused) {
+  Note(paused ? "paused" : "resumed");
+}
 
 }  // namespace enginetest

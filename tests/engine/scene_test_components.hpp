@@ -49,6 +49,7 @@ class Holder : public engine::Behaviour {
   engine::Ref<engine::GameObject> target;
   engine::Ref<Probe> probe;
   engine::Ref<engine::GameObject> prefab;
+  engine::Ref<engine::Transform> pivot;
   bool awakeSawTarget = false;
 
   void Awake() override { awakeSawTarget = static_cast<bool>(target); }

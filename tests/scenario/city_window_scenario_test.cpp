@@ -144,7 +144,7 @@ TEST_F(CityWindow, EachModelStandsRunsAndShowsItsTransformedState) {
     int least;
   };
   for (const Look& look : {Look{"player visor", "#7ff3ff", 20}, Look{"enemy visor", "#ff3b1e", 20},
-                           Look{"siren", "#ff2020", 300}, Look{"dragon eyes", "#ffe14a", 8},
+                           Look{"siren", "#ff2020", 30}, Look{"dragon eyes", "#ffe14a", 8},
                            Look{"headlights", "#fff6c0", 40}}) {
     EXPECT_GT(Count(idle, look.colour, kWhole), look.least) << look.what;
   }

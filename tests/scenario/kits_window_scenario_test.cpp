@@ -135,9 +135,11 @@ TEST_F(KitsWindowScenario, TwoThumbsWalkRunJumpAndFireOnFoot) {
       {{"at", 5.6}, {"click", "Canvas/MenuBtn"}},
       {{"at", 6.4},
        {"expect", {{"text", "Canvas/SideMenu/NextReward"}, {"equals", "Reward ready!"}}}}};
-  auto [code, output] =
-      Play("Kits Walk", steps, 6.5,
-           {{1.2, "kits-3-walk.png"}, {4.8, "kits-4-fire.png"}, {6.4, "kits-5-menu.png"}});
+  auto [code, output] = Play("Kits Walk", steps, 8.6,
+                             {{1.2, "kits-3-walk.png"},
+                              {4.8, "kits-4-fire.png"},
+                              {6.4, "kits-5-menu.png"},
+                              {8.3, "kits-6-blast.png"}});
   ASSERT_EQ(code, 0) << output;
   // Fire, muzzle flashes and sparks: bright orange and yellow pixels.
   engine::Texture2D firing = Picture(kShots / "kits-4-fire.png");

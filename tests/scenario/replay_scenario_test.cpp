@@ -3,7 +3,10 @@
 // without it), a recording missing one input is reported where its trace leaves the recorded
 // one, and a damaged recording is refused with its file and line.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -103,11 +106,14 @@ json ConsentToPlay(json steps) {
   return steps;
 }
 
-// Trace lines without the configuration server's own, which come from its process.
+// Trace lines without the configuration server's, which a replay does not start.
 std::vector<std::string> GameLines(const std::vector<std::string>& lines) {
   std::vector<std::string> game;
   for (const std::string& line : lines) {
-    if (line.find("\"text\":\"orv-config-server") == std::string::npos) game.push_back(line);
+    if (line.find("\"text\":\"orv-config-server") == std::string::npos &&
+        line.find("\"text\":\"config server listening on ") == std::string::npos) {
+      game.push_back(line);
+    }
   }
   return game;
 }
@@ -120,7 +126,17 @@ TEST_F(RecordedSession, APlayedLevelWithTheServerAnsweringReplaysWithoutTheNetwo
   ASSERT_NE(recorded.find("\"answer\""), std::string::npos) << "no network answer was recorded";
 
   // Nothing the server could answer now is what it answered then: the replay must not ask it.
+  // Its port taken, it could not even start again: the replay must not need it.
   for (const auto& entry : fs::directory_iterator(sample.served)) fs::remove_all(entry.path());
+  const int taken = socket(AF_INET, SOCK_STREAM, 0);
+  const int reuse = 1;  // the recorded run's connections may still linger on it
+  setsockopt(taken, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(taken, 1), 0);
   fs::remove_all(scratch / "data");
   const Command replay = Replay(recording, "replayed");
   EXPECT_EQ(replay.code, 0) << replay.output;
@@ -129,7 +145,10 @@ TEST_F(RecordedSession, APlayedLevelWithTheServerAnsweringReplaysWithoutTheNetwo
   EXPECT_NE(replay.output.find("trace: the same as recorded"), std::string::npos) << replay.output;
   EXPECT_NE(replay.output.find(" PrewScene Gameplay\n"), std::string::npos) << replay.output;
 
-  // The same recording marked as one without answers asks the emptied server, and shows it.
+  close(taken);
+
+  // The same recording marked as one without answers starts the server and asks it, and shows
+  // that it is emptied.
   std::string live = recorded;
   const std::string marked = "\"answers\":true";
   ASSERT_NE(live.find(marked), std::string::npos);

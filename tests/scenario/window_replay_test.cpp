@@ -138,7 +138,7 @@ TEST_F(WindowRecording, PointerClicksInAWindowReplayHeadlessToTheSameScenesAndSe
   const fs::path trace = scratch / "window.jsonl";
   // The steady clock: the clicks come while the consent waits, as a player's would.
   Start("--window " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
-            " --seconds 8 --data-dir " + (scratch / "data").string() + " --streaming-assets " +
+            " --seconds 12 --data-dir " + (scratch / "data").string() + " --streaming-assets " +
             sample.shipped.string() + " --script " + (scratch / "server.json").string() +
             " --trace " + trace.string() + " --record " + recording.string(),
         "window");

@@ -16,6 +16,7 @@
 #include "engine/data/scene_manager.hpp"
 #include "engine/navigation/nav_mesh.hpp"
 #include "engine/navigation/nav_mesh_scenes.hpp"
+#include "engine/physics/physics.hpp"
 #include "engine/platform/log.hpp"
 #include "tests/tools/child_process.hpp"
 
@@ -191,6 +192,36 @@ TEST_F(CityGeneratorTest, EverySpawnPointOfTheGameplayCitiesReachesThePlayerStar
     engine::NavMeshScenes::Disable();
     engine::ResetClassState();
   }
+}
+
+// A closed row of buildings stands round the city: looking outwards at car height from anywhere
+// along the outer streets, a wall is near.
+TEST_F(CityGeneratorTest, NothingDrivesOffTheEdgeOfTheCity) {
+  fs::path file = Made("18", "city.json");
+  engine::ResetClassState();
+  engine::Debug::SetConsole(false);
+  engine::SceneManager::SetBuildList(engine::BuildList::FromEntries({{0, "City", file.string()}}));
+  engine::SceneManager::LoadNow("City");
+  json data = json::parse(ReadFile(file));
+  const json& slab = Child(data["objects"][0], "Streets")["transform"]["scale"];
+  const float ex = slab[0], ez = slab[2];
+  struct Side {
+    const char* name;
+    engine::Vector3 from, step, outwards;
+  };
+  for (const Side& side : {Side{"west", {2, 1, 0}, {0, 0, 1}, {-1, 0, 0}},
+                           Side{"east", {ex - 2, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+                           Side{"south", {0, 1, 2}, {1, 0, 0}, {0, 0, -1}},
+                           Side{"north", {0, 1, ez - 2}, {1, 0, 0}, {0, 0, 1}}}) {
+    SCOPED_TRACE(side.name);
+    const float length = side.step.x != 0 ? ex : ez;
+    for (float along = 0; along <= length; along += 2.5f) {
+      engine::Vector3 at = side.from + side.step * along;
+      engine::RaycastHit hit;
+      EXPECT_TRUE(engine::Physics::Raycast(at, side.outwards, hit, 25.0f)) << along;
+    }
+  }
+  engine::ResetClassState();
 }
 
 TEST_F(CityGeneratorTest, BadOptionsAreRefusedAndLeaveNoFile) {

@@ -83,6 +83,7 @@ class Planner {
     Lanes();
     Markings();
     PoliceSpawns();
+    Outskirts();
     int midX = s.blocksX / 2;
     int midZ = s.blocksZ / 2;
     plan_.playerStart = {"PlayerStart", At(Street(midX), 0, Street(midZ)), 0};
@@ -172,6 +173,61 @@ class Planner {
                                    FacadeColour()});
       }
     }
+  }
+
+  // The outer streets get a sidewalk and a row of buildings on their far side, wall to wall, so
+  // nothing driving or walking leaves the city; the land beyond reaches to the horizon.
+  void Outskirts() {
+    const CitySettings& s = plan_.settings;
+    const double sw = s.sidewalkWidth, depth = 16, landWidth = 160;
+    const double ex = plan_.extentX, ez = plan_.extentZ;
+    auto strip = [&](const std::string& name, double x0, double z0, double x1, double z1,
+                     double height, const std::string& colour) {
+      return Box{name, At((x0 + x1) / 2, height / 2, (z0 + z1) / 2), At(x1 - x0, height, z1 - z0),
+                 colour};
+    };
+    plan_.outskirts.push_back(
+        strip("SidewalkWest", -sw, -sw, 0, ez + sw, kSidewalkHeight, "#9a9a96"));
+    plan_.outskirts.push_back(
+        strip("SidewalkEast", ex, -sw, ex + sw, ez + sw, kSidewalkHeight, "#9a9a96"));
+    plan_.outskirts.push_back(strip("SidewalkSouth", 0, -sw, ex, 0, kSidewalkHeight, "#9a9a96"));
+    plan_.outskirts.push_back(
+        strip("SidewalkNorth", 0, ez, ex, ez + sw, kSidewalkHeight, "#9a9a96"));
+    // Each side is cut into buildings of random widths; the west and east rows cover the corners.
+    struct Side {
+      const char* name;
+      bool alongZ;
+      double fixed0, fixed1;  // the row's extent across its side
+      double from, to;        // and along it
+    };
+    const double out = sw + depth;
+    const Side sides[] = {{"West", true, -out, -sw, -out, ez + out},
+                          {"East", true, ex + sw, ex + out, -out, ez + out},
+                          {"South", false, -out, -sw, -sw, ex + sw},
+                          {"North", false, ez + sw, ez + out, -sw, ex + sw}};
+    for (const Side& side : sides) {
+      int n = 0;
+      for (double at = side.from; at < side.to - 1e-6;) {
+        double width = std::min(Between(12, 26), side.to - at);
+        double height = Between(kMinHeight * 2, kMaxHeight);
+        std::string name = std::string("Outskirt") + side.name + std::to_string(++n);
+        plan_.outskirts.push_back(
+            side.alongZ
+                ? strip(name, side.fixed0, at, side.fixed1, at + width, height, FacadeColour())
+                : strip(name, at, side.fixed0, at + width, side.fixed1, height, FacadeColour()));
+        at += width;
+      }
+    }
+    const double far = out + landWidth;
+    auto ground = [&](const std::string& name, double x0, double z0, double x1, double z1) {
+      Box box = strip(name, x0, z0, x1, z1, 1, "#56604f");
+      box.centre.y = -0.5;
+      return box;
+    };
+    plan_.land.push_back(ground("LandWest", -far, -far, -out, ez + far));
+    plan_.land.push_back(ground("LandEast", ex + out, -far, ex + far, ez + far));
+    plan_.land.push_back(ground("LandSouth", -out, -far, ex + out, -out));
+    plan_.land.push_back(ground("LandNorth", -out, ez + out, ex + out, ez + far));
   }
 
   void Lanes() {

@@ -1,6 +1,7 @@
 // CityPlan: the layout of one generated city, drawn from a seed: a grid of two-way streets with
 // a lane each way and junctions where they cross, sidewalks around every block, blocks of
-// buildings (boxes of varied heights and colours) or parks, centre lines on the streets, spawn
+// buildings (boxes of varied heights and colours) or parks, centre lines on the streets, a closed
+// row of buildings round the city, spawn
 // points for robots and police, waypoints for pedestrians on the sidewalks and the traffic lane
 // graph. The same seed and settings always give the same plan.
 #pragma once
@@ -64,6 +65,10 @@ struct CityPlan {
   double roadWidth = 0;
   std::vector<Box> sidewalks;
   std::vector<Box> markings;  // the centre line of each street, paint only
+  // Round the city: a sidewalk and an unbroken row of buildings that keep bodies on the streets,
+  // and land beyond them to look at (drawn only, so it adds nothing to the navigation mesh).
+  std::vector<Box> outskirts;
+  std::vector<Box> land;
   std::vector<Box> buildings;
   std::vector<Park> parks;
   std::vector<Spot> robotSpawns;

@@ -92,6 +92,9 @@ json CityObject(const CityPlan& plan) {
   for (const Box& box : plan.sidewalks) sidewalks.push_back(SolidBox(box));
   json markings = json::array();
   for (const Box& box : plan.markings) markings.push_back(Painted(box));
+  json outskirts = json::array();
+  for (const Box& box : plan.outskirts) outskirts.push_back(SolidBox(box));
+  for (const Box& box : plan.land) outskirts.push_back(Painted(box));
   json buildings = json::array();
   for (const Box& box : plan.buildings) buildings.push_back(SolidBox(box));
   json parks = json::array();
@@ -105,8 +108,9 @@ json CityObject(const CityPlan& plan) {
   json children = json::array(
       {SolidBox(road), Group("RoadMarkings", std::move(markings)),
        Group("Sidewalks", std::move(sidewalks)), Group("Buildings", std::move(buildings)),
-       Group("Parks", std::move(parks)), Spots("RobotSpawnPoints", plan.robotSpawns),
-       Spots("PoliceSpawnPoints", plan.policeSpawns), Spots("PedestrianWaypoints", plan.waypoints),
+       Group("Parks", std::move(parks)), Group("Outskirts", std::move(outskirts)),
+       Spots("RobotSpawnPoints", plan.robotSpawns), Spots("PoliceSpawnPoints", plan.policeSpawns),
+       Spots("PedestrianWaypoints", plan.waypoints),
        Placed(plan.playerStart.name, plan.playerStart.position), Lanes(plan.lanes)});
   return Group("City", std::move(children));
 }

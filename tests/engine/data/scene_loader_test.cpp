@@ -129,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadSceneFile, ::testing::ValuesIn(kBadFiles), [](
 constexpr const char* kTurret = R"({
   "name": "Turret",
   "tag": "Enemy",
-  "components": [{"type": "Holder", "fields": {"probe": "Turret/Gun", "target": "Turret/Gun"}}],
+  "components": [{"type": "Holder", "fields": {"probe": "Turret/Gun", "target": "Turret/Gun",
+                                               "pivot": "Turret/Gun"}}],
   "children": [{"name": "Gun", "components": [{"type": "Probe", "fields": {"label": "gun"}}]}]
 })";
 
@@ -142,7 +143,8 @@ TEST_F(SceneLoaderTest, FieldsOfEveryKindReferencesAndTemplatesArriveBeforeAwake
        "number": 7, "speed": 2.5, "flag": true, "word": "hi", "size": {"x": 3},
        "offset": {"x": 1, "y": 2, "z": 3}, "turn": [0, 0, 90], "tint": "#ff000080", "mood": 2,
        "numbers": [1, 2, 3], "spawns": [{"name": "north", "at": [0, 0, 5], "count": 4}],
-       "target": "Group/Two", "probe": "Group/Two", "prefab": {"template": "Turret"}}}]},
+       "target": "Group/Two", "probe": "Group/Two", "prefab": {"template": "Turret"},
+       "pivot": "Group"}}]},
     {"name": "Group", "active": false, "children": [
       {"name": "Two", "components": [{"type": "Probe", "fields": {"label": "two"}}]}]},
     {"template": "Turret", "name": "Left", "transform": {"position": [-5, 0, 0]}},
@@ -177,6 +179,8 @@ TEST_F(SceneLoaderTest, FieldsOfEveryKindReferencesAndTemplatesArriveBeforeAwake
   EXPECT_EQ(holder->target->path(), "Group/Two");
   EXPECT_FALSE(holder->target->activeInHierarchy()) << "inactive objects are found by path";
   EXPECT_EQ(holder->probe->label, "two");
+  // Every object has a Transform to refer to, components of its own or none.
+  EXPECT_EQ(holder->pivot.Get(), holder->target->transform()->parent());
 
   // Each placed template's own paths lead to its own parts.
   GameObject* left = GameObject::Find("Left");
@@ -187,6 +191,7 @@ TEST_F(SceneLoaderTest, FieldsOfEveryKindReferencesAndTemplatesArriveBeforeAwake
   EXPECT_EQ(right->tag(), "Untagged");
   EXPECT_EQ(left->transform()->position(), engine::Vector3(-5, 0, 0));
   EXPECT_EQ(left->GetComponent<Holder>()->target->path(), "Left/Gun");
+  EXPECT_EQ(left->GetComponent<Holder>()->pivot->gameObject()->path(), "Left/Gun");
   EXPECT_EQ(right->GetComponent<Holder>()->probe->gameObject()->path(), "Right/Gun");
 
   // A template reference is a sleeping prototype that Instantiate copies awake.

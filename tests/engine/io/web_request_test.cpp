@@ -158,6 +158,34 @@ TEST_F(WebRequestTest, HttpOutcomes) {
   EXPECT_EQ(HttpLoader::InFlight(), 0);
 }
 
+// A request's own limit only tightens the loader's: under it the body arrives whole, over it
+// the request fails with its own figure, and a larger one leaves the loader's limit in force.
+TEST_F(WebRequestTest, ARequestsOwnBodyLimitOnlyTightensTheLoaders) {
+  struct Case {
+    std::string path;
+    std::size_t limit;
+    std::string cause;
+  };
+  const Case cases[] = {
+      {"/big", kLimit + 1, "body larger than 1024 bytes"},
+      {"/big", kLimit, "body larger than 1024 bytes"},
+      {"/big", kLimit - 24, "body larger than 1000 bytes"},
+      {"/big-chunked", kLimit / 2, "body larger than 512 bytes"},
+      {"/text", 100, ""},
+      {"/exact", 10 * kLimit, ""},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.path + " " + std::to_string(row.limit));
+    const std::string url = server_.Url(row.path);
+    auto request = WebRequest::Get(url);
+    request->SetMaxBodyBytes(row.limit);
+    request->Send();
+    Drive(*request);
+    ASSERT_TRUE(request->isDone());
+    EXPECT_EQ(request->error(), row.cause.empty() ? "" : Failed(url, row.cause));
+  }
+}
+
 TEST_F(WebRequestTest, RequestsInFlightTogetherAllComplete) {
   auto slow = WebRequest::Get(server_.Url("/hop/3"))->Send();
   auto fast = WebRequest::Get(server_.Url("/text"))->Send();

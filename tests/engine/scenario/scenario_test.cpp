@@ -81,6 +81,14 @@ TEST_F(ScenarioTest, FailingStepsNameTheStepAndWhy) {
       {R"([{"at": 0, "call": "Probe.Tick", "arg": 3}])", "takes none, the step gives int"},
       {R"([{"at": 0, "call": "Ghost.Tick"}])", "no live Ghost"},
       {R"([{"at": 5, "expect": {"scene": "Menu"}}])", "never ran: the run ended at 1 s"},
+      {R"([{"at": 0, "finger": {"id": 1}}])", "a finger needs a \"position\""},
+      {R"([{"at": 0, "finger": {"id": 1, "position": [1]}}])", "must be [x, y]"},
+      {R"([{"at": 0, "expect": {"position": "Player", "near": [3, 0, 4], "within": 2}}])",
+       "5.000000 from [3,0,4], not within 2"},
+      {R"([{"at": 0, "expect": {"position": "Player", "near": [0, 0, 0], "beyond": 1}}])",
+       "not beyond 1"},
+      {R"([{"at": 0, "expect": {"position": "Player", "near": [0, 0, 0]}}])",
+       "needs \"within\": R or \"beyond\": R"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.steps);
@@ -100,6 +108,11 @@ TEST_F(ScenarioTest, PassingStepsClickCallAndFeedInput) {
                     {"at": 0.1, "axis": {"name": "Horizontal", "value": -0.5}},
                     {"at": 0.1, "button": "Jump"},
                     {"at": 0.1, "pointer": [120, 40]},
+                    {"at": 0.1, "finger": {"id": 3, "position": [10, 20]}},
+                    {"at": 0.1, "finger": {"id": 5, "position": [300, 200]}},
+                    {"at": 0.2, "finger": {"id": 3, "position": [15, 25]}},
+                    {"at": 0.3, "finger": {"id": 5, "down": false}},
+                    {"at": 0.5, "expect": {"position": "Player", "near": [0, 0, 1], "within": 1.5}},
                     {"at": 0.5, "expect": {"scene": "Menu"}},
                     {"at": 0.5, "expect": {"scene": 0}},
                     {"at": 0.5, "expect": {"active": "Canvas/Play", "inactive": "Canvas/Hidden"}},
@@ -114,6 +127,9 @@ TEST_F(ScenarioTest, PassingStepsClickCallAndFeedInput) {
   EXPECT_EQ(Entries("tick p").size() >= 2, true);
   EXPECT_FLOAT_EQ(engine::Input::GetAxis("Horizontal"), -0.5f);
   EXPECT_EQ(engine::Input::mousePosition(), engine::Vector3(120, 40, 0));
+  ASSERT_EQ(engine::Input::touches().size(), 1u);
+  EXPECT_EQ(engine::Input::touches()[0].fingerId, 3);
+  EXPECT_EQ(engine::Input::touches()[0].position, engine::Vector2(15, 25));
 }
 
 TEST_F(ScenarioTest, ExpectLogSeesLinesWrittenSinceTheStart) {

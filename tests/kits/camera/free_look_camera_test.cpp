@@ -76,4 +76,32 @@ TEST_F(FreeLookTest, TheFollowedBodyDoesNotPullTheCameraIn) {
   EXPECT_NEAR((CameraAt() - rig->pivotOffset).magnitude(), rig->distance, 1e-3f);
 }
 
+// Following a part of a body (a robot's head): the body it belongs to does not pull the camera in
+// either, even when the head leans out ahead of the body's capsule, whether a rigid body carries
+// the capsule or the body is a static one moved by hand.
+TEST_F(FreeLookTest, TheBodyOfAFollowedPartDoesNotPullTheCameraIn) {
+  for (bool rigid : {true, false}) {
+    SCOPED_TRACE(rigid ? "rigid body" : "static body");
+    if (!rigid) {
+      engine::Object::DestroyImmediate(player);
+      player = engine::GameObject::Create("Player");
+    }
+    auto* capsule = player->AddComponent<engine::CapsuleCollider>();
+    capsule->center = {0, 1.6f, 0};
+    capsule->height = 3.2f;
+    capsule->radius = 0.8f;
+    if (rigid) player->AddComponent<engine::Rigidbody>()->isKinematic = true;
+    auto* head = engine::GameObject::Create("Head");
+    head->transform()->SetParent(player->transform(), false);
+    head->transform()->SetLocalPosition({0, 2.4f, 1.2f});  // leaning out ahead in a run
+    rig->target = engine::Ref<engine::GameObject>(head);
+    rig->pivotOffset = {0, 0.4f, 0};  // just above the head, level with the capsule's top
+    rig->readInput = false;
+    rig->Orbit(0.0f, -rig->tilt());  // level: the camera looks along the ground
+    Frames(2);
+    const Vector3 pivot = head->transform()->position() + rig->pivotOffset;
+    EXPECT_NEAR((CameraAt() - pivot).magnitude(), rig->distance, 1e-3f);
+  }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/input/input.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/light.hpp"
+#include "engine/ui/canvas_renderer.hpp"
 #include "engine/ui/image.hpp"
 #include "kits/effects/crosshair.hpp"
 #include "kits/effects/flashlight.hpp"
@@ -81,6 +82,35 @@ TEST_F(AimingEffectsTest, TheCrosshairMarksTargetsAndTheirPartsButNotScenery) {
   EXPECT_EQ(crosshair->target(), nullptr) << "a wall is no target";
   EXPECT_EQ(image->color, crosshair->normalColor);
   EXPECT_NEAR(mark->GetComponent<engine::RectTransform>()->sizeDelta.x, 32.f, 1e-3f);
+}
+
+TEST_F(AimingEffectsTest, AimedFromAGunTheMarkMovesToWhereTheGunPoints) {
+  auto* eye = GameObject::Create("Main Camera");
+  eye->SetTag("MainCamera");
+  eye->AddComponent<engine::Camera>();
+  eye->transform()->SetPosition({0, 2, -4});
+  // The gun stands right of the camera and points a little left, at a box 10 m ahead.
+  auto* gun = GameObject::Create("Gun");
+  gun->transform()->SetPositionAndRotation({1, 1.5f, 0}, Quaternion::Euler(0, -5.7f, 0));
+  auto* box = StaticBox("Box", {0, 1.5f, 10}, {4, 3, 1});
+  box->gameObject()->SetTag("Enemy");
+  auto* mark = Widget(Canvas(), "Crosshair", {640, 360}, {32, 32});
+  mark->AddComponent<engine::Image>();
+  auto* crosshair = mark->AddComponent<kits::Crosshair>();
+  crosshair->aimFrom = engine::Ref<GameObject>(gun);
+  Frames(3);
+  EXPECT_EQ(crosshair->target(), box->gameObject());
+  // Where the gun's ray meets the box, as the camera sees it.
+  engine::RaycastHit hit;
+  ASSERT_TRUE(
+      engine::Physics::Raycast(gun->transform()->position(), gun->transform()->forward(), hit));
+  const Vector3 seen =
+      eye->GetComponent<engine::Camera>()->WorldToScreenPoint(hit.point, 1280, 720);
+  auto placed = engine::CanvasRenderer::Locate(*mark, {1280, 720});
+  ASSERT_TRUE(placed);
+  EXPECT_NEAR(placed->rect.x + placed->rect.width / 2, seen.x, 1.0f);
+  EXPECT_NEAR(placed->rect.y + placed->rect.height / 2, seen.y, 1.0f);
+  EXPECT_LT(seen.y, 360.0f) << "below the middle: the gun is lower than the camera";
 }
 
 }  // namespace

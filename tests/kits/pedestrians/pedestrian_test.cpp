@@ -109,4 +109,18 @@ TEST_F(PedestrianTest, ACrowdPutsItsPeopleOnTheWaypointsWalking) {
   }
 }
 
+TEST_F(PedestrianTest, WithoutAMeshItWaitsQuietlyAndSetsOffOnceThereIsOne) {
+  auto mesh = engine::NavMesh::active();
+  engine::NavMesh::SetActive(nullptr);
+  kits::Pedestrian* person = Walker({-5, 0, -4});
+  kits::Commotion::Raise({-4, 0, -4}, 10.0f);
+  Seconds(3.0);
+  EXPECT_EQ(person->transform()->position(), Vector3(-5, 0, -4));
+  EXPECT_TRUE(log->Lines().empty()) << log->Texts().front();
+  engine::NavMesh::SetActive(mesh);
+  Seconds(2.0);
+  EXPECT_EQ(person->targetWaypoint(), 1);
+  EXPECT_GT(person->transform()->position().x, -4.0f);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/ui/image.hpp"
 #include "kits/controls/touch_button.hpp"
 #include "kits/ui/click_mask.hpp"
+#include "kits/ui/round_image.hpp"
 #include "kits/ui/sliding_menu.hpp"
 #include "tests/kits/kits_fixture.hpp"
 
@@ -118,6 +119,30 @@ TEST_F(UiKitsTest, AnAlphaMaskTakesOnlyTheOpaquePartOfTheSprite) {
   EXPECT_EQ(engine::EventSystem::Raycast({640, 300}), nullptr) << "lower half: clear";
   flag->GetComponent<kits::ClickMask>()->SetEnabled(false);
   EXPECT_EQ(engine::EventSystem::Raycast({640, 300}), flag) << "no mask: the whole rectangle";
+}
+
+TEST_F(UiKitsTest, RoundImagesAreDiscsOrRingsThatMasksCanFollow) {
+  auto* canvas = Canvas();
+  auto* disc = Widget(canvas, "Disc", {300, 300}, {200, 200});
+  disc->AddComponent<engine::Image>();
+  disc->AddComponent<kits::RoundImage>();
+  disc->AddComponent<kits::ClickMask>();
+  auto* ring = Widget(canvas, "Ring", {900, 300}, {200, 200});
+  ring->AddComponent<engine::Image>();
+  ring->AddComponent<kits::RoundImage>()->ring = 0.3f;
+  ring->AddComponent<kits::ClickMask>();
+  Frames(1);
+  ASSERT_TRUE(disc->GetComponent<engine::Image>()->sprite);
+  struct Row {
+    Vector2 at;
+    GameObject* hit;
+  };
+  const Row rows[] = {
+      {{300, 300}, disc},    {{300 + 95, 300}, disc}, {{300 + 90, 300 + 90}, nullptr},
+      {{900, 300}, nullptr}, {{900 + 85, 300}, ring}, {{900, 300 - 85}, ring}};
+  for (const Row& row : rows) {
+    EXPECT_EQ(engine::EventSystem::Raycast(row.at), row.hit) << row.at.x << ", " << row.at.y;
+  }
 }
 
 }  // namespace

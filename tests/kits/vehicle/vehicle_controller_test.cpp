@@ -191,4 +191,44 @@ TEST_F(VehicleTest, TheCarTemplateIsPutInPlayAtAPoseAndDrives) {
   EXPECT_NEAR(car->transform()->position().z, 12.0f, 0.5f);
 }
 
+TEST_F(VehicleTest, WheelModelsSitOnTheSuspensionTurnWithTheSteeringAndRoll) {
+  Ground();
+  auto* car = Car({0, 1.0f, 0});
+  for (const char* name : {"FL", "FR", "RL", "RR"}) {
+    auto* wheel = engine::GameObject::Create(name);
+    wheel->transform()->SetParent(car->transform(), false);
+    wheel->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 90));  // a cylinder on its side
+    car->wheelModels.emplace_back(wheel);
+  }
+  Seconds(1.0f);
+  const engine::Transform* frontLeft = car->wheelModels[0]->transform();
+  const engine::Transform* rearRight = car->wheelModels[3]->transform();
+  // Resting on the ground: each wheel's centre a wheel radius above it.
+  EXPECT_NEAR(frontLeft->position().y, car->wheelRadius, 0.05f);
+  EXPECT_NEAR(rearRight->position().y, car->wheelRadius, 0.05f);
+  EXPECT_LT(frontLeft->localPosition().x, 0.0f);
+  EXPECT_GT(frontLeft->localPosition().z, 0.0f);
+  EXPECT_GT(rearRight->localPosition().x, 0.0f);
+  EXPECT_LT(rearRight->localPosition().z, 0.0f);
+
+  car->Drive(0.3f, 1.0f, false);
+  Seconds(0.5f);
+  // The front wheel's axle turns with the steering; the rear one's stays across the car.
+  auto yaw = [&](const engine::Transform* wheel) {
+    const Vector3 axle = Quaternion::Inverse(car->transform()->rotation()) * wheel->up();
+    // The axle is a line: either end of it will do.
+    float degrees = std::atan2(-axle.z, axle.x) * 57.2957795f;
+    if (degrees > 90.0f) degrees -= 180.0f;
+    if (degrees < -90.0f) degrees += 180.0f;
+    return degrees;
+  };
+  EXPECT_NEAR(std::fabs(yaw(frontLeft)), std::fabs(car->steerAngle()), 2.0f);
+  EXPECT_GT(std::fabs(car->steerAngle()), 10.0f);
+  EXPECT_NEAR(yaw(rearRight), 0.0f, 1.0f);
+  // Rolling: the wheel's turn about its axle changes as the car moves.
+  const Quaternion before = rearRight->localRotation();
+  Frames(5);
+  EXPECT_GT(Quaternion::Angle(before, rearRight->localRotation()), 1.0f);
+}
+
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "engine/core/registry.hpp"
 #include "engine/core/time.hpp"
+#include "engine/input/input.hpp"
+#include "kits/pedestrians/commotion.hpp"
 #include "kits/weapons/damage_base.hpp"
 #include "kits/weapons/weapon_launcher.hpp"
 #include "tests/kits/kits_fixture.hpp"
@@ -114,6 +116,20 @@ TEST_F(LauncherTest, WithoutAProjectileItSaysSoAndFiresNothing) {
   EXPECT_EQ(launcher->shotsFired(), 0);
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_NE(Errors()[0].find("no projectile"), std::string::npos);
+}
+
+TEST_F(LauncherTest, AFireButtonShootsWhileHeldAndAShotIsACommotion) {
+  launcher->fireButton = "Fire";
+  launcher->fireRate = 5.0f;
+  Seconds(0.5);
+  EXPECT_EQ(launcher->shotsFired(), 0);
+  engine::Input::PressButton("Fire");
+  Seconds(1.0);
+  EXPECT_EQ(launcher->shotsFired(), 5);
+  EXPECT_NE(kits::Commotion::Near({10, 0, 0}), nullptr) << "the shots are heard";
+  engine::Input::ReleaseButton("Fire");
+  Seconds(1.0);
+  EXPECT_EQ(launcher->shotsFired(), 5);
 }
 
 }  // namespace

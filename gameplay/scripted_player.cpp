@@ -1,0 +1,276 @@
+#include "gameplay/scripted_player.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/core/time.hpp"
+#include "engine/input/input.hpp"
+#include "engine/navigation/nav_mesh.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/physics/rigidbody.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/ui/button.hpp"
+#include "gameplay/damage_manager.hpp"
+#include "gameplay/my_third_person_character.hpp"
+#include "gameplay/my_third_person_user_control.hpp"
+#include "gameplay/transformation.hpp"
+#include "kits/camera/free_look_camera.hpp"
+#include "kits/controls/joystick.hpp"
+#include "kits/controls/screen_area.hpp"
+
+namespace gameplay {
+
+using engine::GameObject;
+using engine::Input;
+using engine::Mathf;
+using engine::Vector2;
+using engine::Vector3;
+
+ROBOCITY_REGISTER(ScriptedPlayer, t) {
+  t.Field("touch", &ScriptedPlayer::touch);
+}
+
+namespace {
+
+constexpr float kRadToDeg = 57.2957795f;
+constexpr float kAimReach = 100.0f;  // the robot aims at its feet + 100 x the camera's forward
+constexpr float kShootingRange = 32.0f;
+constexpr float kEnemyPriorityRange = 50.0f;
+constexpr float kAimTolerance = 3.0f;  // degrees
+constexpr double kRepick = 1.0;        // seconds between target choices
+constexpr double kTapGap = 0.4;
+constexpr double kStuckAfter = 2.0;
+const char* const kTargetTags[] = {"RobotAI", "PoliceMan", "TrafficCar"};
+
+const char* const kMoveStick = "Canvas/Controls/MoveJoystick";
+const char* const kAimStick = "Canvas/Controls/AimJoystick";
+const char* const kFireButton = "Canvas/Controls/PunchBtn";
+const char* const kJumpButton = "Canvas/Controls/JumpBtn";
+const char* const kGunButton = "Canvas/Controls/Gunbtn/GunBtn";
+const char* const kFistsButton = "Canvas/Controls/Gunbtn/FistsBtn";
+enum Finger { kMoveFinger = 11, kAimFinger = 12, kFireFinger = 13, kJumpFinger = 14 };
+
+Vector3 Flat(Vector3 v) {
+  return {v.x, 0.0f, v.z};
+}
+
+bool Alive(const GameObject& go) {
+  if (!go.activeInHierarchy() || go.isDestroyPending()) return false;
+  const auto* health = go.GetComponent<DamageManager>();
+  return health != nullptr && health->hp > 0;
+}
+
+bool PartOf(const engine::Collider* collider, const GameObject& object) {
+  return collider != nullptr && collider->transform()->IsChildOf(object.transform());
+}
+
+// Where a shot at `target` aims: a little above its feet (its body's middle).
+Vector3 AimPoint(const GameObject& target) {
+  return target.transform()->position() + Vector3::up() * 1.0f;
+}
+
+}  // namespace
+
+void ScriptedPlayer::OnDisable() {
+  ReleaseAll();
+}
+
+void ScriptedPlayer::ReleaseAll() {
+  for (const char* axis : {"Horizontal", "Vertical", "Mouse X", "Mouse Y"}) Input::SetAxis(axis, 0);
+  Input::ReleaseButton("GroundPunch");
+  Input::ReleaseButton("Jump");
+  for (int id : {kMoveFinger, kAimFinger, kFireFinger, kJumpFinger}) Input::EndTouch(id);
+  if (pointerDown_) Input::ReleaseMouseButton(0);
+  pointerDown_ = false;
+}
+
+void ScriptedPlayer::Update() {
+  if (pointerDown_) {
+    Input::ReleaseMouseButton(0);
+    pointerDown_ = false;
+  }
+  if (!transformation_) transformation_ = FindObjectOfType<Transformation>();
+  Transformation* t = transformation_.Get();
+  GameObject* robot = t != nullptr ? t->Robot.Get() : nullptr;
+  const auto* character =
+      robot != nullptr ? robot->GetComponent<MyThirdPersonCharacter>() : nullptr;
+  if (robot == nullptr || !robot->activeInHierarchy() || character == nullptr || character->dead ||
+      engine::Time::timeScale() <= 0.0f) {
+    ReleaseAll();
+    return;
+  }
+  const double now = engine::Time::time();
+  if (now >= nextPick_ || !target_ || !Alive(*target_)) {
+    PickTarget(*robot);
+    nextPick_ = now + kRepick;
+  }
+  GameObject* target = target_.Get();
+  Apply(target != nullptr ? Steer(*robot, *target) : Controls{});
+}
+
+void ScriptedPlayer::PickTarget(const GameObject& robot) {
+  const Vector3 at = robot.transform()->position();
+  GameObject* best = nullptr;
+  float bestScore = std::numeric_limits<float>::max();
+  for (const char* tag : kTargetTags) {
+    const bool enemy = std::string_view(tag) != "TrafficCar";
+    for (GameObject* candidate : GameObject::FindGameObjectsWithTag(tag)) {
+      if (!Alive(*candidate)) continue;
+      const float distance = (candidate->transform()->position() - at).magnitude();
+      // Whoever shoots back comes first while near.
+      const float score = enemy && distance < kEnemyPriorityRange ? distance - 1000.0f : distance;
+      if (score < bestScore) {
+        bestScore = score;
+        best = candidate;
+      }
+    }
+  }
+  target_ = best;
+}
+
+ScriptedPlayer::Controls ScriptedPlayer::Steer(GameObject& robot, GameObject& target) {
+  Controls c;
+  const engine::Transform* body = robot.transform();
+  const Vector3 feet = body->position();
+  const Vector3 muzzle = feet + Vector3::up() * 2.4f;
+  const Vector3 aim = AimPoint(target);
+  const Vector3 toTarget = aim - muzzle;
+  const float distance = toTarget.magnitude();
+
+  // The camera direction whose aim point (feet + 100 x forward) lies on the line from the muzzle
+  // through the target.
+  const Vector3 d = toTarget.normalized();
+  const Vector3 o = muzzle - feet;
+  const float od = Vector3::Dot(o, d);
+  const float s =
+      -od + std::sqrt(std::max(0.0f, od * od - o.sqrMagnitude() + kAimReach * kAimReach));
+  const Vector3 f = (o + d * s) / kAimReach;
+  const float wantYaw = std::atan2(f.x, f.z) * kRadToDeg;
+  const float wantTilt = -std::asin(Mathf::Clamp(f.y, -1.0f, 1.0f)) * kRadToDeg;
+  float yawError = 0, tiltError = 0;
+  if (auto* rig = transformation_->RoboCam.Get()) {
+    yawError = Mathf::DeltaAngle(rig->yaw(), wantYaw);
+    tiltError = wantTilt - rig->tilt();
+    const float perFrame = rig->turnSpeed * std::max(engine::Time::deltaTime(), 1e-4f);
+    c.lookX = Mathf::Clamp(yawError * 0.5f / perFrame, -1.0f, 1.0f);
+    c.lookY = -Mathf::Clamp(tiltError * 0.5f / perFrame, -1.0f, 1.0f);
+  }
+
+  // Clear line of fire: the first thing the shot meets, the robot's own parts aside, is the target.
+  bool clear = false;
+  for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(
+           muzzle, d, distance + 2.0f, engine::Physics::kDefaultRaycastLayers,
+           engine::QueryTriggerInteraction::Ignore)) {
+    if (PartOf(hit.collider, robot)) continue;
+    clear = PartOf(hit.collider, target);
+    break;
+  }
+
+  auto* input = robot.GetComponent<MyThirdPersonUserControl>();
+  const bool armed = input != nullptr && input->armed >= 1;
+  const bool inRange = clear && distance < kShootingRange;
+  const double now = engine::Time::time();
+  if (inRange != armed && now >= nextTap_) {
+    TapButton(inRange ? kGunButton : kFistsButton);
+    nextTap_ = now + kTapGap;
+  }
+  const float bodyError = Mathf::DeltaAngle(body->eulerAngles().y, wantYaw);
+  c.fire = armed && inRange && std::fabs(yawError) < kAimTolerance &&
+           std::fabs(tiltError) < kAimTolerance && std::fabs(bodyError) < 2 * kAimTolerance;
+
+  // Out of range or behind a wall: run there along the walkable streets.
+  if (!inRange) {
+    Vector3 next = target.transform()->position();
+    if (auto mesh = engine::NavMesh::active()) {
+      engine::NavMeshPath path = mesh->CalculatePath(feet, next);
+      for (const Vector3& corner : path.corners) {
+        if (Flat(corner - feet).magnitude() > 1.5f) {
+          next = corner;
+          break;
+        }
+      }
+    }
+    const Vector3 w = Flat(next - feet).normalized();
+    if (armed) {
+      c.h = Vector3::Dot(w, body->right());
+      c.v = Vector3::Dot(w, body->forward());
+    } else if (const engine::Camera* cam = engine::Camera::main()) {
+      const engine::Transform* view = cam->transform();
+      c.h = Vector3::Dot(w, Flat(view->right()).normalized());
+      c.v = Vector3::Dot(w, Flat(view->forward()).normalized());
+    }
+    if ((feet - stuckAt_).magnitude() > 1.0f) {
+      stuckAt_ = feet;
+      stuckSince_ = now;
+    } else if (now - stuckSince_ > kStuckAfter) {
+      c.jump = true;
+      stuckSince_ = now;
+    }
+  } else {
+    stuckAt_ = feet;
+    stuckSince_ = now;
+  }
+  return c;
+}
+
+void ScriptedPlayer::Apply(const Controls& c) {
+  if (!touch) {
+    Input::SetAxis("Horizontal", c.h);
+    Input::SetAxis("Vertical", c.v);
+    Input::SetAxis("Mouse X", c.lookX);
+    Input::SetAxis("Mouse Y", c.lookY);
+    if (c.fire != Input::GetButton("GroundPunch")) {
+      c.fire ? Input::PressButton("GroundPunch") : Input::ReleaseButton("GroundPunch");
+    }
+    c.jump ? Input::PressButton("Jump") : Input::ReleaseButton("Jump");
+    return;
+  }
+  const Vector2 move{c.h, c.v};
+  const Vector2 look{c.lookX, c.lookY};
+  Finger(kMoveFinger, kMoveStick, move, move.magnitude() > 0.05f);
+  Finger(kAimFinger, kAimStick, look, look.magnitude() > 0.02f);
+  Finger(kFireFinger, kFireButton, {}, c.fire);
+  Finger(kJumpFinger, kJumpButton, {}, c.jump);
+}
+
+// A finger on a control: at its centre, or for a stick that far off it (in the stick's range).
+void ScriptedPlayer::Finger(int id, const std::string& control, Vector2 offset, bool down) {
+  const GameObject* go = down ? GameObject::Find(control) : nullptr;
+  const auto area = go != nullptr ? kits::ScreenArea(*go) : std::nullopt;
+  if (!area) {
+    Input::EndTouch(id);
+    return;
+  }
+  const engine::Rect& r = area->rect;
+  Vector2 at{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+  if (const auto* stick = go->GetComponent<kits::Joystick>()) {
+    if (offset.magnitude() > 1.0f) offset = offset.normalized();
+    at = at + offset * (stick->movementRange * area->scale * 0.98f);
+  }
+  Input::SetTouch(id, at);
+}
+
+// A press of a screen button: a click through the pointer in touch mode, else the button's own
+// press (what a click runs).
+void ScriptedPlayer::TapButton(const std::string& path) {
+  GameObject* go = GameObject::Find(path);
+  auto* button = go != nullptr ? go->GetComponent<engine::Button>() : nullptr;
+  if (button == nullptr || !button->IsInteractable()) return;
+  if (!touch) {
+    button->Press();
+    return;
+  }
+  const auto area = kits::ScreenArea(*go);
+  if (!area) return;
+  const engine::Rect& r = area->rect;
+  Input::SetMousePosition({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0.0f});
+  Input::PressMouseButton(0);
+  pointerDown_ = true;
+}
+
+}  // namespace gameplay

@@ -1,0 +1,41 @@
+// WeaponController: the robot's hand weapons. One weapon is chosen and shown at a time, with its
+// hand targets handed to the robot's IK; while the controller is enabled, holding "GroundPunch"
+// fires the chosen weapon's launcher.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/behaviour.hpp"
+#include "engine/core/ref.hpp"
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
+namespace gameplay {
+
+class MyThirdPersonCharacter;
+
+class WeaponController : public engine::Behaviour {
+ public:
+  std::vector<engine::Ref<engine::GameObject>> WeaponLists;
+  std::vector<engine::Ref<engine::Transform>> LeftIks;
+  std::vector<engine::Ref<engine::Transform>> RightIks;
+  int CurrentWeapon = 0;
+  engine::Ref<MyThirdPersonCharacter> Character;
+
+  void SelectWeapon(int index);
+  void LaunchWeapon();
+  void LaunchWeapon(int index);
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+ private:
+  [[nodiscard]] engine::GameObject* Current() const;
+};
+
+}  // namespace gameplay

@@ -1,0 +1,114 @@
+// The window's pointer in a session recording: presses are kept in canvas units with the
+// window's size in those units, so played back on a UI laid out on that size they land on the
+// same buttons, also after the window was resized; the pointer a scripted click plays is not
+// kept (its click step is).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.hpp"
+#include "engine/input/pointer.hpp"
+#include "engine/replay/session_recording.hpp"
+#include "engine/scenario/scenario.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/canvas_renderer.hpp"
+#include "engine/ui/event_system.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "tests/engine/engine_fixture.hpp"
+#include "tests/engine/temp_folder.hpp"
+
+namespace {
+
+using engine::GameObject;
+using engine::PixelSize;
+using engine::PointerEvent;
+using engine::Vector2;
+using nlohmann::json;
+
+class PointerRecording : public enginetest::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    engine::RegisterScenarioSteps();
+    engine::RegisterReplaySteps();
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    // Pinned to the top right corner: where it lies in canvas units depends on the window's shape.
+    corner = GameObject::Create("Corner");
+    corner->transform()->SetParent(canvas->transform(), false);
+    auto* rect = corner->AddComponent<engine::RectTransform>();
+    rect->anchorMin = rect->anchorMax = {1.f, 1.f};
+    rect->sizeDelta = {100.f, 50.f};
+    rect->anchoredPosition = {-60.f, -35.f};
+    corner->AddComponent<engine::Image>();
+    corner->AddComponent<engine::Button>()->onClick.AddListener([this] { ++clicks; });
+  }
+  void TearDown() override {
+    engine::EventSystem::Reset();
+    EngineTest::TearDown();
+  }
+
+  // A press and release on the corner button's centre, as the window feeds them.
+  void TapCorner(PixelSize screen) {
+    engine::EventSystem::SetScreen(screen);
+    const engine::Rect r = engine::CanvasRenderer::Locate(*corner, screen)->rect;
+    const Vector2 centre{r.x + r.width / 2, r.y + r.height / 2};
+    engine::Pointer::Feed({PointerEvent::Kind::Press, 0, centre});
+    engine::Pointer::Feed({PointerEvent::Kind::Release, 0, centre});
+  }
+
+  GameObject* corner = nullptr;
+  int clicks = 0;
+  testing_support::TempFolder folder;
+};
+
+TEST_F(PointerRecording, PressesKeptInCanvasUnitsHitTheSameButtonOnTheRecordedCanvas) {
+  const std::string path = (folder / "window.recording.json").string();
+  engine::SessionRecorder recorder;
+  std::string error;
+  ASSERT_TRUE(recorder.Open(path, error)) << error;
+  engine::EventSystem::SetScreen(PixelSize{960, 720});
+  recorder.Start({{"seed", 1}, {"settings", json::array()}});
+  recorder.BeginInput();
+  TapCorner({960, 720});
+  // A scripted click's pointer: its click step is what a recording keeps.
+  engine::EventSystem::QueueClick({10, 10});
+  engine::EventSystem::PlayQueued();
+  engine::EventSystem::PlayQueued();
+  recorder.EndInput(0.0);
+  // The window is made wide: the corner moves in canvas units.
+  recorder.BeginInput();
+  TapCorner({1920, 720});
+  recorder.EndInput(0.0);
+  recorder.Finish(0.0);
+  ASSERT_EQ(clicks, 2);
+
+  const engine::Recording recording = engine::Recording::Load(path);
+  ASSERT_TRUE(recording.canvas);
+  // 960x720 is scaled by sqrt(0.75): the canvas is 1109 by 831 units.
+  EXPECT_EQ(*recording.canvas, (PixelSize{1109, 831}));
+  std::vector<std::string> kinds;
+  for (const json& step : recording.steps) {
+    for (const auto& [key, value] : step.items()) {
+      if (key != "at") kinds.push_back(key);
+    }
+  }
+  EXPECT_EQ(kinds, (std::vector<std::string>{"recording", "press", "press", "canvas", "press",
+                                             "press", "digest", "end"}));
+
+  // Played back on a UI laid out on the recorded canvas, not on either window's pixels.
+  clicks = 0;
+  engine::EventSystem::SetScreen(*recording.canvas);
+  engine::Scenario replay = engine::Scenario::Load(path);
+  replay.Begin();
+  ASSERT_TRUE(replay.RunDue(0.0)) << replay.failure();
+  EXPECT_EQ(clicks, 2);
+  // 1920x720 is scaled by sqrt(1.5): the resize's step lays the UI out on 1568 by 588 units.
+  EXPECT_EQ(engine::EventSystem::screen(), (PixelSize{1568, 588}));
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// A level played to its end by the clock, headless from the first start: the menus lead to level 1,
+// its start panel waits frozen, and with no target destroyed the level's three minutes run out
+// into the failure dialog, whose menu button leads back to the main menu. Checked through the
+// run's trace against the sample configuration on a loopback server of the test's own.
+#include <gtest/gtest.h>
+
+#include "tests/scenario/game_run.hpp"
+
+namespace {
+
+using scenariotest::json;
+
+class GameFlowScenario : public scenariotest::SplashScenario {
+ protected:
+  // A shipped scenario with its server moved to this test's port.
+  json Shipped(const std::string& name) const {
+    json steps = Boot(false);
+    for (json& step : json::parse(
+             startuptest::ReadFile(startuptest::kSources / "scenarios" / (name + ".json")))) {
+      if (step.contains("config_server") && step["config_server"] == "start") step = Server();
+      steps.push_back(step);
+    }
+    return steps;
+  }
+};
+
+TEST_F(GameFlowScenario, LevelOneFailsWhenItsClockRunsOut) {
+  const scenariotest::GameRun run = Play(Shipped("level1_timeout"), "level1_timeout", 240.0);
+  std::vector<std::string> scenes;
+  for (const json& change : run.Events("scene")) scenes.push_back(change["to_name"]);
+  ASSERT_GE(scenes.size(), 2u) << run.output;
+  EXPECT_EQ(std::vector<std::string>(scenes.end() - 3, scenes.end()),
+            (std::vector<std::string>{"PrewScene", "Gameplay", "MainMenu"}));
+
+  const auto played = run.LogTime("Game: play");
+  const auto failed = run.LogTime("Game: failed");
+  ASSERT_TRUE(played && failed) << run.output;
+  // Three minutes of game time, less the half second the clock ran before the start panel.
+  EXPECT_NEAR(*failed - *played, 179.5, 0.2);
+  EXPECT_EQ(run.LogCount("Game: failed"), 1);
+  EXPECT_EQ(run.LogCount("Game: success"), 0);
+  int failures = 0;
+  for (const json& entry : run.Events("analytics")) {
+    if (entry.value("service", "") == "level" &&
+        entry.value("name", "") == "level_failed_OnTapPause_0")
+      ++failures;
+  }
+  EXPECT_EQ(failures, 1);
+}
+
+}  // namespace
