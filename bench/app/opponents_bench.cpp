@@ -47,7 +47,10 @@ void Prepare() {
 
 void RunFor(double seconds) {
   const double until = engine::Time::time() + seconds;
-  while (engine::Time::time() < until) engine::Engine::Step();
+  while (engine::Time::time() < until) {
+    citytest::KeepPlaying();
+    engine::Engine::Step();
+  }
 }
 
 // Twenty robots and twenty police cars sent at the player from points round it.
@@ -103,6 +106,7 @@ void BM_FreeModeHour(benchmark::State& state) {
     for (int minute = 1; minute <= 60; ++minute) {
       const double until = minute * 60.0 + 25.0;
       while (engine::Time::time() < until) {
+        citytest::KeepPlaying();
         fighter.Step();
         engine::Engine::Step();
       }

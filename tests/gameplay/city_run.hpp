@@ -18,6 +18,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "gameplay/damage_manager.hpp"
+#include "gameplay/game_manager.hpp"
 #include "gameplay/my_third_person_character.hpp"
 #include "gameplay/police_car.hpp"
 #include "gameplay/police_car_ai.hpp"
@@ -43,6 +44,19 @@ inline GameObject* StandInPlayer() {
   go->AddComponent<gameplay::DamageManager>()->HP = 1000000000;
   go->AddComponent<gameplay::MyThirdPersonCharacter>();
   return go;
+}
+
+// What a person does about the game flow's panels in a long free-mode run: presses play on the
+// start panel and closes each commercial break or rating prompt as it comes.
+inline void KeepPlaying() {
+  gameplay::GameManager* flow = gameplay::GameManager::state.instance;
+  if (flow == nullptr || engine::Time::timeScale() > 0.0f) return;
+  if (!flow->GamePlayed) {
+    flow->StartGame();
+    return;
+  }
+  flow->closeRate();
+  flow->closeCAdds();
 }
 
 // Kills opponents `patience` seconds of game time after they start fighting: robots once in

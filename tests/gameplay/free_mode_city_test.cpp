@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/core/engine.hpp"
-#include "engine/core/registry.hpp"
 #include "engine/data/build_list.hpp"
 #include "engine/data/scene_manager.hpp"
 #include "engine/data/templates.hpp"
@@ -40,14 +39,6 @@ class FreeModeCity : public kitstest::KitsTest {
     gameplay::ResetClassState();
     KitsTest::TearDown();
   }
-  // The game flow's start panel freezes the game until play is pressed.
-  static void PressPlay() {
-    gameplay::GameManager* flow = gameplay::GameManager::state.instance;
-    const engine::ComponentType* type = engine::Registry::Find("GameManager");
-    if (flow != nullptr && type != nullptr && type->methods.contains("StartGame")) {
-      flow->Invoke("StartGame", 0.0f);
-    }
-  }
 };
 
 TEST_F(FreeModeCity, FiveMinutesOfOpponentsLeaveNothingPilingUp) {
@@ -55,8 +46,10 @@ TEST_F(FreeModeCity, FiveMinutesOfOpponentsLeaveNothingPilingUp) {
   engine::SceneManager::LoadNow("Gameplay");
   citytest::StandInPlayer();
   citytest::Fighter fighter(20.0);
-  Seconds(1.0);
-  PressPlay();
+  Frames(60);  // the start panel comes up and freezes the game
+  citytest::KeepPlaying();
+  Frames(2);
+  ASSERT_EQ(engine::Time::timeScale(), 1.0f);
 
   std::vector<int> objects;
   std::vector<int> agents;
@@ -65,6 +58,7 @@ TEST_F(FreeModeCity, FiveMinutesOfOpponentsLeaveNothingPilingUp) {
     // that minute's robot and policeman are still fighting.
     const double until = minute * 60.0 + 25.0;
     while (engine::Time::time() < until) {
+      citytest::KeepPlaying();
       fighter.Step();
       Frames(1);
     }
@@ -82,7 +76,10 @@ TEST_F(FreeModeCity, FiveMinutesOfOpponentsLeaveNothingPilingUp) {
     EXPECT_LE(std::abs(objects[m] - objects[1]), objects[1] / 20);
     EXPECT_LE(std::abs(agents[m] - agents[1]), 2);
   }
-  for (const auto& e : Errors()) ADD_FAILURE() << e;
+  // The breaks call for ads, which this run has not started.
+  for (const auto& e : Errors()) {
+    if (e != "Ads Not Initialized") ADD_FAILURE() << e;
+  }
 }
 
 }  // namespace
