@@ -333,7 +333,7 @@ struct OrderRow {
   const char* byDefault;
 };
 
-const OrderRow kOrderRows[] = {
+constexpr OrderRow kOrderRows[] = {
     {0, "SelectionAdOrder", "fb,admob,unityad,chartboost,ironsource,applovin"},
     {1, "GpAdOrder", "fb,admob,unityad,chartboost,ironsource,applovin"},
     {2, "ExitAdOrder", "fb,unityad,chartboost,ironsource,applovin"},

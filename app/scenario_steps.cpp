@@ -1,5 +1,7 @@
 #include "app/scenario_steps.hpp"
 
+#include "app/window_runner.hpp"
+
 #include "engine/replay/session_recording.hpp"
 #include "engine/scenario/scenario.hpp"
 #include "gameplay/scenario_steps.hpp"
@@ -20,6 +22,7 @@ void RegisterScenarioSteps() {
   mediation::RegisterScenarioSteps();
   startup::RegisterScenarioSteps();
   gameplay::RegisterScenarioSteps();
+  RegisterWindowSteps();
 }
 
 std::string ScenarioStepsHelp() {

@@ -28,6 +28,7 @@
 #include "engine/render/renderer.hpp"
 #include "engine/render/ui_pass.hpp"
 #include "engine/render/world_pass.hpp"
+#include "engine/scenario/scenario.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/video/movie_player.hpp"
 #include "sdk/ads/test_ad_view.hpp"
@@ -37,6 +38,12 @@ namespace {
 
 // A screenshot moment within this of a frame's time counts as reached.
 constexpr double kTimeTolerance = 1e-9;
+
+// Files the scenario asked for with "screenshot" since the last frame was drawn.
+std::vector<std::string>& ShotsAskedFor() {
+  static std::vector<std::string> files;
+  return files;
+}
 
 class WindowDriver final : public FrameDriver {
  public:
@@ -83,6 +90,8 @@ class WindowDriver final : public FrameDriver {
  private:
   void KeepScreenshots(engine::PixelSize size) {
     double now = engine::Time::unscaledTime();
+    for (const std::string& file : ShotsAskedFor()) Write({now, file}, size);
+    ShotsAskedFor().clear();
     for (auto it = screenshots_.begin(); it != screenshots_.end();) {
       if (it->at > now + kTimeTolerance) {
         ++it;
@@ -191,6 +200,20 @@ int RunWindowed(const RunOptions& options) {
   }
   if (httpWait != 0) engine::FrameHooks::Remove(httpWait);
   return code;
+}
+
+void RegisterWindowSteps() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  engine::Scenario::RegisterAction(
+      "screenshot", "FILE: keep the next frame drawn as PNG (in a window; headless draws none)",
+      [](const engine::ScenarioStep& step, engine::Scenario&) {
+        if (!step.argument.is_string() || step.argument.get<std::string>().empty()) {
+          throw engine::ScenarioFailure("screenshot takes a file name");
+        }
+        ShotsAskedFor().push_back(step.argument.get<std::string>());
+      });
 }
 
 }  // namespace app

@@ -10,4 +10,8 @@ namespace app {
 
 int RunWindowed(const RunOptions& options);
 
+// The window's scenario step "screenshot": FILE keeps the next frame drawn as PNG (a headless run
+// draws none and writes nothing).
+void RegisterWindowSteps();
+
 }  // namespace app

@@ -79,11 +79,13 @@ void GameDialogs::OnDestroy() {
 }
 
 void GameDialogs::Start() {
-  if (engine::PlayerPrefs::GetInt("FreeMode") == 1) {
+  const bool freeMode = engine::PlayerPrefs::GetInt("FreeMode") == 1;
+  if (freeMode) {
     if (textBar) textBar->gameObject()->SetActive(false);
     if (MissionStatement) MissionStatement->text = kFreeModeStatement;
   }
-  if (engine::PlayerPrefs::GetInt("LevelSelection") == 1) {
+  // A level, or a mission of the mission scene, shows its own line.
+  if (engine::PlayerPrefs::GetInt("LevelSelection") == 1 || !freeMode) {
     if (textBar) textBar->gameObject()->SetActive(true);
     const int index = GlobalScripts::state.CurrLevelIndex;
     if (MissionStatement && index >= 0 && index < static_cast<int>(levelWiseText.size())) {

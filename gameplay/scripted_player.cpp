@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/time.hpp"
@@ -15,13 +16,16 @@
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/event_system.hpp"
 #include "gameplay/damage_manager.hpp"
 #include "gameplay/my_third_person_character.hpp"
 #include "gameplay/my_third_person_user_control.hpp"
 #include "gameplay/transformation.hpp"
+#include "gameplay/weapon_controller.hpp"
 #include "kits/camera/free_look_camera.hpp"
 #include "kits/controls/joystick.hpp"
 #include "kits/controls/screen_area.hpp"
+#include "kits/weapons/weapon_launcher.hpp"
 
 namespace gameplay {
 
@@ -74,6 +78,21 @@ Vector3 AimPoint(const GameObject& target) {
   return target.transform()->position() + Vector3::up() * 1.0f;
 }
 
+// Where the robot's shots leave from: its chosen weapon's muzzle (about its right hand's height
+// when no weapon names one).
+Vector3 Muzzle(const GameObject& robot) {
+  if (const auto* weapons = robot.GetComponent<WeaponController>()) {
+    const auto i = static_cast<std::size_t>(std::max(weapons->CurrentWeapon, 0));
+    const kits::WeaponLauncher* launcher =
+        i < weapons->Launchers.size() ? weapons->Launchers[i].Get() : nullptr;
+    if (launcher != nullptr && launcher->muzzle) return launcher->muzzle->transform()->position();
+    if (i < weapons->WeaponLists.size() && weapons->WeaponLists[i]) {
+      return weapons->WeaponLists[i]->transform()->position();
+    }
+  }
+  return robot.transform()->position() + Vector3::up() * 2.0f;
+}
+
 }  // namespace
 
 void ScriptedPlayer::OnDisable() {
@@ -85,15 +104,9 @@ void ScriptedPlayer::ReleaseAll() {
   Input::ReleaseButton("GroundPunch");
   Input::ReleaseButton("Jump");
   for (int id : {kMoveFinger, kAimFinger, kFireFinger, kJumpFinger}) Input::EndTouch(id);
-  if (pointerDown_) Input::ReleaseMouseButton(0);
-  pointerDown_ = false;
 }
 
 void ScriptedPlayer::Update() {
-  if (pointerDown_) {
-    Input::ReleaseMouseButton(0);
-    pointerDown_ = false;
-  }
   if (!transformation_) transformation_ = FindObjectOfType<Transformation>();
   Transformation* t = transformation_.Get();
   GameObject* robot = t != nullptr ? t->Robot.Get() : nullptr;
@@ -137,7 +150,7 @@ ScriptedPlayer::Controls ScriptedPlayer::Steer(GameObject& robot, GameObject& ta
   Controls c;
   const engine::Transform* body = robot.transform();
   const Vector3 feet = body->position();
-  const Vector3 muzzle = feet + Vector3::up() * 2.4f;
+  const Vector3 muzzle = Muzzle(robot);
   const Vector3 aim = AimPoint(target);
   const Vector3 toTarget = aim - muzzle;
   const float distance = toTarget.magnitude();
@@ -175,7 +188,9 @@ ScriptedPlayer::Controls ScriptedPlayer::Steer(GameObject& robot, GameObject& ta
   const bool armed = input != nullptr && input->armed >= 1;
   const bool inRange = clear && distance < kShootingRange;
   const double now = engine::Time::time();
-  if (inRange != armed && now >= nextTap_) {
+  // The trigger is let go before the gun goes away: "GroundPunch" held with bare hands is the
+  // ground attack.
+  if (inRange != armed && now >= nextTap_ && (inRange || !Input::GetButton("GroundPunch"))) {
     TapButton(inRange ? kGunButton : kFistsButton);
     nextTap_ = now + kTapGap;
   }
@@ -255,22 +270,20 @@ void ScriptedPlayer::Finger(int id, const std::string& control, Vector2 offset, 
   Input::SetTouch(id, at);
 }
 
-// A press of a screen button: a click through the pointer in touch mode, else the button's own
-// press (what a click runs).
+// A press of a screen button: in touch mode a pointer press and release on it, as a finger taps
+// it (played at the next frame starts); else the button's own press (what a click runs).
 void ScriptedPlayer::TapButton(const std::string& path) {
   GameObject* go = GameObject::Find(path);
   auto* button = go != nullptr ? go->GetComponent<engine::Button>() : nullptr;
   if (button == nullptr || !button->IsInteractable()) return;
-  if (!touch) {
+  // Queued pointer presses are played by a window only.
+  const auto area = touch && !engine::Engine::headless() ? kits::ScreenArea(*go) : std::nullopt;
+  if (!area) {
     button->Press();
     return;
   }
-  const auto area = kits::ScreenArea(*go);
-  if (!area) return;
   const engine::Rect& r = area->rect;
-  Input::SetMousePosition({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0.0f});
-  Input::PressMouseButton(0);
-  pointerDown_ = true;
+  engine::EventSystem::QueueClick({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
 }
 
 }  // namespace gameplay

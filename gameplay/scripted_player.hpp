@@ -50,7 +50,6 @@ class ScriptedPlayer : public engine::Behaviour {
   double nextTap_ = 0;
   double stuckSince_ = 0;
   engine::Vector3 stuckAt_;
-  bool pointerDown_ = false;
 };
 
 }  // namespace gameplay

@@ -12,6 +12,7 @@ ROBOCITY_REGISTER(WeaponController, t) {
   t.Field("WeaponLists", &WeaponController::WeaponLists)
       .Field("LeftIks", &WeaponController::LeftIks)
       .Field("RightIks", &WeaponController::RightIks)
+      .Field("Launchers", &WeaponController::Launchers)
       .Field("CurrentWeapon", &WeaponController::CurrentWeapon)
       .Field("Character", &WeaponController::Character)
       .Method("SelectWeapon", &WeaponController::SelectWeapon)
@@ -35,7 +36,10 @@ void WeaponController::Update() {
 void WeaponController::LaunchWeapon() {
   engine::GameObject* weapon = Current();
   if (weapon == nullptr) return;
-  if (auto* launcher = weapon->GetComponentInChildren<kits::WeaponLauncher>()) launcher->Shoot();
+  const auto i = static_cast<std::size_t>(CurrentWeapon);
+  kits::WeaponLauncher* launcher = i < Launchers.size() ? Launchers[i].Get() : nullptr;
+  if (launcher == nullptr) launcher = weapon->GetComponentInChildren<kits::WeaponLauncher>();
+  if (launcher != nullptr) launcher->Shoot();
 }
 
 void WeaponController::LaunchWeapon(int index) {

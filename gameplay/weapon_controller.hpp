@@ -13,6 +13,10 @@ class GameObject;
 class Transform;
 }  // namespace engine
 
+namespace kits {
+class WeaponLauncher;
+}
+
 namespace gameplay {
 
 class MyThirdPersonCharacter;
@@ -22,6 +26,9 @@ class WeaponController : public engine::Behaviour {
   std::vector<engine::Ref<engine::GameObject>> WeaponLists;
   std::vector<engine::Ref<engine::Transform>> LeftIks;
   std::vector<engine::Ref<engine::Transform>> RightIks;
+  // The launcher of each weapon where it is not on the weapon object itself (a launcher beside a
+  // model's gun, firing from the gun's muzzle).
+  std::vector<engine::Ref<kits::WeaponLauncher>> Launchers;
   int CurrentWeapon = 0;
   engine::Ref<MyThirdPersonCharacter> Character;
 

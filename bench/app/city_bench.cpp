@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/time.hpp"
 #include "engine/data/build_list.hpp"
 #include "engine/data/scene.hpp"
 #include "engine/data/scene_manager.hpp"
@@ -18,7 +19,9 @@
 #include "engine/physics/static_geometry.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
+#include "engine/ui/button.hpp"
 #include "kits/traffic/traffic_system.hpp"
+#include "kits/traffic/ts_simple_car.hpp"
 
 namespace {
 
@@ -76,13 +79,25 @@ void BM_CityNavMeshBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_CityNavMeshBuild)->Unit(benchmark::kMillisecond);
 
+// The whole frame of a game under way: the start panel's button pressed as a player does (the
+// scene waits frozen behind it), then five seconds for the streets to fill.
 void BM_TrafficFrame(benchmark::State& state) {
   Prepare();
   engine::SceneManager::LoadNow("Gameplay");
+  for (int i = 0; i < 60; ++i) engine::Engine::Step();
+  if (engine::GameObject* play = engine::GameObject::Find("Canvas/PlayButton")) {
+    if (auto* button = play->GetComponent<engine::Button>()) button->Press();
+  }
   for (int i = 0; i < 300; ++i) engine::Engine::Step();
   auto* traffic = engine::GameObject::Find("Traffic")->GetComponent<kits::TrafficSystem>();
   for (auto _ : state) engine::Engine::Step();
+  int driving = 0;
+  for (auto* car : engine::Object::FindObjectsOfType<kits::TSSimpleCar>()) {
+    driving += car->speed() > 1.0f ? 1 : 0;
+  }
   state.counters["cars"] = traffic->liveCars();
+  state.counters["driving"] = driving;
+  state.counters["timeScale"] = engine::Time::timeScale();
 }
 BENCHMARK(BM_TrafficFrame)->Unit(benchmark::kMicrosecond);
 

@@ -147,8 +147,13 @@ bool Scenario::RunDue(double now) {
   // A small tolerance so a step at 1.5 s runs in the frame that starts at 1.5 s, despite the
   // rounding of summed frame times.
   constexpr double kTolerance = 1e-9;
-  while (!failure_ && next_ < steps_.size() && steps_[next_].at <= now + kTolerance) {
-    const ScenarioStep& step = steps_[next_++];
+  while (!failure_ && next_ < steps_.size() && steps_[next_].at + delay_ <= now + kTolerance) {
+    const ScenarioStep& step = steps_[next_];
+    if (step.action == "await") {
+      if (!Awaited(step, now)) return !failure_;
+      continue;
+    }
+    ++next_;
     // A copy: the action may replace table entries while it runs.
     Action action = GetTables().actions.at(step.action).run;
     if (GetStepObserver()) GetStepObserver()(step, now);
@@ -159,6 +164,25 @@ bool Scenario::RunDue(double now) {
     }
   }
   return !failure_;
+}
+
+// An "await" step holds the steps after it until its checks pass, then moves them on by as long
+// as it waited; past its "within" seconds it fails with the checks' last answer.
+bool Scenario::Awaited(const ScenarioStep& step, double now) {
+  const double due = step.at + delay_;
+  const double within = step.argument.is_object() ? step.argument.value("within", 0.0) : 0.0;
+  try {
+    RunExpect(step, *this);
+  } catch (const std::exception& e) {
+    if (now - due < within) return false;
+    failure_ = origin_ + ": " + Describe(step) + " failed: not within " + Seconds(within) +
+               " s: " + e.what();
+    return false;
+  }
+  if (GetStepObserver()) GetStepObserver()(step, now);
+  delay_ += now - due;
+  ++next_;
+  return true;
 }
 
 bool Scenario::Finish(double endTime) {

@@ -17,6 +17,8 @@
 //   "pause": true|false|"H:M:S", "resume": true|"H:M:S", "quit": true
 //                                          application pause, resume (a time fixes the wall clock's
 //                                          time of day first) and quit
+//   "await": {"within": SECONDS, CHECK: ...}  hold the later steps until the checks pass (moving
+//                                          them on by the wait); fail after SECONDS
 //   "expect": {"log": TEXT} | {"log_contains": TEXT} | {"scene": NAME|INDEX} | {"active": PATH}
 //             | {"inactive": PATH} | {"text": PATH, "equals": TEXT} | {"text": PATH,
 //             "contains": TEXT} | {"position": PATH, "near": [x, y, z], "within"|"beyond": R};
@@ -88,7 +90,10 @@ class Scenario {
   [[nodiscard]] bool failed() const { return failure_.has_value(); }
   [[nodiscard]] const std::string& failure() const;
   [[nodiscard]] const std::vector<ScenarioStep>& steps() const { return steps_; }
-  [[nodiscard]] double lastStepTime() const { return steps_.empty() ? 0.0 : steps_.back().at; }
+  // The last step's time, moved on by what "await" steps have waited so far.
+  [[nodiscard]] double lastStepTime() const {
+    return steps_.empty() ? 0.0 : steps_.back().at + delay_;
+  }
   // Log lines seen since Begin.
   [[nodiscard]] const CaptureLogSink& log() const { return *log_; }
 
@@ -108,6 +113,8 @@ class Scenario {
   std::vector<ScenarioStep> steps_;
   std::size_t next_ = 0;
   std::optional<std::string> failure_;
+  double delay_ = 0.0;  // seconds the steps were held back by "await" steps
+  bool Awaited(const ScenarioStep& step, double now);
   std::shared_ptr<CaptureLogSink> log_;
 };
 

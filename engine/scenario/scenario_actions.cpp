@@ -331,6 +331,10 @@ void RegisterScenarioSteps() {
   registered = true;
   Scenario::RegisterAction("expect", "run the checks named in the object (see \"expect ...\")",
                            Scenario::RunExpect);
+  Scenario::RegisterAction(
+      "await",
+      "{\"within\": S, CHECK...}: hold the later steps until the checks pass, for up to S seconds",
+      Scenario::RunExpect);
   Scenario::RegisterAction("axis", "{\"name\": AXIS, \"value\": V}: set a named input axis",
                            [](const ScenarioStep& step, Scenario&) {
                              const nlohmann::json& a = step.argument;

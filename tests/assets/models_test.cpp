@@ -509,4 +509,23 @@ TEST_F(Models, ThePlayerRobotsMovesCarryItsBodyTheWayTheStickPoints) {
   }
 }
 
+// Held up after the pick-up, a car sits upright over the robot's head, between its hands.
+TEST_F(Models, APickedUpCarIsHeldUprightOverTheRobotsHead) {
+  Animator* a = Place("PlayerRobotModel", "player_robot.json");
+  ASSERT_NE(a, nullptr);
+  Transform* hold =
+      Part(a, "Model/Hips/Spine/RightUpperArm/RightLowerArm/RightHand/PickHand/CarHold");
+  Transform* head = Part(a, "Model/Hips/Spine/Head");
+  ASSERT_NE(hold, nullptr);
+  Frames(1);
+  a->SetTrigger("CarPick");
+  Seconds(2.0);
+  ASSERT_EQ(State(a, 2), "car pick");
+  const Vector3 at = hold->position();
+  EXPECT_GT(at.y, head->position().y + 1.0f);
+  EXPECT_NEAR(at.x, 0.0f, 0.6f);
+  EXPECT_NEAR(at.z, head->position().z, 1.0f);
+  EXPECT_GT(Vector3::Dot(hold->up(), Vector3::up()), 0.9f);
+}
+
 }  // namespace

@@ -68,6 +68,7 @@ TEST_F(DamageAccounting, EachKindCountsOncePerObjectAndTheLastTargetSchedulesOne
   for (auto* health : {car1, car2, robot, policeman, extra}) Wake(health);
   Frames(2);
 
+  const engine::Ref<DamageManager> car1Ref(car1);  // taken while it lives: it sees the destruction
   car1->ApplyDamage(60);
   EXPECT_EQ(objectives->carCrashCount, 0);
   car1->ApplyDamage(60);
@@ -76,7 +77,7 @@ TEST_F(DamageAccounting, EachKindCountsOncePerObjectAndTheLastTargetSchedulesOne
   EXPECT_EQ(objectives->totalCarCount->text, "Cars 1/2");
   Frames(1);
   EXPECT_EQ(Blasts(), 1);
-  EXPECT_FALSE(engine::Ref<DamageManager>(car1));  // CanDestroy: gone at the end of the frame
+  EXPECT_FALSE(car1Ref);  // CanDestroy: gone at the end of the frame
 
   robot->ApplyDamage(500);
   robot->ApplyDamage(500);

@@ -174,13 +174,32 @@ TEST_F(GameFlow, FailureShowsTheDialogFrozenWithTheGamePlayAd) {
   EXPECT_EQ(Count(LevelEvents(), "level_failed_OnTapPause_0"), 1);
 }
 
+TEST_F(GameFlow, TheTimeUpDialogLooksLikeTheFailure) {
+  Play();
+  dialogs->Dia_TimesUp();
+  EXPECT_TRUE(dialogs->failedPanel->activeSelf());
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_FALSE(dialogs->PauseBtn->activeSelf());
+  EXPECT_EQ(AdLoadWarning::state._instance->LoadType, AdLoadWarning::AdType::GP);
+  EXPECT_EQ(Count(LevelEvents(), "level_failed_OnTapPause_0"), 1);
+  // The alternative resume button brings play and the camera's music back.
+  dialogs->Btn_Resume();
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_TRUE(dialogs->PauseBtn->activeSelf());
+  EXPECT_TRUE(music->isPlaying());
+}
+
 TEST_F(GameFlow, LeavingPicksTheSceneAndRestoresTheClock) {
   Load("MainMenu");
   Play();
+  engine::Ref<gameplay::GameManager> before = manager;
   manager->OnTapPause();
   manager->OnTapRestart();
   Frames(3);
-  EXPECT_EQ(Scene(), "MainMenu");  // the scene the game was in, by its name
+  // The scene the game was in, loaded afresh by its name.
+  EXPECT_EQ(Scene(), "MainMenu");
+  EXPECT_FALSE(before);
+  EXPECT_EQ(Time::timeScale(), 1.0f);
   EXPECT_EQ(Count(LevelEvents(), "level_started_OnTapRestart_0"), 1);
 
   Play();

@@ -34,6 +34,7 @@ TEST_F(GameplayScene, LevelTwoShowsItsTableRowAndPlaysFromTheStartPanel) {
   EXPECT_EQ(TextOf("Canvas/Clock"), "03:14");  // 3:15 less the first frames
   RealSeconds(0.6);
   EXPECT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_FALSE(Active("Canvas/PauseBtn"));  // nothing to pause before play
   ASSERT_TRUE(Active("Canvas/PlayButton"));
   ASSERT_TRUE(Click("Canvas/PlayButton"));
   Frames(1);
@@ -63,6 +64,18 @@ TEST_F(GameplayScene, FreeModeHasNoClockNoTargetsAndItsOwnLine) {
   RunFor(200.0);  // past every level's limit: free mode is not timed
   EXPECT_FALSE(gameplay::GameDialogs::state.isGameOver);
   EXPECT_EQ(TextOf("Canvas/EnemyCounter"), "Total Enemy 0 / 0");
+}
+
+TEST_F(GameplayScene, AMissionShowsItsOwnLineTargetsAndClock) {
+  GlobalScripts::state.modeSelection = true;
+  GlobalScripts::state.CurrLevelIndex = 0;
+  Load("The City 1");
+  ASSERT_NE(gameplay::LiveObjectives(), nullptr);
+  const gameplay::AssociatedCount targets = gameplay::LiveObjectives()->Targets();
+  EXPECT_EQ(TextOf("Canvas/Counters/Cars"), "Cars 0/" + std::to_string(targets.carCount));
+  EXPECT_GT(targets.carCount + targets.robotAiCount + targets.policeAiCount, 0);
+  EXPECT_NE(TextOf("Canvas/MissionStatement").find("Mission 1"), std::string::npos);
+  EXPECT_TRUE(Active("Canvas/Clock"));
 }
 
 }  // namespace

@@ -48,11 +48,12 @@ class CityWindow : public ::testing::Test {
     fs::remove_all(data, ignored);
   }
 
-  // Runs one showcase scene in the window on the virtual clock and keeps the frames asked for.
+  // Runs one showcase scene in the window on the virtual clock with a fixed seed (the traffic the
+  // same every run) and keeps the frames asked for.
   void Show(const std::string& scene, double seconds,
             const std::vector<std::pair<std::string, std::string>>& shots) {
     std::string args = "--build-list showcase/build_list.json --scene \"" + scene +
-                       "\" --dt 0.05 --seconds " + std::to_string(seconds);
+                       "\" --seed 1 --dt 0.05 --seconds " + std::to_string(seconds);
     for (const auto& [at, file] : shots) {
       fs::remove(kShots / file);  // no picture of an earlier run may pass for this one's
       args += " --screenshot " + at + "=" + (kShots / file).string();

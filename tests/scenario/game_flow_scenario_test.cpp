@@ -1,7 +1,8 @@
-// A level played to its end by the clock, headless from the first start: the menus lead to level 1,
-// its start panel waits frozen, and with no target destroyed the level's three minutes run out
-// into the failure dialog, whose menu button leads back to the main menu. Checked through the
-// run's trace against the sample configuration on a loopback server of the test's own.
+// Games played headless from the first start, checked through the run's trace against the sample
+// configuration on a loopback server of the test's own: level 1, whose start panel waits frozen
+// and whose three minutes run out with no target destroyed into the failure dialog, whose menu
+// button leads back to the main menu; and free mode, whose first commercial break comes after
+// ninety seconds of play.
 #include <gtest/gtest.h>
 
 #include "tests/scenario/game_run.hpp"
@@ -46,6 +47,19 @@ TEST_F(GameFlowScenario, LevelOneFailsWhenItsClockRunsOut) {
       ++failures;
   }
   EXPECT_EQ(failures, 1);
+}
+
+TEST_F(GameFlowScenario, FreeModeBreaksForItsCommercialAfterNinetySecondsOfPlay) {
+  const scenariotest::GameRun run = Play(Shipped("free_mode_break"), "free_mode_break", 136.0);
+  const auto played = run.LogTime("Game: play");
+  const auto broke = run.LogTime("Game: commercial break");
+  ASSERT_TRUE(played && broke) << run.output;
+  EXPECT_NEAR(*broke - *played, 90.0, 0.1);
+  EXPECT_EQ(run.LogCount("Game: failed"), 0);
+  bool stored = false;
+  for (const json& entry : run.Events("setting"))
+    stored = stored || (entry.value("key", "") == "Break" && entry.value("int", 0) == 1);
+  EXPECT_TRUE(stored);
 }
 
 }  // namespace

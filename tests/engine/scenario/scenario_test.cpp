@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/core/time.hpp"
 #include "engine/data/data_error.hpp"
 #include "engine/input/input.hpp"
 #include "engine/ui/button.hpp"
@@ -42,6 +44,45 @@ class ScenarioTest : public SceneTest {
     return scenario.Finish(engine::Time::unscaledTime()) ? "" : scenario.failure();
   }
 };
+
+// Writes "ready" once unscaled time reaches `at`: something a script waits for.
+class ReadyAt : public engine::Behaviour {
+ public:
+  double at = 0;
+  void Update() override {
+    if (said || engine::Time::unscaledTime() < at) return;
+    said = true;
+    engine::Debug::Log("ready");
+  }
+  bool said = false;
+};
+ROBOCITY_REGISTER(ReadyAt, t) {}
+
+TEST_F(ScenarioTest, AwaitHoldsTheLaterStepsUntilItsChecksPassThenMovesThemOn) {
+  engine::GameObject::Create("Clock")->AddComponent<ReadyAt>()->at = 2.0;
+  std::vector<std::pair<double, std::string>> seen;
+  Scenario::RegisterAction("mark", "test marker", [&](const engine::ScenarioStep& step, Scenario&) {
+    seen.emplace_back(engine::Time::unscaledTime(), step.argument.get<std::string>());
+  });
+  EXPECT_EQ(Run(R"([{"at": 0.5, "await": {"within": 5, "log": "ready"}},
+                    {"at": 0.5, "mark": "at once"}, {"at": 1.0, "mark": "half a second later"}])",
+                3.0),
+            "");
+  ASSERT_EQ(seen.size(), 2u);
+  // "ready" is written in the frame that reaches 2 s; the await sees it before the next frame.
+  EXPECT_NEAR(seen[0].first, 2.0, 0.05);
+  EXPECT_NEAR(seen[1].first - seen[0].first, 0.5, 0.02);
+
+  // Not within its time: the run fails, naming the wait and the check's answer.
+  engine::GameObject::Create("Late")->AddComponent<ReadyAt>()->at = 100.0;
+  const std::string failure = Run(R"([{"at": 0, "await": {"within": 1, "log": "never"}},
+                                      {"at": 0.1, "mark": "held"}])",
+                                  5.0);
+  EXPECT_NE(failure.find("step 1"), std::string::npos) << failure;
+  EXPECT_NE(failure.find("not within 1 s"), std::string::npos) << failure;
+  EXPECT_NE(failure.find("never"), std::string::npos) << failure;
+  EXPECT_EQ(seen.size(), 2u);
+}
 
 TEST_F(ScenarioTest, StepsRunAtTheirTimeInFileOrder) {
   std::vector<std::pair<double, std::string>> seen;

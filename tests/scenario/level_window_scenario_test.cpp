@@ -1,0 +1,133 @@
+// Level 1 played in a window under a private Xvfb through the on-screen controls: from the
+// pre-game scene into the game, the start panel's Play button, a drive in the car with a finger on
+// the steering stick and the gas pedal and back to the robot, then the scripted player fighting
+// with fingers on the robot's sticks and buttons until the success dialog. Screenshots of the
+// start panel, the robot, the car and the success dialog are kept in the build folder
+// (window-screenshots/) for people to look at, with pixel checks of what they show.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/images/image_conversion.hpp"
+#include "engine/images/texture.hpp"
+#include "engine/io/file.hpp"
+#include "tests/engine/render/xvfb_display.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const fs::path kBinary = fs::path(ROBOCITY_BINARY_DIR) / "app" / "robocity";
+const fs::path kShots = fs::path(ROBOCITY_BINARY_DIR) / "window-screenshots";
+
+class LevelWindowScenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(xvfb.display().empty()) << "Xvfb could not be started";
+    data = fs::temp_directory_path() / ("robocity_level_window_" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::create_directories(data);
+    fs::create_directories(kShots);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(data, ignored);
+  }
+
+  static engine::Texture2D Picture(const fs::path& path) {
+    engine::Texture2D picture(1, 1);
+    auto loaded = engine::ImageConversion::LoadImage(picture, engine::File::ReadAllBytes(path));
+    EXPECT_TRUE(loaded) << path << ": " << loaded.error;
+    return picture;
+  }
+  // The shot's pixel at (x, y) in window pixels from the top-left corner.
+  static engine::Color32 At(const engine::Texture2D& shot, int x, int y) {
+    return shot.GetPixel(x, y);
+  }
+
+  testing_support::XvfbDisplay xvfb;
+  fs::path data;
+};
+
+TEST_F(LevelWindowScenario, LevelOneWithTheOnScreenControlsFromTheStartPanelToSuccess) {
+  const std::string shot = kShots.string() + "/level1-";
+  for (const char* name : {"1-start-panel", "2-car", "3-robot", "4-success"})
+    fs::remove(shot + name + ".png");
+  // Canvas points of the car's controls: the steering stick and the gas pedal.
+  json steps = json::array({
+      {{"at", 0.0}, {"setting", {{"key", "LevelSelection"}, {"int", 1}}}},
+      {{"at", 0.3}, {"click", "Canvas/StartButton"}},
+      {{"at", 0.4}, {"expect", {{"scene", "Gameplay"}}}},
+      {{"at", 0.5}, {"await", {{"within", 3}, {"active", "Canvas/PlayButton"}}}},
+      {{"at", 0.6}, {"screenshot", shot + "1-start-panel.png"}},
+      {{"at", 0.8}, {"click", "Canvas/PlayButton"}},
+      {{"at", 1.5}, {"click", "Canvas/Controls/TransformBtn/CarBtn"}},
+      {{"at", 1.6}, {"await", {{"within", 5}, {"active", "PlayerCar"}}}},
+      {{"at", 1.7}, {"expect", {{"active", "Canvas/CarControls"}}}},
+      {{"at", 1.7}, {"finger", {{"id", 1}, {"canvas", json::array({1160, 160})}}}},
+      {{"at", 1.7}, {"finger", {{"id", 2}, {"canvas", json::array({160, 140})}}}},
+      {{"at", 2.0}, {"finger", {{"id", 2}, {"canvas", json::array({200, 160})}}}},
+      {{"at", 3.5}, {"screenshot", shot + "2-car.png"}},
+      {{"at", 3.6}, {"finger", {{"id", 1}, {"down", false}}}},
+      {{"at", 3.6}, {"finger", {{"id", 2}, {"down", false}}}},
+      {{"at", 4.5}, {"click", "Canvas/CarControls/RobotBtn"}},
+      {{"at", 4.6}, {"await", {{"within", 5}, {"active", "Robot"}}}},
+      {{"at", 4.7}, {"expect", {{"active", "Canvas/Controls"}}}},
+      {{"at", 4.7}, {"scripted_player", {{"touch", true}}}},
+      {{"at", 7.5}, {"screenshot", shot + "3-robot.png"}},
+      {{"at", 7.6}, {"await", {{"within", 170}, {"active", "Canvas/SuccessPanel"}}}},
+      {{"at", 7.7}, {"screenshot", shot + "4-success.png"}},
+      {{"at", 7.8}, {"expect", {{"log", "Game: success"}}}},
+      {{"at", 7.9}, {"quit", true}},
+  });
+  const fs::path script = data / "level1-window.json";
+  std::ofstream(script) << steps.dump();
+  const fs::path out = data / "output.txt";
+  const std::string command = kBinary.string() + " --data-dir " + data.string() +
+                              " --scene PrewScene --dt 0.05 --seconds 200 --script " +
+                              script.string() + " > " + out.string() + " 2>&1";
+  const int status = std::system(command.c_str());
+  std::ifstream in(out, std::ios::binary);
+  const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  ASSERT_NE(output.find("robocity: window 1280x720"), std::string::npos) << output;
+  for (const char* name : {"1-start-panel", "2-car", "3-robot", "4-success"})
+    ASSERT_TRUE(fs::exists(shot + name + ".png")) << name << "\n" << output;
+
+  // Points in window pixels from the top-left, beside the buttons' labels.
+  // The start panel's green Play button (260 x 80, 40 above the middle).
+  const engine::Color32 play = At(Picture(shot + "1-start-panel.png"), 530, 370);
+  EXPECT_GT(play.g, play.r + 60) << int(play.r) << "," << int(play.g) << "," << int(play.b);
+  // In the car: its green gas pedal bottom right and the blue robot button top right; the
+  // robot's kick button is gone.
+  const engine::Texture2D car = Picture(shot + "2-car.png");
+  const engine::Color32 gas = At(car, 1160, 615);
+  EXPECT_GT(gas.g, gas.r + 40) << int(gas.r) << "," << int(gas.g) << "," << int(gas.b);
+  const engine::Color32 robotButton = At(car, 1180, 210);
+  EXPECT_GT(robotButton.b, robotButton.r + 40);
+  // As the robot: the red kick button is back, and the robot's health bar is green.
+  const engine::Texture2D robot = Picture(shot + "3-robot.png");
+  const engine::Color32 kick = At(robot, 1040, 372);
+  EXPECT_GT(kick.r, kick.b + 40) << int(kick.r) << "," << int(kick.g) << "," << int(kick.b);
+  const engine::Color32 health = At(robot, 640, 690);
+  EXPECT_GT(health.g, health.r + 60);
+  // Success: the dialog's panel covers the middle of the dimmed game.
+  const engine::Texture2D success = Picture(shot + "4-success.png");
+  const engine::Color32 panel = At(success, 430, 400);
+  EXPECT_LT(std::max({panel.r, panel.g, panel.b}), 40);
+  // Its three buttons: menu, restart and next, blue.
+  for (int x : {440, 590, 740}) EXPECT_GT(At(success, x, 460).b, At(success, x, 460).r + 20) << x;
+}
+
+}  // namespace
