@@ -1,7 +1,8 @@
-// A gameplay scene run in process with a stand-in player: a robot body (tagged "Player", with a
-// health too large to lose) standing at the city's player start, and a fighter that kills each
-// opponent once it has been fighting for a while, as a player holding their ground would. Shared
-// by the long free-mode runs of the tests and the benchmarks, with the counts they watch.
+// A gameplay scene run in process with a stand-in player: the scene's robot body (or a hand-made
+// one at the city's player start), tagged "Player" with a health too large to lose, standing still,
+// and a fighter that kills each opponent once it has been fighting for a while, as a player holding
+// their ground would. Shared by the long free-mode runs of the tests and the benchmarks, with the
+// counts they watch.
 #pragma once
 
 #include <unistd.h>
@@ -32,6 +33,13 @@ using engine::Ref;
 using engine::Vector3;
 
 inline GameObject* StandInPlayer() {
+  // The scene's own robot when it has one, made to last; else a hand-made body at the start.
+  if (GameObject* robot = GameObject::FindWithTag("Player")) {
+    if (auto* health = robot->GetComponent<gameplay::DamageManager>()) {
+      health->HP = health->hp = 1000000000;
+      return robot;
+    }
+  }
   Vector3 at{116, 0, 116};
   if (GameObject* start = GameObject::Find("City/PlayerStart")) at = start->transform()->position();
   auto* go = GameObject::Create("StandInPlayer");

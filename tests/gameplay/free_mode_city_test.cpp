@@ -1,6 +1,7 @@
 // Five minutes of free mode in the generated city: robots and police keep coming at a player who
 // holds their ground and fights them off, and nothing piles up: after the first minute the scene
-// holds as many objects and navigation agents at each minute as at the one before.
+// never holds more than one opponent's worth of objects and agents above or below what it held
+// at the second minute.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 const fs::path kBuilt = fs::path(ROBOCITY_BINARY_DIR) / "app" / "assets";
+// A robot with both its models, or a police car with its policeman, is about this many objects.
+constexpr int kOneOpponent = 160;
 
 class FreeModeCity : public kitstest::KitsTest {
  protected:
@@ -73,7 +76,7 @@ TEST_F(FreeModeCity, FiveMinutesOfOpponentsLeaveNothingPilingUp) {
   EXPECT_GT(agents[1], 0);
   for (std::size_t m = 1; m < objects.size(); ++m) {
     SCOPED_TRACE("minute " + std::to_string(m + 1));
-    EXPECT_LE(std::abs(objects[m] - objects[1]), objects[1] / 20);
+    EXPECT_LE(std::abs(objects[m] - objects[1]), kOneOpponent);
     EXPECT_LE(std::abs(agents[m] - agents[1]), 2);
   }
   // The breaks call for ads, which this run has not started.
