@@ -5,6 +5,7 @@
 
 #include "engine/core/object.hpp"
 #include "engine/io/player_prefs.hpp"
+#include "engine/ui/image.hpp"
 #include "gameplay/police_man_ai.hpp"
 #include "gameplay/robot_ai.hpp"
 #include "kits/traffic/ts_simple_car.hpp"
@@ -194,6 +195,28 @@ TEST_F(DamageAccounting, PlayerBodiesKeepTheirDamageOtherObjectsHealAtReenable) 
   }
   EXPECT_EQ(robot->hp, 70);
   EXPECT_EQ(police->hp, 100);
+}
+
+TEST_F(DamageAccounting, AHitSoundsAtTheObjectAndFillsItsBarAWreckStaysSilent) {
+  DamageManager* car = Body("Car", "TrafficCar", {5, 0.5f, 7}, 80);
+  car->HitSound = {std::make_shared<engine::AudioClip>("hit1", 0.2f),
+                   std::make_shared<engine::AudioClip>("hit2", 0.2f)};
+  car->HealthBar = engine::GameObject::Create("Bar")->AddComponent<engine::Image>();
+  Wake(car);
+  EXPECT_EQ(car->HealthBar->fillAmount, 1.0f);
+  engine::AudioSource::ClearPlayed();
+  car->ApplyDamage(20);
+  ASSERT_EQ(engine::AudioSource::Played().size(), 1u);
+  const engine::PlayedSound& heard = engine::AudioSource::Played().front();
+  EXPECT_TRUE(heard.atPoint);
+  EXPECT_TRUE(heard.clip == "hit1" || heard.clip == "hit2") << heard.clip;
+  EXPECT_EQ(heard.position.z, 7.0f);
+  EXPECT_FLOAT_EQ(car->HealthBar->fillAmount, 0.75f);
+  car->ApplyDamage(60);
+  car->ApplyDamage(60);
+  EXPECT_EQ(engine::AudioSource::Played().size(), 2u);
+  EXPECT_EQ(car->hp, 0);
+  EXPECT_EQ(car->HealthBar->fillAmount, 0.0f);
 }
 
 TEST_F(DamageAccounting, NoObjectiveHandlerInFreeModeAndNoLeftoverOneCounts) {

@@ -94,8 +94,9 @@ TEST_F(LevelWindowScenario, LevelOneWithTheOnScreenControlsFromTheStartPanelToSu
   const fs::path script = data / "level1-window.json";
   std::ofstream(script) << steps.dump();
   const fs::path out = data / "output.txt";
+  // A fixed seed: the window's virtual clock and the run's random draws make every run the same.
   const std::string command = kBinary.string() + " --data-dir " + data.string() +
-                              " --scene PrewScene --dt 0.05 --seconds 200 --script " +
+                              " --scene PrewScene --dt 0.05 --seed 1 --seconds 200 --script " +
                               script.string() + " > " + out.string() + " 2>&1";
   const int status = std::system(command.c_str());
   std::ifstream in(out, std::ios::binary);

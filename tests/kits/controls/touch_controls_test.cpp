@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/input/input.hpp"
+#include "engine/ui/button.hpp"
+#include "kits/controls/button_shortcut.hpp"
 #include "kits/controls/joystick.hpp"
 #include "kits/controls/touch_button.hpp"
 #include "kits/controls/touch_screen.hpp"
@@ -160,6 +162,43 @@ TEST_F(TouchControlsTest, AnIdleStickLeavesTheKeyboardsAxisAlone) {
   Input::SetAxis("Horizontal", -1.f);
   Frames(3);
   EXPECT_EQ(Input::GetAxis("Horizontal"), -1.f);
+}
+
+}  // namespace
+
+namespace {
+
+// A key for an on-screen button presses it only while it is there to press.
+TEST_F(TouchControlsTest, AShortcutPressesItsButtonOnlyWhileTheButtonIsShown) {
+  engine::GameObject* go = Widget(canvas, "CarBtn", {1100, 400}, {90, 90});
+  auto* button = go->AddComponent<engine::Button>();
+  int clicks = 0;
+  button->onClick.AddListener([&] { ++clicks; });
+  auto* shortcut = go->AddComponent<kits::ButtonShortcut>();
+  shortcut->buttonName = "Transform";
+  shortcut->key = "q";
+
+  Input::PressButton("Transform");
+  Frames(3);  // held: one press
+  Input::ReleaseButton("Transform");
+  Frames(1);
+  EXPECT_EQ(clicks, 1);
+  Input::PressKey("q");
+  Frames(1);
+  Input::ReleaseKey("q");
+  Frames(1);
+  EXPECT_EQ(clicks, 2);
+
+  button->interactable = false;
+  Input::PressButton("Transform");
+  Frames(2);
+  Input::ReleaseButton("Transform");
+  button->interactable = true;
+  go->SetActive(false);
+  Input::PressKey("q");
+  Frames(2);
+  Input::ReleaseKey("q");
+  EXPECT_EQ(clicks, 2);
 }
 
 }  // namespace
