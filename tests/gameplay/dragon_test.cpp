@@ -191,6 +191,7 @@ TEST_F(DragonTest, DiesAsThePlayersBody) {
   EXPECT_EQ(body->GetComponent<DragonController>(), nullptr);
   EXPECT_EQ(body->GetComponent<gameplay::DragonUserInput>(), nullptr);
   EXPECT_EQ(body->GetComponent<engine::Animator>()->GetCurrentAnimatorStateInfo(0).name, "Die");
+  EXPECT_FALSE(controls->activeSelf()) << "the dead dragon's controls stay hidden";
   Input::ReleaseButton("Fire");
 }
 
