@@ -1,5 +1,5 @@
 // MoveBlobShadow: keeps a blob shadow under the player, following its horizontal position at the
-// shadow's own height.
+// shadow's own height. The shadow's disc is drawn only while the player's body is shown.
 #pragma once
 
 #include "engine/core/behaviour.hpp"

@@ -81,12 +81,11 @@ class OpponentsTest : public kitstest::KitsTest {
   static std::vector<T*> All() {
     return engine::Object::FindObjectsOfType<T>();
   }
-  // Frames until `done` holds or `limit` seconds of game time have passed; whether it held.
+  // Frames until `done` holds or `limit` seconds have passed; whether it held.
   template <class Pred>
   static bool Until(Pred done, double limit) {
-    const double until = engine::Time::time() + limit;
-    while (!done()) {
-      if (engine::Time::time() >= until) return false;
+    for (int frames = static_cast<int>(limit * 60.0); !done(); --frames) {
+      if (frames <= 0) return false;
       Frames(1);
     }
     return true;

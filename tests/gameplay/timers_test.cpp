@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/io/player_prefs.hpp"
+#include "engine/render/mesh_renderer.hpp"
 #include "gameplay/destroy_object.hpp"
 #include "gameplay/fps_reader.hpp"
 #include "gameplay/move_blob_shadow.hpp"
@@ -190,6 +191,15 @@ TEST_F(Timers, LifetimeAndShadow) {
   EXPECT_EQ(at.x, 4.0f);
   EXPECT_EQ(at.y, 0.05f);
   EXPECT_EQ(at.z, -7.0f);
+
+  // Put away (the robot while the player drives), the body leaves no disc behind.
+  auto* disc = shadow->AddComponent<engine::MeshRenderer>();
+  player->SetActive(false);
+  Frames(1);
+  EXPECT_FALSE(disc->enabled());
+  player->SetActive(true);
+  Frames(1);
+  EXPECT_TRUE(disc->enabled());
 }
 
 }  // namespace
