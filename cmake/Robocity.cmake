@@ -2,6 +2,12 @@
 
 set(ROBOCITY_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 
+# Test programs and benchmarks keep line tables only in the release-with-debug-info build: a
+# failure's backtrace still names file and line, and their compile takes about a third less
+# (full debug info of the test code was the largest single cost of a clean build). The game's
+# own layers keep full debug info, and the sanitizer build keeps it everywhere.
+set(ROBOCITY_TEST_DEBUG_INFO $<$<CONFIG:RelWithDebInfo>:-g1>)
+
 include(${CMAKE_CURRENT_LIST_DIR}/RobocityLayers.cmake)
 
 function(robocity_link target scope)
@@ -65,7 +71,7 @@ function(robocity_test_suite)
     return()
   endif()
   add_executable(${ARG_NAME} ${sources})
-  target_compile_options(${ARG_NAME} PRIVATE ${ROBOCITY_WARNINGS})
+  target_compile_options(${ARG_NAME} PRIVATE ${ROBOCITY_WARNINGS} ${ROBOCITY_TEST_DEBUG_INFO})
   target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
   robocity_link(${ARG_NAME} PRIVATE ${ARG_DEPS})
   target_link_libraries(${ARG_NAME} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
@@ -87,7 +93,7 @@ endfunction()
 function(robocity_benchmark)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
-  target_compile_options(${ARG_NAME} PRIVATE ${ROBOCITY_WARNINGS})
+  target_compile_options(${ARG_NAME} PRIVATE ${ROBOCITY_WARNINGS} ${ROBOCITY_TEST_DEBUG_INFO})
   target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
   robocity_link(${ARG_NAME} PRIVATE ${ARG_DEPS})
   target_link_libraries(${ARG_NAME} PRIVATE benchmark::benchmark benchmark::benchmark_main)
