@@ -47,7 +47,8 @@ constexpr float kShootingRange = 32.0f;
 constexpr float kTooClose = 2.5f;
 constexpr float kEnemyPriorityRange = 50.0f;
 constexpr float kAimTolerance = 3.0f;  // degrees
-constexpr double kRepick = 1.0;        // seconds between target choices
+constexpr float kTooClose = 7.0f;
+constexpr double kRepick = 1.0;  // seconds between target choices
 constexpr double kTapGap = 0.4;
 constexpr double kStuckAfter = 2.0;
 const char* const kTargetTags[] = {"RobotAI", "PoliceMan", "TrafficCar"};
@@ -196,8 +197,12 @@ ScriptedPlayer::Controls ScriptedPlayer::Steer(GameObject& robot, GameObject& ta
     nextTap_ = now + kTapGap;
   }
   const float bodyError = Mathf::DeltaAngle(body->eulerAngles().y, wantYaw);
-  c.fire = armed && inRange && std::fabs(yawError) < kAimTolerance &&
-           std::fabs(tiltError) < kAimTolerance && std::fabs(bodyError) < 2 * kAimTolerance;
+  // Near targets take a wider cone: what matters is hitting a body about a metre across.
+  const float tolerance = std::max(kAimTolerance, std::atan2(0.5f, distance) * kRadToDeg);
+  c.fire = armed && inRange && std::fabs(yawError) < tolerance &&
+           std::fabs(tiltError) < tolerance && std::fabs(bodyError) < 2 * tolerance;
+  // Too close to aim well (the muzzle reaches into the target): step back while shooting.
+  if (inRange && armed && distance < kTooClose) c.v = -1.0f;
 
   // Out of range or behind a wall: run there along the walkable streets.
   if (!inRange) {

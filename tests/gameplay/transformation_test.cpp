@@ -5,6 +5,7 @@
 // nothing.
 #include <gtest/gtest.h>
 
+#include "gameplay/dragon_controller.hpp"
 #include "gameplay/transformation.hpp"
 #include "kits/camera/free_look_camera.hpp"
 #include "kits/vehicle/vehicle_controller.hpp"
@@ -188,6 +189,33 @@ TEST_F(TransformationTest, AnUnknownVehicleIsRefusedWithAnError) {
   EXPECT_FALSE(generic->activeSelf());
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_EQ(Errors().front(), "Transformation: no vehicle 3");
+}
+
+TEST_F(TransformationTest, TheDragonIsABodyTheSpawnersChaseAndItsControlsComeWithIt) {
+  GameObject* dragon = Car("Player", {0, 1, 0}, 600.0f);
+  dragon->Rename("Dragon");
+  auto* body = dragon->AddComponent<gameplay::DragonController>();
+  GameObject* dragonControls = GameObject::Create("DragonControls");
+  dragonControls->SetActive(false);
+  body->Controls = dragonControls;
+  body->RobotControls = robotControls;
+  GameObject* dragonPivot = Child(dragon, "Pivot", {0, 2.5f, 0});
+  dragon->SetActive(false);
+  t->TransformedList.push_back({dragonControls, nullptr, dragon, dragonPivot->transform()});
+
+  t->TransformRobot(1);
+  FinishChange();
+  ASSERT_TRUE(dragon->activeSelf());
+  EXPECT_TRUE(dragonControls->activeSelf());
+  EXPECT_FALSE(robotControls->activeSelf());
+  EXPECT_EQ(cam->target.Get(), dragonPivot);
+  EXPECT_EQ(robots->targets.back().Get(), dragon);
+  EXPECT_EQ(police->targets.back().Get(), dragon);
+  // Its damage keeps counting against the player: the dragon's death fails the game.
+  auto* manager = GameObject::Create("GameManager")->AddComponent<gameplay::GameManager>();
+  dragon->GetComponent<gameplay::DamageManager>()->ApplyDamage(1000);
+  EXPECT_TRUE(body->dead);
+  EXPECT_TRUE(manager->IsInvoking("OnFail"));
 }
 
 }  // namespace

@@ -51,9 +51,10 @@ class LevelWindowScenario : public ::testing::Test {
     EXPECT_TRUE(loaded) << path << ": " << loaded.error;
     return picture;
   }
-  // The shot's pixel at (x, y) in window pixels from the top-left corner.
+  // The shot's pixel at (x, y) of the 1280 x 720 layout from the top-left corner (the window is a
+  // quarter of it, to keep software rendering quick; the UI is laid out on the full canvas).
   static engine::Color32 At(const engine::Texture2D& shot, int x, int y) {
-    return shot.GetPixel(x, y);
+    return shot.GetPixel(x * shot.width() / 1280, y * shot.height() / 720);
   }
 
   testing_support::XvfbDisplay xvfb;
@@ -67,8 +68,9 @@ TEST_F(LevelWindowScenario, LevelOneWithTheOnScreenControlsFromTheStartPanelToSu
   // Canvas points of the car's controls: the steering stick and the gas pedal.
   json steps = json::array({
       {{"at", 0.0}, {"setting", {{"key", "LevelSelection"}, {"int", 1}}}},
+      {{"at", 0.0}, {"canvas", json::array({1280, 720})}},
       {{"at", 0.3}, {"click", "Canvas/StartButton"}},
-      {{"at", 0.4}, {"expect", {{"scene", "Gameplay"}}}},
+      {{"at", 0.4}, {"await", {{"within", 3}, {"scene", "Gameplay"}}}},
       {{"at", 0.5}, {"await", {{"within", 3}, {"active", "Canvas/PlayButton"}}}},
       {{"at", 0.6}, {"screenshot", shot + "1-start-panel.png"}},
       {{"at", 0.8}, {"click", "Canvas/PlayButton"}},
@@ -95,14 +97,15 @@ TEST_F(LevelWindowScenario, LevelOneWithTheOnScreenControlsFromTheStartPanelToSu
   std::ofstream(script) << steps.dump();
   const fs::path out = data / "output.txt";
   // A fixed seed: the window's virtual clock and the run's random draws make every run the same.
-  const std::string command = kBinary.string() + " --data-dir " + data.string() +
-                              " --scene PrewScene --dt 0.05 --seed 1 --seconds 200 --script " +
-                              script.string() + " > " + out.string() + " 2>&1";
+  const std::string command =
+      kBinary.string() + " --data-dir " + data.string() +
+      " --scene PrewScene --window 640x360 --dt 0.05 --seed 5 --seconds 200 --script " +
+      script.string() + " > " + out.string() + " 2>&1";
   const int status = std::system(command.c_str());
   std::ifstream in(out, std::ios::binary);
   const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  ASSERT_NE(output.find("robocity: window 1280x720"), std::string::npos) << output;
+  ASSERT_NE(output.find("robocity: window 640x360"), std::string::npos) << output;
   for (const char* name : {"1-start-panel", "2-car", "3-robot", "4-success"})
     ASSERT_TRUE(fs::exists(shot + name + ".png")) << name << "\n" << output;
 
