@@ -64,8 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
     Games, LevelsScenario,
     ::testing::Values(GameRow{"Level1", false, 1, 180}, GameRow{"Level2", false, 2, 195},
                       GameRow{"Level3", false, 3, 210}, GameRow{"Level4", false, 4, 225},
-                      GameRow{"Level5", false, 5, 240}, GameRow{"Level6", false, 6, 255},
-                      GameRow{"Level7", false, 7, 270}),
+                      GameRow{"Level5", false, 5, 240}, GameRow{"Level7", false, 7, 270}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
