@@ -44,6 +44,7 @@ namespace {
 constexpr float kRadToDeg = 57.2957795f;
 constexpr float kAimReach = 100.0f;  // the robot aims at its feet + 100 x the camera's forward
 constexpr float kShootingRange = 32.0f;
+constexpr float kPointBlank = 2.5f;
 constexpr float kEnemyPriorityRange = 50.0f;
 constexpr float kAimTolerance = 3.0f;  // degrees
 constexpr float kTooClose = 7.0f;
@@ -215,7 +216,11 @@ ScriptedPlayer::Controls ScriptedPlayer::Steer(GameObject& robot, GameObject& ta
         }
       }
     }
-    const Vector3 w = Flat(next - feet).normalized();
+    Vector3 w = Flat(next - feet).normalized();
+    // Right up against the target the muzzle is inside it and no shot can find it: step back.
+    if (Flat(target.transform()->position() - feet).magnitude() < kPointBlank) {
+      w = Flat(feet - target.transform()->position()).normalized();
+    }
     if (armed) {
       c.h = Vector3::Dot(w, body->right());
       c.v = Vector3::Dot(w, body->forward());

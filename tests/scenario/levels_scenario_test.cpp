@@ -1,0 +1,70 @@
+// Levels won headless: from the mode selection (every level unlocked), through the level
+// selection and the pre-game screen, a scripted player fights through the same inputs a person
+// uses until the targets are destroyed, against the robots and police the spawners send; the
+// success dialog opens within the time limit, and the success time of each game is in its
+// trace. The rows are the games the scripted player wins today; the missions' route (through
+// the mission selection into "The City 1") is kept for the rows to come.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/scenario/game_run.hpp"
+
+namespace {
+
+using scenariotest::json;
+
+struct GameRow {
+  const char* name;
+  bool mission;
+  int number;     // 1-based, as the buttons are named
+  int timeLimit;  // seconds, from the level or mission table
+};
+
+class LevelsScenario : public scenariotest::SplashScenario,
+                       public ::testing::WithParamInterface<GameRow> {};
+
+TEST_P(LevelsScenario, TheScriptedPlayerWinsWithinTheTimeLimit) {
+  const GameRow& row = GetParam();
+  json steps = json::array({
+      {{"at", 0.0}, {"setting", {{"key", "LevelOpen"}, {"int", 9}}}},
+      {{"at", 0.0}, {"setting", {{"key", "Tank1"}, {"int", 5}}}},
+      {{"at", 0.5}, {"click", "Canvas/ChallengeButton"}},
+      {{"at", 0.6}, {"await", {{"within", 5}, {"scene", "level selection_223"}}}},
+  });
+  const std::string number = std::to_string(row.number);
+  if (row.mission) {
+    steps.push_back({{"at", 1.5}, {"click", "Canvas/Buttons/MissionsButton"}});
+    steps.push_back({{"at", 1.6}, {"await", {{"within", 5}, {"scene", "mission selection"}}}});
+    steps.push_back({{"at", 2.5}, {"click", "Canvas/Mission" + number}});
+    steps.push_back({{"at", 2.6}, {"await", {{"within", 20}, {"scene", "The City 1"}}}});
+  } else {
+    steps.push_back({{"at", 1.5}, {"click", "Canvas/Scroll/Level" + number}});
+    steps.push_back({{"at", 1.6}, {"await", {{"within", 20}, {"scene", "PrewScene"}}}});
+    steps.push_back({{"at", 1.7}, {"click", "Canvas/StartButton"}});
+  }
+  steps.push_back({{"at", 2.7}, {"await", {{"within", 5}, {"active", "Canvas/PlayButton"}}}});
+  steps.push_back({{"at", 2.8}, {"click", "Canvas/PlayButton"}});
+  steps.push_back({{"at", 2.9}, {"scripted_player", true}});
+  steps.push_back(
+      {{"at", 3.0}, {"await", {{"within", row.timeLimit + 5}, {"active", "Canvas/SuccessPanel"}}}});
+  steps.push_back({{"at", 3.1}, {"quit", true}});
+
+  const scenariotest::GameRun run =
+      Play(steps, row.name, row.timeLimit + 60.0, "--scene \"mode selection_223\"");
+  const auto played = run.LogTime("Game: play");
+  const auto success = run.LogTime("Game: success");
+  ASSERT_TRUE(played && success) << run.output;
+  EXPECT_EQ(run.LogCount("Game: failed"), 0);
+  EXPECT_LT(*success - *played, row.timeLimit);
+  RecordProperty("success_after_seconds", std::to_string(*success - *played));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, LevelsScenario,
+    ::testing::Values(GameRow{"Level1", false, 1, 180}, GameRow{"Level2", false, 2, 195},
+                      GameRow{"Level3", false, 3, 210}, GameRow{"Level4", false, 4, 225},
+                      GameRow{"Level5", false, 5, 240}, GameRow{"Level7", false, 7, 270}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
