@@ -8,6 +8,7 @@
 #include "engine/animation/animator.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/navigation/nav_mesh_agent.hpp"
+#include "gameplay/damage_manager.hpp"
 #include "gameplay/humanoid_ai.hpp"
 #include "gameplay/robot_ai.hpp"
 #include "gameplay/transformable_ai_spawner.hpp"
@@ -141,6 +142,10 @@ TEST_F(EnemyRobotsTest, DrivesUpAsACarTransformsInRangeAndShootsTheRobot) {
   EXPECT_LT(robot->distance, 12.0f);
   const Vector3 to = player->transform()->position() - robot->transform()->position();
   EXPECT_GT(Vector3::Dot(robot->transform()->forward(), to.normalized()), 0.9f);
+  // Its shots hurt.
+  const auto* health = player->GetComponent<gameplay::DamageManager>();
+  const int before = health->hp;
+  EXPECT_TRUE(Until([&] { return health->hp < before; }, 5.0));
 }
 
 TEST_F(EnemyRobotsTest, RobotSpawnedInsideItsDistanceTransformsOnItsFirstFrame) {
