@@ -2,8 +2,9 @@
 // selection and the pre-game screen, a scripted player fights through the same inputs a person
 // uses until the targets are destroyed, against the robots and police the spawners send; the
 // success dialog opens within the time limit, and the success time of each game is in its
-// trace. The rows are the games the scripted player wins today; the missions' route (through
-// the mission selection into "The City 1") is kept for the rows to come.
+// trace. The rows are the games the scripted player wins today: every level, and the missions
+// it can reach (through the mission selection into "The City 1") except missions 3 and 5, where
+// it still ends up where the police cannot reach it and the clock runs out.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -64,7 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
     Games, LevelsScenario,
     ::testing::Values(GameRow{"Level1", false, 1, 180}, GameRow{"Level2", false, 2, 195},
                       GameRow{"Level3", false, 3, 210}, GameRow{"Level4", false, 4, 225},
-                      GameRow{"Level5", false, 5, 240}, GameRow{"Level7", false, 7, 270}),
+                      GameRow{"Level5", false, 5, 240}, GameRow{"Level6", false, 6, 255},
+                      GameRow{"Level7", false, 7, 270}, GameRow{"Level8", false, 8, 285},
+                      GameRow{"Level9", false, 9, 300}, GameRow{"Mission1", true, 1, 240},
+                      GameRow{"Mission2", true, 2, 270}, GameRow{"Mission4", true, 4, 330}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
