@@ -3,8 +3,8 @@
 // uses until the targets are destroyed, against the robots and police the spawners send; the
 // success dialog opens within the time limit, and the success time of each game is in its
 // trace. The rows are the games the scripted player wins today: every level, and the missions
-// it can reach (through the mission selection into "The City 1") except missions 3 and 5, where
-// it still ends up where the police cannot reach it and the clock runs out.
+// it can reach (through the mission selection into "The City 1") except mission 5, where its
+// clock still runs out on the scripted player.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GameRow{"Level5", false, 5, 240}, GameRow{"Level6", false, 6, 255},
                       GameRow{"Level7", false, 7, 270}, GameRow{"Level8", false, 8, 285},
                       GameRow{"Level9", false, 9, 300}, GameRow{"Mission1", true, 1, 240},
-                      GameRow{"Mission2", true, 2, 270}, GameRow{"Mission4", true, 4, 330}),
+                      GameRow{"Mission2", true, 2, 270}, GameRow{"Mission3", true, 3, 300},
+                      GameRow{"Mission4", true, 4, 330}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
