@@ -16,19 +16,7 @@ LiveList<MeshRenderer, &MeshRenderer::liveSlot>& TheList() {
 ROBOCITY_REGISTER(MeshRenderer, t) {
   t.Field("color", &MeshRenderer::color)
       .Field("lit", &MeshRenderer::lit)
-      .FieldReader("texture",
-                   [](MeshRenderer& renderer, const nlohmann::json& value,
-                      FieldContext& context) -> FieldError {
-                     if (value.is_null()) {
-                       renderer.texture.reset();
-                     } else if (value.is_string()) {
-                       renderer.texture = RenderAssets::LoadTexture(
-                           RenderAssets::Resolve(context.file, value.get<std::string>()));
-                     } else {
-                       return "expected a picture path, got " + detail::JsonKind(value);
-                     }
-                     return std::nullopt;
-                   });
+      .Field("texture", &MeshRenderer::texture);
 }
 
 MeshRenderer::~MeshRenderer() {

@@ -13,7 +13,7 @@ LiveList<ParticleSystemRenderer, &ParticleSystemRenderer::liveSlot>& TheList() {
   return list;
 }
 
-// Two numbers in [0, 1) from a particle's serial (a 64-bit mix, so neighbours differ widely).
+// Three numbers in [0, 1) from a particle's serial (a 64-bit mix, so neighbours differ widely).
 void Spread(std::uint64_t serial, float& a, float& b, float& c) {
   std::uint64_t x = serial + 0x9e3779b97f4a7c15ull;
   x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
@@ -34,19 +34,7 @@ ROBOCITY_REGISTER(ParticleSystemRenderer, t) {
       .Field("speed", &ParticleSystemRenderer::speed)
       .Field("spread", &ParticleSystemRenderer::spread)
       .Field("gravity", &ParticleSystemRenderer::gravity)
-      .FieldReader("texture",
-                   [](ParticleSystemRenderer& renderer, const nlohmann::json& value,
-                      FieldContext& context) -> FieldError {
-                     if (value.is_null()) {
-                       renderer.texture.reset();
-                     } else if (value.is_string()) {
-                       renderer.texture = RenderAssets::LoadTexture(
-                           RenderAssets::Resolve(context.file, value.get<std::string>()));
-                     } else {
-                       return "expected a picture path, got " + detail::JsonKind(value);
-                     }
-                     return std::nullopt;
-                   });
+      .Field("texture", &ParticleSystemRenderer::texture);
 }
 
 ParticleSystemRenderer::~ParticleSystemRenderer() {

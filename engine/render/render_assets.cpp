@@ -160,4 +160,17 @@ void RenderAssets::ClearCache() {
   TheCache().textures.clear();
 }
 
+FieldError FieldCodec<std::shared_ptr<Texture2D>>::Read(const nlohmann::json& value,
+                                                        std::shared_ptr<Texture2D>& out,
+                                                        FieldContext& context) {
+  if (value.is_null()) {
+    out.reset();
+  } else if (value.is_string()) {
+    out = RenderAssets::LoadTexture(RenderAssets::Resolve(context.file, value.get<std::string>()));
+  } else {
+    return "expected a picture path, got " + detail::JsonKind(value);
+  }
+  return std::nullopt;
+}
+
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/field_codec.hpp"
 #include "engine/images/texture.hpp"
 #include "engine/render/mesh.hpp"
 
@@ -29,6 +30,14 @@ class RenderAssets {
   // `path` as seen from the folder of `sceneFile` (absolute paths stay as they are).
   [[nodiscard]] static std::string Resolve(const std::string& sceneFile, const std::string& path);
   static void ClearCache();
+};
+
+// A texture field in scene data: a picture path relative to the scene file (read through
+// RenderAssets::LoadTexture, shared and cached), or null for none.
+template <>
+struct FieldCodec<std::shared_ptr<Texture2D>> {
+  static FieldError Read(const nlohmann::json& value, std::shared_ptr<Texture2D>& out,
+                         FieldContext& context);
 };
 
 }  // namespace engine

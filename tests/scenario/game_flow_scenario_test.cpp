@@ -11,19 +11,7 @@ namespace {
 
 using scenariotest::json;
 
-class GameFlowScenario : public scenariotest::SplashScenario {
- protected:
-  // A shipped scenario with its server moved to this test's port.
-  json Shipped(const std::string& name) const {
-    json steps = Boot(false);
-    for (json& step : json::parse(
-             startuptest::ReadFile(startuptest::kSources / "scenarios" / (name + ".json")))) {
-      if (step.contains("config_server") && step["config_server"] == "start") step = Server();
-      steps.push_back(step);
-    }
-    return steps;
-  }
-};
+using GameFlowScenario = scenariotest::SplashScenario;
 
 TEST_F(GameFlowScenario, LevelOneFailsWhenItsClockRunsOut) {
   const scenariotest::GameRun run = Play(Shipped("level1_timeout"), "level1_timeout", 240.0);

@@ -4,8 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,10 +15,10 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "tests/scenario/free_port.hpp"
 #include "tests/startup/sample_configuration.hpp"
 
 namespace scenariotest {
@@ -29,25 +27,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using startuptest::ReadFile;
 using startuptest::SampleConfiguration;
-
-// A port that binds now, drawn below the kernel's ephemeral range so that the outgoing
-// connections of parallel runs are not handed the same port before the server takes it.
-inline int FreePort() {
-  std::mt19937 draw(std::random_device{}() ^ static_cast<unsigned>(getpid()));
-  std::uniform_int_distribution<int> ports(20000, 32000);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const int port = ports(draw);
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    if (bound) return port;
-  }
-  return 0;
-}
 
 struct GameRun {
   std::string output;
@@ -141,6 +120,17 @@ class SplashScenario : public ::testing::Test {
     options["root"] = sample.served.string();
     options["port"] = port;
     return {{"at", 0.0}, {"config_server", options}};
+  }
+  // A shipped scenario (assets/scenarios/NAME.json) from the first start, with its server moved
+  // to this test's port.
+  [[nodiscard]] json Shipped(const std::string& name) const {
+    json steps = Boot(false);
+    for (json& step :
+         json::parse(ReadFile(startuptest::kSources / "scenarios" / (name + ".json")))) {
+      if (step.contains("config_server") && step["config_server"] == "start") step = Server();
+      steps.push_back(step);
+    }
+    return steps;
   }
 
   GameRun Play(const json& steps, const std::string& name, double seconds = 30.0,

@@ -11,19 +11,7 @@ namespace {
 
 using scenariotest::json;
 
-class LevelPlayScenario : public scenariotest::SplashScenario {
- protected:
-  // A shipped scenario with its server moved to this test's port.
-  json Shipped(const std::string& name) const {
-    json steps = Boot(false);
-    for (json& step : json::parse(
-             startuptest::ReadFile(startuptest::kSources / "scenarios" / (name + ".json")))) {
-      if (step.contains("config_server") && step["config_server"] == "start") step = Server();
-      steps.push_back(step);
-    }
-    return steps;
-  }
-};
+using LevelPlayScenario = scenariotest::SplashScenario;
 
 TEST_F(LevelPlayScenario, AScriptedPlayerWinsLevelOneAndOpensLevelTwo) {
   const scenariotest::GameRun run = Play(Shipped("level1_success"), "level1_success", 260.0);
