@@ -16,6 +16,7 @@
 #include "engine/data/templates.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/navigation/nav_mesh.hpp"
+#include "engine/navigation/nav_mesh_modifier.hpp"
 #include "engine/physics/static_geometry.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
@@ -66,7 +67,8 @@ BENCHMARK(BM_CityLoad)->Unit(benchmark::kMillisecond);
 void BM_CityNavMeshBuild(benchmark::State& state) {
   Prepare();
   engine::SceneManager::LoadNow("Gameplay");
-  engine::StaticGeometry scenery = engine::CollectStaticGeometry();
+  engine::StaticGeometry scenery = engine::CollectStaticGeometry(
+      engine::LayerMask{0xffffffffu}, engine::NavMeshModifier::LeavesOut);
   const engine::NavMeshGeometry geometry{scenery.vertices, scenery.indices};
   int polygons = 0;
   for (auto _ : state) {
