@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -23,9 +24,11 @@
 #include "engine/platform/frame_clock.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/platform/window.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/render/debug_overlay.hpp"
 #include "engine/render/gl_program.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/render/screen_marks.hpp"
 #include "engine/render/ui_pass.hpp"
 #include "engine/render/world_pass.hpp"
 #include "engine/scenario/scenario.hpp"
@@ -39,10 +42,56 @@ namespace {
 // A screenshot moment within this of a frame's time counts as reached.
 constexpr double kTimeTolerance = 1e-9;
 
-// Files the scenario asked for with "screenshot" since the last frame was drawn.
-std::vector<std::string>& ShotsAskedFor() {
-  static std::vector<std::string> files;
-  return files;
+// A "screenshot" step: the picture, and optionally where objects of some tags stand in it
+// (beside it as FILE with ".json") and the same frame drawn without them.
+struct ShotAskedFor {
+  std::string file;
+  std::vector<std::string> mark;
+  std::string without;
+};
+
+// What the scenario asked for with "screenshot" since the last frame was drawn.
+std::vector<ShotAskedFor>& ShotsAskedFor() {
+  static std::vector<ShotAskedFor> shots;
+  return shots;
+}
+
+ShotAskedFor ParseShot(const nlohmann::json& argument) {
+  constexpr const char* kForm =
+      "screenshot takes a file name or {\"file\": FILE, \"mark\": [TAG, ...], \"without\": FILE}";
+  auto file = [&](const nlohmann::json& value) {
+    if (!value.is_string() || value.get<std::string>().empty())
+      throw engine::ScenarioFailure(kForm);
+    return value.get<std::string>();
+  };
+  if (!argument.is_object()) return {file(argument), {}, {}};
+  ShotAskedFor shot{file(argument.value("file", nlohmann::json())), {}, {}};
+  const nlohmann::json& tags = argument.value("mark", nlohmann::json::array());
+  if (!tags.is_array()) throw engine::ScenarioFailure(kForm);
+  for (const nlohmann::json& tag : tags) shot.mark.push_back(file(tag));
+  if (argument.contains("without")) {
+    shot.without = file(argument["without"]);
+    if (shot.mark.empty())
+      throw engine::ScenarioFailure("\"without\" needs the tags to leave out in \"mark\"");
+  }
+  return shot;
+}
+
+// The marks of the tagged objects in the frame the main camera draws, as JSON.
+nlohmann::json MarksOf(const std::vector<std::string>& tags, engine::PixelSize size) {
+  nlohmann::json marks = nlohmann::json::array();
+  const engine::Camera* camera = engine::Camera::main();
+  if (camera == nullptr) return marks;
+  for (const engine::ScreenMark& mark :
+       engine::MarkTagged(tags, *camera, size.width, size.height)) {
+    marks.push_back({{"name", mark.name},
+                     {"tag", mark.tag},
+                     {"position", {mark.position.x, mark.position.y, mark.position.z}},
+                     {"depth", mark.depth},
+                     {"box", {mark.x0, mark.y0, mark.x1, mark.y1}},
+                     {"visible", mark.visible()}});
+  }
+  return marks;
 }
 
 class WindowDriver final : public FrameDriver {
@@ -90,8 +139,22 @@ class WindowDriver final : public FrameDriver {
  private:
   void KeepScreenshots(engine::PixelSize size) {
     double now = engine::Time::unscaledTime();
-    for (const std::string& file : ShotsAskedFor()) Write({now, file}, size);
+    bool redrawn = false;
+    for (const ShotAskedFor& shot : ShotsAskedFor()) {
+      Write({now, shot.file}, size);
+      if (shot.mark.empty()) continue;
+      WriteMarks(shot, size);
+      if (shot.without.empty()) continue;
+      {
+        engine::HiddenTagged hidden(shot.mark);
+        engine::Renderer::RenderFrameNow(size.width, size.height);
+        Write({now, shot.without}, size);
+      }
+      redrawn = true;
+    }
     ShotsAskedFor().clear();
+    // The window shows the frame as it is, with everything in it.
+    if (redrawn) engine::Renderer::RenderFrameNow(size.width, size.height);
     for (auto it = screenshots_.begin(); it != screenshots_.end();) {
       if (it->at > now + kTimeTolerance) {
         ++it;
@@ -113,6 +176,19 @@ class WindowDriver final : public FrameDriver {
                     std::to_string(engine::Time::unscaledTime()) + " s");
     } catch (const std::exception& e) {
       engine::Debug::LogError("Screenshot " + shot.file + " not written: " + e.what());
+    }
+  }
+
+  static void WriteMarks(const ShotAskedFor& shot, engine::PixelSize size) {
+    const std::string file = std::filesystem::path(shot.file).replace_extension(".json").string();
+    const nlohmann::json marks = {{"width", size.width},
+                                  {"height", size.height},
+                                  {"time", engine::Time::unscaledTime()},
+                                  {"marks", MarksOf(shot.mark, size)}};
+    try {
+      engine::File::WriteAllText(file, marks.dump(1));
+    } catch (const std::exception& e) {
+      engine::Debug::LogError("Screen marks " + file + " not written: " + e.what());
     }
   }
 
@@ -207,12 +283,12 @@ void RegisterWindowSteps() {
   if (registered) return;
   registered = true;
   engine::Scenario::RegisterAction(
-      "screenshot", "FILE: keep the next frame drawn as PNG (in a window; headless draws none)",
+      "screenshot",
+      "FILE or {\"file\": FILE, \"mark\": [TAG...], \"without\": FILE2}: keep the next frame drawn "
+      "as PNG (in a window; headless draws none), with the screen boxes of the active objects "
+      "tagged TAG beside it (FILE as .json) and the same frame drawn without them as FILE2",
       [](const engine::ScenarioStep& step, engine::Scenario&) {
-        if (!step.argument.is_string() || step.argument.get<std::string>().empty()) {
-          throw engine::ScenarioFailure("screenshot takes a file name");
-        }
-        ShotsAskedFor().push_back(step.argument.get<std::string>());
+        ShotsAskedFor().push_back(ParseShot(step.argument));
       });
 }
 

@@ -8,6 +8,13 @@ set(ROBOCITY_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 # own layers keep full debug info, and the sanitizer build keeps it everywhere.
 set(ROBOCITY_TEST_DEBUG_INFO $<$<CONFIG:RelWithDebInfo>:-g1>)
 
+# Each test case's time limit under ctest. The sanitizer build (the "debug" preset) runs the same
+# tests several times slower, the long scenario runs most of all, so it scales the limits rather
+# than every build getting limits that would hide a hung test for ten minutes.
+set(ROBOCITY_TEST_TIMEOUT_SCALE 1 CACHE STRING "Factor on every test's time limit")
+math(EXPR ROBOCITY_TEST_TIMEOUT "120 * ${ROBOCITY_TEST_TIMEOUT_SCALE}")
+math(EXPR ROBOCITY_TEST_DISCOVERY_TIMEOUT "60 * ${ROBOCITY_TEST_TIMEOUT_SCALE}")
+
 include(${CMAKE_CURRENT_LIST_DIR}/RobocityLayers.cmake)
 
 function(robocity_link target scope)
@@ -77,15 +84,18 @@ function(robocity_test_suite)
   target_link_libraries(${ARG_NAME} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${ARG_NAME} PRIVATE
     ROBOCITY_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ROBOCITY_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  set(limits DISCOVERY_TIMEOUT ${ROBOCITY_TEST_DISCOVERY_TIMEOUT})
   if(ARG_SAMPLE_PORT)
     list(JOIN ARG_SAMPLE_PORT ":" sample_port_filter)
-    gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 TEST_LIST ${ARG_NAME}_OWN_PORT
-                         TEST_FILTER "-${sample_port_filter}" PROPERTIES TIMEOUT 120)
-    gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 TEST_LIST ${ARG_NAME}_SAMPLE_PORT
+    gtest_discover_tests(${ARG_NAME} ${limits} TEST_LIST ${ARG_NAME}_OWN_PORT
+                         TEST_FILTER "-${sample_port_filter}"
+                         PROPERTIES TIMEOUT ${ROBOCITY_TEST_TIMEOUT})
+    gtest_discover_tests(${ARG_NAME} ${limits} TEST_LIST ${ARG_NAME}_SAMPLE_PORT
                          TEST_FILTER "${sample_port_filter}"
-                         PROPERTIES TIMEOUT 120 RESOURCE_LOCK sample_config_server_port)
+                         PROPERTIES TIMEOUT ${ROBOCITY_TEST_TIMEOUT}
+                                    RESOURCE_LOCK sample_config_server_port)
   else()
-    gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+    gtest_discover_tests(${ARG_NAME} ${limits} PROPERTIES TIMEOUT ${ROBOCITY_TEST_TIMEOUT})
   endif()
 endfunction()
 

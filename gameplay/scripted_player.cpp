@@ -14,6 +14,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "engine/platform/log.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/event_system.hpp"
@@ -51,6 +52,11 @@ constexpr float kTooClose = 7.0f;
 constexpr double kRepick = 1.0;  // seconds between target choices
 constexpr double kTapGap = 0.4;
 constexpr double kStuckAfter = 2.0;
+constexpr float kProgressStep = 1.0f;  // metres nearer that count as getting on
+constexpr float kPathReach = 2.0f;     // a path that ends this near the target leads to it
+constexpr double kBlockedFor = 4.0;    // seconds with no way to the target and no shot at it
+constexpr double kStalledFor = 10.0;   // seconds without getting nearer or doing any damage
+constexpr double kLeaveFor = 30.0;     // seconds a target given up on is left alone
 const char* const kTargetTags[] = {"RobotAI", "PoliceMan", "TrafficCar"};
 
 const char* const kMoveStick = "Canvas/Controls/MoveJoystick";
@@ -120,12 +126,53 @@ void ScriptedPlayer::Update() {
     return;
   }
   const double now = engine::Time::time();
-  if (now >= nextPick_ || !target_ || !Alive(*target_)) {
+  if (now >= nextPick_ || !target_ || !Alive(*target_) || GiveUpOnStalled(*robot, *target_)) {
     PickTarget(*robot);
     nextPick_ = now + kRepick;
   }
   GameObject* target = target_.Get();
   Apply(target != nullptr ? Steer(*robot, *target) : Controls{});
+}
+
+bool ScriptedPlayer::GivenUpOn(const GameObject& candidate) const {
+  const double now = engine::Time::time();
+  return std::any_of(left_.begin(), left_.end(), [&](const Left& entry) {
+    return entry.target == &candidate && now < entry.until;
+  });
+}
+
+bool ScriptedPlayer::GiveUpOnStalled(const GameObject& robot, GameObject& target) {
+  const double now = engine::Time::time();
+  const float distance =
+      (target.transform()->position() - robot.transform()->position()).magnitude();
+  const auto* health = target.GetComponent<DamageManager>();
+  const int hp = health != nullptr ? health->hp : 0;
+  Progress& p = progress_;
+  if (p.target != &target) {
+    p = {&target, distance, hp, now, -1};
+    blocked_ = false;
+    return false;
+  }
+  if (distance < p.nearest - kProgressStep || hp < p.hp) {
+    p.nearest = std::min(p.nearest, distance);
+    p.since = now;
+  }
+  p.hp = std::min(p.hp, hp);
+  if (!blocked_) {
+    p.blockedSince = -1;
+  } else if (p.blockedSince < 0) {
+    p.blockedSince = now;
+  }
+  const bool noWay = p.blockedSince >= 0 && now - p.blockedSince > kBlockedFor;
+  if (!noWay && now - p.since <= kStalledFor) return false;
+
+  std::erase_if(left_, [now](const Left& entry) { return !entry.target || now >= entry.until; });
+  left_.push_back({&target, now + kLeaveFor});
+  engine::Debug::Log("ScriptedPlayer: leaves " + target.name() + " for now (" +
+                     (noWay ? "no way to it" : "no progress") + ")");
+  p = {};
+  blocked_ = false;
+  return true;
 }
 
 void ScriptedPlayer::PickTarget(const GameObject& robot) {
@@ -135,7 +182,7 @@ void ScriptedPlayer::PickTarget(const GameObject& robot) {
   for (const char* tag : kTargetTags) {
     const bool enemy = std::string_view(tag) != "TrafficCar";
     for (GameObject* candidate : GameObject::FindGameObjectsWithTag(tag)) {
-      if (!Alive(*candidate)) continue;
+      if (!Alive(*candidate) || GivenUpOn(*candidate)) continue;
       const float distance = (candidate->transform()->position() - at).magnitude();
       // Whoever shoots back comes first while near.
       const float score = enemy && distance < kEnemyPriorityRange ? distance - 1000.0f : distance;
@@ -205,10 +252,16 @@ ScriptedPlayer::Controls ScriptedPlayer::Steer(GameObject& robot, GameObject& ta
   if (inRange && armed && distance < kTooClose) c.v = -1.0f;
 
   // Out of range or behind a wall: run there along the walkable streets.
+  blocked_ = false;
   if (!inRange) {
     Vector3 next = target.transform()->position();
     if (auto mesh = engine::NavMesh::active()) {
       engine::NavMeshPath path = mesh->CalculatePath(feet, next);
+      // Without a clear shot and with no path that ends at it (a target inside a building, on a
+      // roof, off the streets) the robot cannot fight it from here.
+      blocked_ = !clear && (path.corners.empty() ||
+                            (path.status != engine::NavMeshPathStatus::PathComplete &&
+                             Flat(path.corners.back() - next).magnitude() > kPathReach));
       for (const Vector3& corner : path.corners) {
         if (Flat(corner - feet).magnitude() > 1.5f) {
           next = corner;

@@ -22,6 +22,14 @@ ScenesState& State() {
 
 }  // namespace
 
+NavMeshGeometry SceneryGeometry(StaticGeometry scenery) {
+  NavMeshGeometry geometry{std::move(scenery.vertices), std::move(scenery.indices), {}};
+  for (const StaticGeometry::Part& part : scenery.parts) {
+    geometry.solids.push_back({part.firstTriangle, part.triangleCount});
+  }
+  return geometry;
+}
+
 void NavMeshScenes::Enable(const NavMeshBuildSettings& settings) {
   Disable();
   State().settings = settings;
@@ -46,7 +54,7 @@ void NavMeshScenes::Rebuild() {
     NavMesh::SetActive(nullptr);
     return;
   }
-  NavMeshGeometry geometry{std::move(scenery.vertices), std::move(scenery.indices)};
+  NavMeshGeometry geometry = SceneryGeometry(std::move(scenery));
   int builtBefore = NavMesh::buildCount();
   try {
     std::shared_ptr<NavMesh> mesh = NavMesh::ForScene(key, geometry, State().settings);

@@ -6,8 +6,14 @@
 #pragma once
 
 #include "engine/navigation/nav_mesh.hpp"
+#include "engine/physics/static_geometry.hpp"
 
 namespace engine {
+
+// The mesh geometry of static scenery: its triangles, each collider's a solid. A collider that
+// does not close round a solid (an open mesh) has no face turned down under one turned up, so
+// nothing of it is filled.
+[[nodiscard]] NavMeshGeometry SceneryGeometry(StaticGeometry scenery);
 
 class NavMeshScenes {
  public:

@@ -21,7 +21,8 @@
 //                                          them on by the wait); fail after SECONDS
 //   "expect": {"log": TEXT} | {"log_contains": TEXT} | {"scene": NAME|INDEX} | {"active": PATH}
 //             | {"inactive": PATH} | {"text": PATH, "equals": TEXT} | {"text": PATH,
-//             "contains": TEXT} | {"position": PATH, "near": [x, y, z], "within"|"beyond": R};
+//             "contains": TEXT} | {"position": PATH, "near": [x, y, z], "within"|"beyond": R}
+//             | {"tagged": TAG} | {"tagged": TAG, "near": TAG2|[x, y, z], "closer_than": R};
 //             checks are a table too (RegisterExpectation).
 #pragma once
 

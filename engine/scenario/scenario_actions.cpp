@@ -2,6 +2,8 @@
 // method calls and object and scene expectations.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -244,6 +246,46 @@ void ExpectPosition(const nlohmann::json& expect, Scenario&) {
   }
 }
 
+// {"tagged": TAG}: an active object carries the tag; with "near": TAG2 (or [x, y, z]) and
+// "closer_than": R, one of them stands closer than R to an active object tagged TAG2 (or the
+// point): an opponent that has come up to the player.
+void ExpectTagged(const nlohmann::json& expect, Scenario&) {
+  const std::string tag = TextOf(expect["tagged"], "tagged");
+  const std::vector<GameObject*> tagged = GameObject::FindGameObjectsWithTag(tag);
+  if (!expect.contains("near")) {
+    if (tagged.empty()) throw ScenarioFailure("no active object tagged \"" + tag + "\"");
+    return;
+  }
+  const nlohmann::json& near = expect["near"];
+  const nlohmann::json& closer = expect.value("closer_than", nlohmann::json());
+  if (!closer.is_number())
+    throw ScenarioFailure("a tagged check with \"near\" needs \"closer_than\": R");
+  std::vector<Vector3> points;
+  std::string where;
+  if (near.is_string()) {
+    where = "an active object tagged " + near.dump();
+    for (GameObject* other : GameObject::FindGameObjectsWithTag(near.get<std::string>()))
+      points.push_back(other->transform()->position());
+  } else if (near.is_array() && near.size() == 3 && near[0].is_number() && near[1].is_number() &&
+             near[2].is_number()) {
+    where = near.dump();
+    points.emplace_back(near[0].get<float>(), near[1].get<float>(), near[2].get<float>());
+  } else {
+    throw ScenarioFailure("\"near\" takes a tag or [x, y, z]");
+  }
+  float nearest = INFINITY;
+  for (GameObject* object : tagged) {
+    for (const Vector3& point : points)
+      nearest = std::min(nearest, Vector3::Distance(object->transform()->position(), point));
+  }
+  if (nearest < closer.get<float>()) return;
+  throw ScenarioFailure("no active object tagged \"" + tag + "\" closer than " + closer.dump() +
+                        " to " + where +
+                        (tagged.empty() || points.empty()
+                             ? std::string(tagged.empty() ? " (none tagged)" : " (none there)")
+                             : " (nearest " + std::to_string(nearest) + ")"));
+}
+
 void ExpectLog(const nlohmann::json& expect, Scenario& scenario) {
   std::string text = TextOf(expect["log"], "log");
   if (!scenario.log().Contains(text)) throw ScenarioFailure("no log line \"" + text + "\"");
@@ -431,6 +473,11 @@ void RegisterScenarioSteps() {
       ExpectPosition);
   Scenario::RegisterExpectation("log_contains", "TEXT: a log line containing TEXT",
                                 ExpectLogContains);
+  Scenario::RegisterExpectation(
+      "tagged",
+      "TAG, with \"near\": TAG2|[x, y, z] and \"closer_than\": R: an active object tagged TAG "
+      "(closer than R to an active object tagged TAG2, or to the point)",
+      ExpectTagged);
 }
 
 }  // namespace engine

@@ -17,6 +17,27 @@ using engine::Mathf;
 using engine::Quaternion;
 using engine::Vector3;
 
+namespace {
+
+// The layers that pull the camera in, by name or number: ["Default"] keeps it out of the walls
+// while robots and cars that pass behind the followed body leave it where it is.
+engine::FieldError ReadCollisionLayers(FreeLookCamera& rig, const nlohmann::json& value,
+                                       engine::FieldContext&) {
+  if (!value.is_array()) return "expected a list of layer names or numbers, got " + value.dump();
+  engine::LayerMask mask;
+  for (const nlohmann::json& layer : value) {
+    const int index = layer.is_string() ? engine::LayerMask::NameToLayer(layer.get<std::string>())
+                      : layer.is_number_integer() ? layer.get<int>()
+                                                  : -1;
+    if (index < 0 || index >= engine::LayerMask::kLayerCount) return "no layer " + layer.dump();
+    mask.Add(index);
+  }
+  rig.collisionLayers = mask;
+  return std::nullopt;
+}
+
+}  // namespace
+
 ROBOCITY_REGISTER(FreeLookCamera, t) {
   t.Field("target", &FreeLookCamera::target)
       .Field("cam", &FreeLookCamera::cam)
@@ -29,7 +50,8 @@ ROBOCITY_REGISTER(FreeLookCamera, t) {
       .Field("closestDistance", &FreeLookCamera::closestDistance)
       .Field("lookXAxis", &FreeLookCamera::lookXAxis)
       .Field("lookYAxis", &FreeLookCamera::lookYAxis)
-      .Field("readInput", &FreeLookCamera::readInput);
+      .Field("readInput", &FreeLookCamera::readInput)
+      .FieldReader("collisionLayers", ReadCollisionLayers);
 }
 
 engine::Transform* FreeLookCamera::Camera() {

@@ -2,7 +2,8 @@
 // the target), orbits it by the look axes (the aim stick or the mouse: "Mouse X" turns, "Mouse Y"
 // tilts within `tiltMin`..`tiltMax`) and stands `distance` behind the pivot, looking along the
 // orbit. A sphere of `collisionRadius` swept from the pivot out to the camera pulls the camera in
-// front of any building in between, so it never ends up inside a wall. The camera it places
+// front of any collider of `collisionLayers` in between, so it never ends up inside a wall. The
+// camera it places
 // (`cam`, else this object) is tagged "MainCamera".
 #pragma once
 

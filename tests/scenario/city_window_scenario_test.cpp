@@ -5,112 +5,29 @@
 // unlit lights, visors and flames, which keep their colour whatever the light does.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "engine/images/image_conversion.hpp"
-#include "engine/images/texture.hpp"
-#include "engine/io/file.hpp"
-#include "tests/engine/render/xvfb_display.hpp"
+#include "tests/scenario/window_game.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace windowtest;  // NOLINT: the fixture and its pixel readers
 
-const fs::path kBinary = fs::path(ROBOCITY_BINARY_DIR) / "app" / "robocity";
-const fs::path kShots = fs::path(ROBOCITY_BINARY_DIR) / "window-screenshots";
-
-struct Rect {
-  int x0, y0, x1, y1;  // pixels, y from the top of the screenshot
-};
-
-class CityWindow : public ::testing::Test {
+class CityWindow : public WindowGame {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(xvfb.display().empty()) << "Xvfb could not be started";
-    data = fs::temp_directory_path() /
-           ("robocity_city_window_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(data);
-    fs::create_directories(data);
-    fs::create_directories(kShots);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(data, ignored);
-  }
-
   // Runs one showcase scene in the window on the virtual clock with a fixed seed (the traffic the
   // same every run) and keeps the frames asked for.
-  void Show(const std::string& scene, double seconds,
-            const std::vector<std::pair<std::string, std::string>>& shots) {
-    std::string args = "--build-list showcase/build_list.json --scene \"" + scene +
-                       "\" --seed 1 --dt 0.05 --seconds " + std::to_string(seconds);
-    for (const auto& [at, file] : shots) {
-      fs::remove(kShots / file);  // no picture of an earlier run may pass for this one's
-      args += " --screenshot " + at + "=" + (kShots / file).string();
-    }
-    fs::path out = data / "output.txt";
-    std::string command = kBinary.string() + " --data-dir " + data.string() + " " + args + " > " +
-                          out.string() + " 2>&1";
-    int status = std::system(command.c_str());
-    std::ifstream in(out, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n" << text;
-    EXPECT_NE(text.find("robocity: window 1280x720"), std::string::npos) << text;
-    EXPECT_EQ(text.find("ERROR"), std::string::npos) << text;
-    for (const auto& [at, file] : shots) ASSERT_TRUE(fs::exists(kShots / file)) << file;
+  void Show(const std::string& scene, double seconds, const Shots& shots) {
+    const WindowRun run = Play("--build-list showcase/build_list.json --scene \"" + scene +
+                                   "\" --seed 1 --dt 0.05 --seconds " + std::to_string(seconds),
+                               shots);
+    ASSERT_EQ(run.code, 0) << run.output;
+    EXPECT_NE(run.output.find("robocity: window 1280x720"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("ERROR"), std::string::npos) << run.output;
   }
-
-  static engine::Texture2D Picture(const std::string& file) {
-    engine::Texture2D picture(1, 1);
-    auto loaded =
-        engine::ImageConversion::LoadImage(picture, engine::File::ReadAllBytes(kShots / file));
-    EXPECT_TRUE(loaded) << file << ": " << loaded.error;
-    return picture;
-  }
-
-  // Pixels of the rectangle within `tolerance` of the colour "#rrggbb" on every channel.
   static int Count(const engine::Texture2D& shot, const char* hex, Rect r, int tolerance = 10) {
-    auto channel = [&](int i) { return std::stoi(std::string(hex + 1 + 2 * i, 2), nullptr, 16); };
-    const int want[3] = {channel(0), channel(1), channel(2)};
-    int count = 0;
-    for (int y = r.y0; y < r.y1; ++y) {
-      for (int x = r.x0; x < r.x1; ++x) {
-        engine::Color32 c = shot.GetPixel(x, y);
-        if (std::abs(c.r - want[0]) <= tolerance && std::abs(c.g - want[1]) <= tolerance &&
-            std::abs(c.b - want[2]) <= tolerance) {
-          ++count;
-        }
-      }
-    }
-    return count;
+    return WindowGame::Count(shot, Near(hex, tolerance), r);
   }
-
-  // Mean difference per channel between two shots inside a rectangle.
-  static double Difference(const engine::Texture2D& a, const engine::Texture2D& b, Rect r) {
-    double sum = 0;
-    int samples = 0;
-    for (int y = r.y0; y < r.y1; y += 2) {
-      for (int x = r.x0; x < r.x1; x += 2) {
-        engine::Color32 p = a.GetPixel(x, y), q = b.GetPixel(x, y);
-        sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
-        samples += 3;
-      }
-    }
-    return sum / samples;
-  }
-
-  testing_support::XvfbDisplay xvfb;
-  fs::path data;
 };
 
 constexpr Rect kWhole{0, 0, 1280, 720};

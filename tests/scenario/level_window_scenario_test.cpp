@@ -6,65 +6,21 @@
 // (window-screenshots/) for people to look at, with pixel checks of what they show.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/images/image_conversion.hpp"
-#include "engine/images/texture.hpp"
-#include "engine/io/file.hpp"
-#include "tests/engine/render/xvfb_display.hpp"
+#include "tests/scenario/window_game.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
-using nlohmann::json;
+using namespace windowtest;  // NOLINT: the fixture and its pixel readers
 
-const fs::path kBinary = fs::path(ROBOCITY_BINARY_DIR) / "app" / "robocity";
-const fs::path kShots = fs::path(ROBOCITY_BINARY_DIR) / "window-screenshots";
-
-class LevelWindowScenario : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_FALSE(xvfb.display().empty()) << "Xvfb could not be started";
-    data = fs::temp_directory_path() / ("robocity_level_window_" + std::to_string(::getpid()));
-    fs::remove_all(data);
-    fs::create_directories(data);
-    fs::create_directories(kShots);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(data, ignored);
-  }
-
-  static engine::Texture2D Picture(const fs::path& path) {
-    engine::Texture2D picture(1, 1);
-    auto loaded = engine::ImageConversion::LoadImage(picture, engine::File::ReadAllBytes(path));
-    EXPECT_TRUE(loaded) << path << ": " << loaded.error;
-    return picture;
-  }
-  // The shot's pixel at (x, y) of the 1280 x 720 layout from the top-left corner (the window is a
-  // quarter of it, to keep software rendering quick; the UI is laid out on the full canvas).
-  static engine::Color32 At(const engine::Texture2D& shot, int x, int y) {
-    return shot.GetPixel(x * shot.width() / 1280, y * shot.height() / 720);
-  }
-
-  testing_support::XvfbDisplay xvfb;
-  fs::path data;
-};
+using LevelWindowScenario = WindowGame;
 
 TEST_F(LevelWindowScenario, LevelOneWithTheOnScreenControlsFromTheStartPanelToSuccess) {
   const std::string shot = kShots.string() + "/level1-";
   for (const char* name : {"1-start-panel", "2-car", "3-robot", "4-success"})
-    fs::remove(shot + name + ".png");
+    fs::remove(shot + name + ".png");  // the script's own shots: no earlier run's may pass
   // Canvas points of the car's controls: the steering stick and the gas pedal.
   json steps = json::array({
       {{"at", 0.0}, {"setting", {{"key", "LevelSelection"}, {"int", 1}}}},
@@ -93,21 +49,14 @@ TEST_F(LevelWindowScenario, LevelOneWithTheOnScreenControlsFromTheStartPanelToSu
       {{"at", 7.8}, {"expect", {{"log", "Game: success"}}}},
       {{"at", 7.9}, {"quit", true}},
   });
-  const fs::path script = data / "level1-window.json";
-  std::ofstream(script) << steps.dump();
-  const fs::path out = data / "output.txt";
   // A fixed seed: the window's virtual clock and the run's random draws make every run the same.
-  const std::string command =
-      kBinary.string() + " --data-dir " + data.string() +
-      " --scene PrewScene --window 640x360 --dt 0.05 --seed 5 --seconds 200 --script " +
-      script.string() + " > " + out.string() + " 2>&1";
-  const int status = std::system(command.c_str());
-  std::ifstream in(out, std::ios::binary);
-  const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  ASSERT_NE(output.find("robocity: window 640x360"), std::string::npos) << output;
+  const WindowRun run =
+      Play("--scene PrewScene --window 640x360 --dt 0.05 --seed 5 --seconds 200 --script " +
+           Script(steps, "level1-window").string());
+  ASSERT_EQ(run.code, 0) << run.output;
+  ASSERT_NE(run.output.find("robocity: window 640x360"), std::string::npos) << run.output;
   for (const char* name : {"1-start-panel", "2-car", "3-robot", "4-success"})
-    ASSERT_TRUE(fs::exists(shot + name + ".png")) << name << "\n" << output;
+    ASSERT_TRUE(fs::exists(shot + name + ".png")) << name << "\n" << run.output;
 
   // Points in window pixels from the top-left, beside the buttons' labels.
   // The start panel's green Play button (260 x 80, 40 above the middle).

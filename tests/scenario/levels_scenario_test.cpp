@@ -2,9 +2,11 @@
 // selection and the pre-game screen, a scripted player fights through the same inputs a person
 // uses until the targets are destroyed, against the robots and police the spawners send; the
 // success dialog opens within the time limit, and the success time of each game is in its
-// trace. The rows are the games the scripted player wins today: every level, and the missions
-// it can reach (through the mission selection into "The City 1") except mission 5, where its
-// clock still runs out on the scripted player.
+// trace. The rows are every level and every mission. Missions are chosen in the mission selection
+// and played in "The City 1". The mission selection never unlocks more than five missions, so
+// the sixth mission's button stays locked: its row runs the button's own operation (which stores
+// the chosen mission and loads "The City 1" after the loading delay), as the button would if it
+// were unlocked.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,9 +17,13 @@ namespace {
 
 using scenariotest::json;
 
+// How a game is chosen: its level button, its mission button, or the operation of a mission
+// button that stays locked.
+enum class Choice { Level, Mission, LockedMission };
+
 struct GameRow {
   const char* name;
-  bool mission;
+  Choice choice;
   int number;     // 1-based, as the buttons are named
   int timeLimit;  // seconds, from the level or mission table
 };
@@ -34,10 +40,15 @@ TEST_P(LevelsScenario, TheScriptedPlayerWinsWithinTheTimeLimit) {
       {{"at", 0.6}, {"await", {{"within", 5}, {"scene", "level selection_223"}}}},
   });
   const std::string number = std::to_string(row.number);
-  if (row.mission) {
+  if (row.choice != Choice::Level) {
     steps.push_back({{"at", 1.5}, {"click", "Canvas/Buttons/MissionsButton"}});
     steps.push_back({{"at", 1.6}, {"await", {{"within", 5}, {"scene", "mission selection"}}}});
-    steps.push_back({{"at", 2.5}, {"click", "Canvas/Mission" + number}});
+    if (row.choice == Choice::Mission) {
+      steps.push_back({{"at", 2.5}, {"click", "Canvas/Mission" + number}});
+    } else {
+      steps.push_back({{"at", 2.4}, {"expect", {{"active", "Canvas/Mission" + number + "/Lock"}}}});
+      steps.push_back({{"at", 2.5}, {"call", "MissionOneSelection.OnBtnLevel" + number}});
+    }
     steps.push_back({{"at", 2.6}, {"await", {{"within", 20}, {"scene", "The City 1"}}}});
   } else {
     steps.push_back({{"at", 1.5}, {"click", "Canvas/Scroll/Level" + number}});
@@ -58,18 +69,24 @@ TEST_P(LevelsScenario, TheScriptedPlayerWinsWithinTheTimeLimit) {
   ASSERT_TRUE(played && success) << run.output;
   EXPECT_EQ(run.LogCount("Game: failed"), 0);
   EXPECT_LT(*success - *played, row.timeLimit);
+  // The game won is the one chosen (its zero-based index ends the completion event).
+  EXPECT_EQ(run.LogCount("Analytics: level_completed_OnTapPause_" + std::to_string(row.number - 1)),
+            1)
+      << run.output;
   RecordProperty("success_after_seconds", std::to_string(*success - *played));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Games, LevelsScenario,
-    ::testing::Values(GameRow{"Level1", false, 1, 180}, GameRow{"Level2", false, 2, 195},
-                      GameRow{"Level3", false, 3, 210}, GameRow{"Level4", false, 4, 225},
-                      GameRow{"Level5", false, 5, 240}, GameRow{"Level6", false, 6, 255},
-                      GameRow{"Level7", false, 7, 270}, GameRow{"Level8", false, 8, 285},
-                      GameRow{"Level9", false, 9, 300}, GameRow{"Mission1", true, 1, 240},
-                      GameRow{"Mission2", true, 2, 270}, GameRow{"Mission3", true, 3, 300},
-                      GameRow{"Mission4", true, 4, 330}),
+    ::testing::Values(
+        GameRow{"Level1", Choice::Level, 1, 180}, GameRow{"Level2", Choice::Level, 2, 195},
+        GameRow{"Level3", Choice::Level, 3, 210}, GameRow{"Level4", Choice::Level, 4, 225},
+        GameRow{"Level5", Choice::Level, 5, 240}, GameRow{"Level6", Choice::Level, 6, 255},
+        GameRow{"Level7", Choice::Level, 7, 270}, GameRow{"Level8", Choice::Level, 8, 285},
+        GameRow{"Level9", Choice::Level, 9, 300}, GameRow{"Mission1", Choice::Mission, 1, 240},
+        GameRow{"Mission2", Choice::Mission, 2, 270}, GameRow{"Mission3", Choice::Mission, 3, 300},
+        GameRow{"Mission4", Choice::Mission, 4, 330}, GameRow{"Mission5", Choice::Mission, 5, 360},
+        GameRow{"Mission6", Choice::LockedMission, 6, 390}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -186,6 +186,59 @@ TEST_F(ScenarioTest, ExpectLogSeesLinesWrittenSinceTheStart) {
             "");
 }
 
+// Walks along x toward the origin at `speed` metres a second of game time.
+class Approach : public engine::Behaviour {
+ public:
+  float speed = 2;
+  void Update() override {
+    engine::Vector3 at = transform()->position();
+    at.x = std::max(0.0f, at.x - speed * engine::Time::deltaTime());
+    transform()->SetPosition(at);
+  }
+};
+ROBOCITY_REGISTER(Approach, t) {}
+
+TEST_F(ScenarioTest, AwaitTaggedHoldsUntilAnOpponentComesCloseToThePlayer) {
+  engine::GameObject::Find("Player")->SetTag("Player");
+  engine::GameObject* enemy = engine::GameObject::Create("Enemy");
+  enemy->SetTag("RobotAI");
+  enemy->transform()->SetPosition({10, 0, 0});
+  enemy->AddComponent<Approach>();
+  double seen = -1;
+  Scenario::RegisterAction("arrived", "test marker", [&](const engine::ScenarioStep&, Scenario&) {
+    seen = engine::Time::unscaledTime();
+  });
+  // 10 m away at 2 m/s: closer than 4 m after 3 s.
+  EXPECT_EQ(Run(R"([{"at": 0, "expect": {"tagged": "RobotAI"}},
+                    {"at": 0.5, "await": {"within": 10, "tagged": "RobotAI", "near": "Player",
+                                          "closer_than": 4}},
+                    {"at": 0.5, "arrived": true}])",
+                5.0),
+            "");
+  EXPECT_NEAR(seen, 3.0, 0.05);
+
+  struct Row {
+    const char* check;
+    const char* message;
+  };
+  const Row rows[] = {
+      {R"({"tagged": "PoliceMan"})", "no active object tagged \"PoliceMan\""},
+      {R"({"tagged": "RobotAI", "near": "Player", "closer_than": 0.5})",
+       "closer than 0.5 to an active object tagged \"Player\" (nearest "},
+      {R"({"tagged": "RobotAI", "near": "Police", "closer_than": 9})", "(none there)"},
+      {R"({"tagged": "RobotAI", "near": [0, 0, 0], "closer_than": 0.5})", "to [0,0,0] (nearest "},
+      {R"({"tagged": "RobotAI", "near": "Player"})", "needs \"closer_than\": R"},
+      {R"({"tagged": "RobotAI", "near": [1, 2], "closer_than": 1})", "takes a tag or [x, y, z]"},
+  };
+  enemy->transform()->SetPosition({100, 0, 0});
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.check);
+    const std::string failure =
+        Run(std::string(R"([{"at": 0, "expect": )") + row.check + "}]", 1.0);
+    EXPECT_NE(failure.find(row.message), std::string::npos) << failure;
+  }
+}
+
 TEST(ScenarioFile, UnusableScriptsAreRefusedNamingTheStep) {
   engine::RegisterScenarioSteps();
   struct Row {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/registry.hpp"
 #include "engine/input/input.hpp"
 #include "kits/camera/free_look_camera.hpp"
 #include "tests/kits/kits_fixture.hpp"
@@ -102,6 +103,31 @@ TEST_F(FreeLookTest, TheBodyOfAFollowedPartDoesNotPullTheCameraIn) {
     const Vector3 pivot = head->transform()->position() + rig->pivotOffset;
     EXPECT_NEAR((CameraAt() - pivot).magnitude(), rig->distance, 1e-3f);
   }
+}
+
+// Scene data names the layers that pull the camera in: with only the city's walls ("Default"), a
+// car or robot that passes behind the followed body (its own layer) leaves the camera where it
+// is, where before it pulled the camera into the player's back; a wall still does.
+TEST_F(FreeLookTest, OnlyTheCollisionLayersPullTheCameraIn) {
+  const engine::FieldEntry* field =
+      engine::Registry::Find("FreeLookCamera")->FindField("collisionLayers");
+  ASSERT_NE(field, nullptr);
+  engine::FieldContext ctx{"scene.json", "Rig", "collisionLayers", nullptr};
+  for (const nlohmann::json& bad : {nlohmann::json("Default"), nlohmann::json::array({"Nowhere"}),
+                                    nlohmann::json::array({32})}) {
+    EXPECT_TRUE(field->read(*rig, bad, ctx).has_value()) << bad.dump();
+  }
+  ASSERT_FALSE(field->read(*rig, nlohmann::json::array({"Default"}), ctx).has_value());
+  EXPECT_EQ(rig->collisionLayers.value, 1u);
+
+  rig->readInput = false;
+  auto* robot = StaticBox("Robot", {0, 2.0f, -3.0f}, {2, 4, 2});
+  robot->gameObject()->SetLayer(11);
+  Frames(1);
+  EXPECT_NEAR((CameraAt() - rig->pivotOffset).magnitude(), rig->distance, 1e-3f);
+  robot->gameObject()->SetLayer(0);
+  Frames(1);
+  EXPECT_LT((CameraAt() - rig->pivotOffset).magnitude(), rig->distance - 1.0f);
 }
 
 }  // namespace
