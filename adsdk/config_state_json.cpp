@@ -17,7 +17,7 @@ using Text = K::Text;
 using FieldRef = std::variant<const std::string*, const Text*, const bool*, const int*,
                               const std::vector<std::string>*, const std::vector<Text>*,
                               const std::array<Text, 10>*, const std::shared_ptr<void>*,
-                              const OrvAdSdk::NativeInsterAdOrder*, const pugi::xml_node*,
+                              const OrvAdSdk::NativeInsterAdOrder*, const OrvAdSdk::XmlRoot*,
                               OrvAdSdk::IuserInIcentivizedCallback* const*>;
 
 struct Field {
@@ -56,7 +56,7 @@ struct ToJson {
     return out;
   }
   // The root element of the last parsed document, by name.
-  Json operator()(const pugi::xml_node* v) const { return *v ? Json(v->name()) : Json(); }
+  Json operator()(const OrvAdSdk::XmlRoot* v) const { return *v ? Json(v->name()) : Json(); }
   Json operator()(OrvAdSdk::IuserInIcentivizedCallback* const* v) const {
     return *v != nullptr ? Json("set") : Json();
   }

@@ -1,11 +1,9 @@
 #include "adsdk/element_attributes.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <unordered_set>
 
-#include "adsdk/control_characters.hpp"
 #include "adsdk/document_error.hpp"
 
 namespace OrvAdSdk {
@@ -31,70 +29,76 @@ long PopupIndex(std::string_view name, std::string_view prefix) {
 
 }  // namespace
 
-ElementAttributes::Spare& ElementAttributes::TheSpare() {
-  thread_local Spare spare;
-  return spare;
+void ElementAttributes::Clear() {
+  values_.fill(std::string_view());
+  popupNames_.clear();
+  popupLinks_.clear();
+  others_.clear();
+  expected_ = 0;
 }
 
-ElementAttributes::ElementAttributes(pugi::xml_node element, bool scanValues) : spare_(TheSpare()) {
-  spare_.popupNames.clear();
-  spare_.popupLinks.clear();
-  spare_.others.clear();
+void ElementAttributes::Add(std::string_view name, std::string_view value) {
   // Documents list their attributes in the format's order, so the row after the last one found
-  // is tried before the table. The walk ends on the empty handle past the last attribute, whose
-  // name is "" (a parsed attribute always has a name); that saves a call into the library per
-  // attribute over testing the handle.
-  std::size_t expected = 0;
-  pugi::xml_attribute attribute = element.first_attribute();
-  for (const char* rawName = attribute.name(); *rawName != '\0';
-       attribute = attribute.next_attribute(), rawName = attribute.name()) {
-    const char* value = attribute.value();
-    if (scanValues && FindForbiddenControl(value) != std::string_view::npos) {
-      CheckOtherNames(spare_.others.size());
-      const std::string name(rawName);
-      throw DocumentError(name, "attribute \"" + name + "\" holds a control character");
-    }
-    const std::string_view name(rawName);
-    std::size_t row = kDocumentAttributeCount;
-    if (expected < kDocumentAttributeCount &&
-        detail::AttributeTable::SameName(kDocumentAttributes[expected], name)) {
-      row = expected;
-    } else {
-      row = detail::kAttributeTable.RowOf(name);
-    }
-    const char** slot = nullptr;
-    if (row < kDocumentAttributeCount) {
-      slot = &values_[row];
-      expected = row + 1;
-    } else {
-      slot = PopupSlot(name);
-    }
-    if (slot == nullptr) {
-      spare_.others.push_back(rawName);
-      continue;
-    }
-    if (*slot != nullptr) {
-      CheckOtherNames(spare_.others.size());
-      Repeated(rawName);
-    }
-    *slot = value;
+  // is tried before the table.
+  std::size_t row = kDocumentAttributeCount;
+  if (expected_ < kDocumentAttributeCount &&
+      detail::AttributeTable::SameName(kDocumentAttributes[expected_], name)) {
+    row = expected_;
+  } else {
+    row = detail::kAttributeTable.RowOf(name);
   }
-  if (spare_.others.size() > 1) CheckOtherNames(spare_.others.size());
+  std::string_view* slot = nullptr;
+  if (row < kDocumentAttributeCount) {
+    slot = &values_[row];
+    expected_ = row + 1;
+  } else {
+    slot = PopupSlot(name);
+  }
+  if (slot == nullptr) {
+    others_.push_back(name);
+    return;
+  }
+  if (slot->data() != nullptr) {
+    CheckOtherNames(others_.size());
+    Repeated(name);
+  }
+  // An empty value still points into the text, so it reads as present.
+  *slot = value.data() != nullptr ? value : std::string_view("", 0);
 }
 
-const char** ElementAttributes::PopupSlot(std::string_view name) {
-  std::vector<const char*>* list = nullptr;
+void ElementAttributes::AddExpected(std::string_view value) {
+  std::string_view& slot = values_[expected_];
+  if (slot.data() != nullptr) {
+    CheckOtherNames(others_.size());
+    Repeated(kDocumentAttributes[expected_]);
+  }
+  slot = value.data() != nullptr ? value : std::string_view("", 0);
+  ++expected_;
+}
+
+void ElementAttributes::RefuseControl(std::string_view name) const {
+  CheckOtherNames(others_.size());
+  const std::string text(name);
+  throw DocumentError(text, "attribute \"" + text + "\" holds a control character");
+}
+
+void ElementAttributes::Finish() const {
+  CheckOtherNames(others_.size());
+}
+
+std::string_view* ElementAttributes::PopupSlot(std::string_view name) {
+  std::vector<std::string_view>* list = nullptr;
   long index = -1;
   if (name.size() > 9 && name[6] == 'G') {
     index = PopupIndex(name, "NativeGameName");
-    list = &spare_.popupNames;
+    list = &popupNames_;
   } else {
     index = PopupIndex(name, "NativeURL");
-    list = &spare_.popupLinks;
+    list = &popupLinks_;
   }
   if (index < 0 || static_cast<std::size_t>(index) >= kMaxPopupEntries) return nullptr;
   const auto at = static_cast<std::size_t>(index);
-  if (list->size() <= at) list->resize(at + 1, nullptr);
+  if (list->size() <= at) list->resize(at + 1);
   return &(*list)[at];
 }
 
@@ -102,31 +106,59 @@ void ElementAttributes::CheckOtherNames(std::size_t count) const {
   if (count < 2) return;
   // Sorting finds out cheaply whether any name repeats; the rare element that does repeat one
   // is walked again in document order, so the error names the first repetition.
-  std::vector<std::string_view>& sorted = spare_.sorted;
-  sorted.assign(spare_.others.begin(), spare_.others.begin() + static_cast<long>(count));
-  std::sort(sorted.begin(), sorted.end());
-  if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) return;
+  sorted_.assign(others_.begin(), others_.begin() + static_cast<long>(count));
+  std::sort(sorted_.begin(), sorted_.end());
+  if (std::adjacent_find(sorted_.begin(), sorted_.end()) == sorted_.end()) return;
   std::unordered_set<std::string_view> seen;
   for (std::size_t i = 0; i < count; ++i) {
-    if (!seen.insert(spare_.others[i]).second) Repeated(spare_.others[i]);
+    if (!seen.insert(others_[i]).second) Repeated(others_[i]);
   }
 }
 
-const char* ElementAttributes::Required(const AttributeName& name) const {
-  const char* value = Find(name);
-  if (value == nullptr) {
+std::string_view ElementAttributes::Required(const AttributeName& name) const {
+  const std::string_view value = values_[name.row];
+  if (value.data() == nullptr) {
     const std::string text(name.text);
     throw DocumentError(text, "required attribute \"" + text + "\" is missing");
   }
   return value;
 }
 
-const char* ElementAttributes::PopupName(std::size_t index) const {
-  return index < spare_.popupNames.size() ? spare_.popupNames[index] : nullptr;
+std::optional<std::string_view> ElementAttributes::PopupName(std::size_t index) const {
+  if (index >= popupNames_.size() || popupNames_[index].data() == nullptr) return std::nullopt;
+  return popupNames_[index];
 }
 
-const char* ElementAttributes::PopupLink(std::size_t index) const {
-  return index < spare_.popupLinks.size() ? spare_.popupLinks[index] : nullptr;
+std::optional<std::string_view> ElementAttributes::PopupLink(std::size_t index) const {
+  if (index >= popupLinks_.size() || popupLinks_[index].data() == nullptr) return std::nullopt;
+  return popupLinks_[index];
+}
+
+namespace {
+
+bool SameValue(std::string_view a, std::string_view b) {
+  return (a.data() == nullptr) == (b.data() == nullptr) && a == b;
+}
+
+// Entries past the end of the shorter list count as absent.
+bool SameEntries(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b) {
+  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+    if (!SameValue(i < a.size() ? a[i] : std::string_view(),
+                   i < b.size() ? b[i] : std::string_view())) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool operator==(const ElementAttributes& a, const ElementAttributes& b) {
+  for (std::size_t row = 0; row < a.values_.size(); ++row) {
+    if (!SameValue(a.values_[row], b.values_[row])) return false;
+  }
+  return SameEntries(a.popupNames_, b.popupNames_) && SameEntries(a.popupLinks_, b.popupLinks_) &&
+         a.others_ == b.others_;
 }
 
 }  // namespace OrvAdSdk

@@ -1,20 +1,18 @@
-// ElementAttributes: the attributes of one "IDs" element, gathered in one pass that files each
-// value straight into the row of its name, so the reader's couple of hundred lookups are array
-// reads. While gathering it refuses what a conforming XML reader refuses and pugixml lets
-// through: a repeated attribute name, and control characters (other than tab, line feed,
-// carriage return) written as character references.
+// ElementAttributes: the attributes of one "IDs" element, filed one by one as the document is
+// read, each value straight into the row of its name, so the reader's couple of hundred lookups
+// are array reads. While filing it refuses a repeated attribute name, which a conforming XML
+// reader refuses.
 #pragma once
 
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-#include <pugixml.hpp>
 
 namespace OrvAdSdk {
 
@@ -262,37 +260,53 @@ class ElementAttributes {
   // Popup entries are read up to this number ("NativePopupCount" is at most 1000).
   static constexpr std::size_t kMaxPopupEntries = 1000;
 
-  // Throws DocumentError naming the attribute at fault. Values are scanned for control
-  // characters unless the caller knows the document cannot have put any there.
-  explicit ElementAttributes(pugi::xml_node element, bool scanValues = true);
+  // Starts a new element, keeping the storage of the last one.
+  void Clear();
+  // Files one attribute as written in the document. Throws DocumentError for a name the element
+  // has given before (naming the first repetition in document order).
+  void Add(std::string_view name, std::string_view value);
+  // The name the element is most likely to give next, as documents list their attributes in the
+  // format's order ("" past the last one); AddExpected files its value.
+  [[nodiscard]] std::string_view ExpectedName() const {
+    return expected_ < kDocumentAttributeCount ? kDocumentAttributes[expected_]
+                                               : std::string_view();
+  }
+  void AddExpected(std::string_view value);
+  // Throws DocumentError for the attribute `name`, whose value holds a control character, or
+  // for an earlier repetition of a name.
+  [[noreturn]] void RefuseControl(std::string_view name) const;
+  // Ends the element: throws DocumentError for any repeated name not reported yet.
+  void Finish() const;
 
-  // The value as written, or nullptr when the attribute is absent.
-  [[nodiscard]] const char* Find(const AttributeName& name) const { return values_[name.row]; }
+  // The value as written, or none when the attribute is absent.
+  [[nodiscard]] std::optional<std::string_view> Find(const AttributeName& name) const {
+    const std::string_view value = values_[name.row];
+    if (value.data() == nullptr) return std::nullopt;
+    return value;
+  }
   // The value as written; throws DocumentError naming the attribute when it is absent.
-  [[nodiscard]] const char* Required(const AttributeName& name) const;
-  // "NativeGameName<index>" and "NativeURL<index>", or nullptr when absent.
-  [[nodiscard]] const char* PopupName(std::size_t index) const;
-  [[nodiscard]] const char* PopupLink(std::size_t index) const;
+  [[nodiscard]] std::string_view Required(const AttributeName& name) const;
+  // "NativeGameName<index>" and "NativeURL<index>", or none when absent.
+  [[nodiscard]] std::optional<std::string_view> PopupName(std::size_t index) const;
+  [[nodiscard]] std::optional<std::string_view> PopupLink(std::size_t index) const;
+
+  // Whether two elements hold the same attributes with the same values.
+  friend bool operator==(const ElementAttributes& a, const ElementAttributes& b);
 
  private:
-  // Storage handed from one element to the next on this thread, so gathering allocates
-  // nothing once the first document has been read.
-  struct Spare {
-    std::vector<const char*> popupNames;
-    std::vector<const char*> popupLinks;
-    std::vector<std::string_view> others;  // names the reader never reads, for the repeat check
-    std::vector<std::string_view> sorted;
-  };
-  static Spare& TheSpare();
-
   // The slot for a numbered popup entry, or nullptr when the name is not one.
-  const char** PopupSlot(std::string_view name);
+  std::string_view* PopupSlot(std::string_view name);
   // Throws for the first name that the element repeats among those the reader never reads, up
   // to `count` of them.
   void CheckOtherNames(std::size_t count) const;
 
-  std::array<const char*, kDocumentAttributeCount + 1> values_{};  // the last one stays empty
-  Spare& spare_;
+  // A value whose data is null is absent; the last row stays absent.
+  std::array<std::string_view, kDocumentAttributeCount + 1> values_{};
+  std::vector<std::string_view> popupNames_;
+  std::vector<std::string_view> popupLinks_;
+  std::vector<std::string_view> others_;  // names the reader never reads, for the repeat check
+  mutable std::vector<std::string_view> sorted_;
+  std::size_t expected_ = 0;  // the row after the last one filed
 };
 
 }  // namespace OrvAdSdk

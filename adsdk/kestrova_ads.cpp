@@ -7,7 +7,7 @@
 #include <string>
 
 #include "adsdk/ad_ids.hpp"
-#include "adsdk/control_characters.hpp"
+#include "adsdk/config_document.hpp"
 #include "adsdk/document_error.hpp"
 #include "adsdk/product_name.hpp"
 #include "adsdk/reader_random.hpp"
@@ -19,34 +19,6 @@
 #include "services/a_game_utils.hpp"
 
 namespace OrvAdSdk {
-
-namespace {
-
-constexpr std::size_t kMaxEncodedBytes = KestrovaAds::kMaxEncodedBytes;
-
-// Refuses what the XML reader would let through although a conforming reader rejects it, and
-// document type declarations, whose entities this game never needs.
-void CheckDocument(const pugi::xml_document& document) {
-  int elements = 0;
-  for (pugi::xml_node node : document.children()) {
-    switch (node.type()) {
-      case pugi::node_element:
-        ++elements;
-        break;
-      case pugi::node_doctype:
-        throw DocumentError("", "document type declarations are not accepted");
-      case pugi::node_pcdata:
-      case pugi::node_cdata:
-        throw DocumentError("", "text outside the root element");
-      default:
-        break;
-    }
-  }
-  if (elements == 0) throw DocumentError("", "document has no root element");
-  if (elements > 1) throw DocumentError("", "document has more than one root element");
-}
-
-}  // namespace
 
 void KestrovaAds::temp_parsingxml(std::string obj) {
   state.dataObj = std::move(obj);
@@ -88,29 +60,10 @@ void KestrovaAds::ParseJson() {
     throw DocumentError("",
                         "document is larger than " + std::to_string(kMaxDocumentBytes) + " bytes");
   }
-  const DocumentScan scan = ScanDocument(text);
-  if (scan.control != std::string::npos) {
-    throw DocumentError(
-        "", "document holds a control character at offset " + std::to_string(scan.control));
-  }
-  auto document = std::make_unique<pugi::xml_document>();
-  const pugi::xml_parse_result parsed = document->load_buffer(
-      text.data(), text.size(), pugi::parse_default | pugi::parse_doctype | pugi::parse_fragment,
-      pugi::encoding_utf8);
-  if (!parsed) {
-    throw DocumentError("", std::string("document is not well-formed XML: ") +
-                                parsed.description() + " at offset " +
-                                std::to_string(parsed.offset));
-  }
-  CheckDocument(*document);
-  state.xmlDocument = std::move(document);
-  state.xmlObj = state.xmlDocument->document_element();
-  // Once the raw text is clean, only character references can put a control character into an
-  // attribute value, so values are scanned only when the text has some.
-  state.valuesMayHoldControls = scan.characterReferences;
-  struct Restore {
-    ~Restore() { state.valuesMayHoldControls = true; }
-  } restore;
+  if (!state.nextDocument) state.nextDocument = std::make_shared<ConfigDocument>();
+  state.nextDocument->Read(text);
+  std::swap(state.xmlDocument, state.nextDocument);
+  state.xmlObj = XmlRoot(state.xmlDocument.get());
   getIDs();
 }
 

@@ -12,16 +12,16 @@
 #include <string_view>
 #include <vector>
 
-#include <pugixml.hpp>
-
 #include "adsdk/iuser_in_icentivized_callback.hpp"
 #include "adsdk/native_inster_ad_order.hpp"
+#include "adsdk/xml_root.hpp"
 
 // Configuration stage: the shipped, global and account documents.
 enum class XML : std::int32_t { Local = 0, Global = 1, AGlobal = 2 };
 
 namespace OrvAdSdk {
 
+class ConfigDocument;
 class NetworkHandler;
 
 class KestrovaAds {
@@ -56,7 +56,7 @@ class KestrovaAds {
     int Current_ScreenOrientation = 1;
     int isadIDS_loadcounter = 0;
     bool kestrovaAdsSdk_initialized = false;
-    pugi::xml_node xmlObj;
+    XmlRoot xmlObj;
     // Not owned: the rewarded screen that registers itself keeps it alive while registered.
     IuserInIcentivizedCallback* callbackObj = nullptr;
 
@@ -149,10 +149,11 @@ class KestrovaAds {
     bool callInterAfterDataRead = false;
     bool areAnalyticsInitialized = false;
 
-    // The parsed document xmlObj points into.
-    std::unique_ptr<pugi::xml_document> xmlDocument;
-    // False only while ParseJson applies a text that holds no character references.
-    bool valuesMayHoldControls = true;
+    // The read document xmlObj points into, and the one the next read fills: they trade places
+    // when a read succeeds, so a refused text leaves the last document as it was and reading
+    // allocates nothing once both have held a document.
+    std::shared_ptr<ConfigDocument> xmlDocument;
+    std::shared_ptr<ConfigDocument> nextDocument;
     // The "StartAppID" setting as this process last found or wrote it; none before the first.
     Text storedStartAppID;
     // Stage events waiting for the next frame start (the reader's event queue).

@@ -1,10 +1,12 @@
 // The document reader: the attribute groups of one "IDs" element, each a table of rows in the
 // order the document format lists them, walked by one loop per group.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "adsdk/ad_ids.hpp"
+#include "adsdk/config_document.hpp"
 #include "adsdk/document_error.hpp"
 #include "adsdk/element_attributes.hpp"
 #include "adsdk/kestrova_ads.hpp"
@@ -51,19 +53,30 @@ bool ContainsAny(std::string_view text, std::string_view letters) {
   return false;
 }
 
-// The flag rule: true exactly when the value holds a "t" or "T" anywhere. Values come
-// terminated from the parsed document, so one pass finds the letter without counting the length.
-bool FlagValue(const char* text) {
-  for (; *text != '\0'; ++text) {
-    if (*text == 't' || *text == 'T') return true;
+// The flag rule: true exactly when the value holds a "t" or "T" anywhere.
+bool FlagValue(std::string_view text) {
+  for (char c : text) {
+    if (c == 't' || c == 'T') return true;
   }
   return false;
+}
+
+// Copies a value over a text. Values lie in the read document, never in the text they replace,
+// so where the text's storage holds the value it is a plain copy, without the aliasing checks
+// of the library's assign.
+void CopyText(std::string& text, std::string_view value) {
+  if (value.size() > text.capacity()) {
+    text.assign(value);
+    return;
+  }
+  text.resize(value.size());
+  std::memcpy(text.data(), value.data(), value.size());
 }
 
 // Assigns in place, reusing the field's storage when it already holds a text.
 void SetText(Text& field, std::string_view value) {
   if (field) {
-    field->assign(value);
+    CopyText(*field, value);
   } else {
     field.emplace(value);
   }
@@ -157,10 +170,10 @@ const IdentifierRow kIdentifierRows[] = {
 
 void ApplyIdentifiers(const ElementAttributes& attributes) {
   for (const IdentifierRow& row : kIdentifierRows) {
-    const char* value = attributes.Find(row.attribute);
+    const std::optional<std::string_view> value = attributes.Find(row.attribute);
     switch (row.kind) {
       case IdKind::Required: {
-        const std::string_view text = value != nullptr ? value : attributes.Required(row.attribute);
+        const std::string_view text = value ? *value : attributes.Required(row.attribute);
         if (row.rearranged) {
           *row.field = KestrovaAds::decryptID(text);
         } else {
@@ -169,14 +182,14 @@ void ApplyIdentifiers(const ElementAttributes& attributes) {
         break;
       }
       case IdKind::Default:
-        if (value == nullptr && row.absentLog != nullptr) engine::Debug::Log(row.absentLog);
-        SetText(*row.field, value != nullptr ? std::string_view(value) : row.other.text);
+        if (!value && row.absentLog != nullptr) engine::Debug::Log(row.absentLog);
+        SetText(*row.field, value.value_or(row.other.text));
         break;
       case IdKind::Keep:
-        if (value != nullptr) SetText(*row.field, value);
+        if (value) SetText(*row.field, *value);
         break;
       case IdKind::Fallback:
-        SetText(*row.field, value != nullptr ? value : attributes.Required(row.other));
+        SetText(*row.field, value ? *value : attributes.Required(row.other));
         break;
     }
   }
@@ -214,9 +227,9 @@ const PopupList kBackFillPopupList{&AdIDs::state.NativePopupCount,
 // a sign are part of the decimal integer form.
 int PopupCount(const ElementAttributes& attributes) {
   constexpr AttributeName kAttribute{"NativePopupCount"};
-  const char* value = attributes.Find(kAttribute);
-  if (value == nullptr) return 0;
-  const std::string_view text(value);
+  const std::optional<std::string_view> value = attributes.Find(kAttribute);
+  if (!value) return 0;
+  const std::string_view text = *value;
   const auto Refuse = [&](const char* what) {
     throw DocumentError(
         std::string(kAttribute.text),
@@ -261,20 +274,20 @@ void ApplyPopupList(const PopupList& kind, const ElementAttributes& attributes) 
     const auto at = static_cast<std::size_t>(i);
     Text& nameEntry = (*kind.names)[at];
     Text& linkEntry = (*kind.links)[at];
-    if (const char* name = attributes.PopupName(at)) {
-      SetText(nameEntry, name);
+    if (const std::optional<std::string_view> name = attributes.PopupName(at)) {
+      SetText(nameEntry, *name);
       if (logged) {
         line.assign("NativeGameNamePopupList[").append(std::to_string(i)).append("] = ");
-        engine::Debug::Log(line.append(name));
+        engine::Debug::Log(line.append(*name));
       }
     } else {
       nameEntry.reset();
     }
-    if (const char* link = attributes.PopupLink(at)) {
-      SetText(linkEntry, link);
+    if (const std::optional<std::string_view> link = attributes.PopupLink(at)) {
+      SetText(linkEntry, *link);
       if (logged) {
         line.assign("NativeGameLinkPopupList[").append(std::to_string(i)).append("] = ");
-        engine::Debug::Log(line.append(link));
+        engine::Debug::Log(line.append(*link));
       }
     } else {
       linkEntry.reset();
@@ -363,8 +376,7 @@ void ApplyOrders(const ElementAttributes& attributes) {
   });
   auto at = static_cast<std::size_t>(next - entries.begin());
   for (const OrderRow& row : kOrderRows) {
-    const char* value = attributes.Find(row.attribute);
-    const std::string_view text = value != nullptr ? value : row.byDefault;
+    const std::string_view text = attributes.Find(row.attribute).value_or(row.byDefault);
     int position = 0;
     std::size_t start = 0;
     while (true) {
@@ -374,7 +386,7 @@ void ApplyOrders(const ElementAttributes& attributes) {
       if (at < entries.size()) {
         ADNetwork& entry = entries[at];
         entry.mp_id = row.mpId;
-        entry.network_adname.assign(piece);
+        CopyText(entry.network_adname, piece);
         entry.netowrk_adorder = position;
       } else {
         K::state.ni.addata(row.mpId, std::string(piece), position);
@@ -440,16 +452,16 @@ const SettingRow kSettingRows[] = {
     {SettingKind::RequiredFlag, "ADMobFill", &K::state.AdmobFill},
 };
 
-void ApplyOverrideFlag(const char* value, bool& field) {
-  if (value == nullptr) {
+void ApplyOverrideFlag(std::optional<std::string_view> value, bool& field) {
+  if (!value) {
     engine::Debug::Log("OverrideFlag attribute not found");
     field = false;
-  } else if (*value == '\0') {
+  } else if (value->empty()) {
     engine::Debug::Log("OverrideFlag attribute have no value");
     field = false;
-  } else if (ContainsAny(value, "tT")) {
+  } else if (ContainsAny(*value, "tT")) {
     field = true;
-  } else if (ContainsAny(value, "fF")) {
+  } else if (ContainsAny(*value, "fF")) {
     field = false;
   }
 }
@@ -457,13 +469,14 @@ void ApplyOverrideFlag(const char* value, bool& field) {
 void ApplySettings(const ElementAttributes& attributes, unsigned stage) {
   for (const SettingRow& row : kSettingRows) {
     if ((row.stages & stage) == 0) continue;
-    const char* value = row.attribute.text.empty() ? nullptr : attributes.Find(row.attribute);
+    const std::optional<std::string_view> value =
+        row.attribute.text.empty() ? std::nullopt : attributes.Find(row.attribute);
     switch (row.kind) {
       case SettingKind::Flag:
-        *row.flag = value != nullptr ? FlagValue(value) : row.defaultFlag;
+        *row.flag = value ? FlagValue(*value) : row.defaultFlag;
         break;
       case SettingKind::Text:
-        SetText(*row.text, value != nullptr ? value : row.defaultText);
+        SetText(*row.text, value.value_or(row.defaultText));
         break;
       case SettingKind::OverrideFlag:
         ApplyOverrideFlag(value, *row.flag);
@@ -542,12 +555,12 @@ void ApplyLinkList(const LinkList& links, const ElementAttributes& attributes) {
   std::vector<std::string>& list = *links.list;
   const bool android = engine::Application::platform() == engine::RuntimePlatform::Android;
   std::size_t kept = 0;
-  const char* examined = nullptr;
+  std::optional<std::string_view> examined;
   for (const AttributeName& attribute : links.attributes) {
-    const char* found = attributes.Find(attribute);
-    if (found == nullptr) continue;
+    const std::optional<std::string_view> found = attributes.Find(attribute);
+    if (!found) continue;
     examined = found;
-    const std::string_view value(found);
+    const std::string_view value = *found;
     std::optional<std::string_view> name;
     try {
       name = ProductNameOf(value);
@@ -559,13 +572,13 @@ void ApplyLinkList(const LinkList& links, const ElementAttributes& attributes) {
     }
     if (!name || (android && KestrovaAds::isapppresent(*name))) continue;
     if (kept < list.size()) {
-      list[kept].assign(value);
+      CopyText(list[kept], value);
     } else {
       list.emplace_back(value);
     }
     ++kept;
   }
-  if (examined != nullptr) K::state.GUR.assign(examined);
+  if (examined) CopyText(K::state.GUR, *examined);
   list.resize(kept);
 }
 
@@ -601,7 +614,7 @@ const LinkRow kLinkRows[] = {
 };
 
 void ApplyLinks(const ElementAttributes& attributes) {
-  for (const LinkRow& row : kLinkRows) row.field->assign(attributes.Required(row.attribute));
+  for (const LinkRow& row : kLinkRows) CopyText(*row.field, attributes.Required(row.attribute));
 }
 
 // ---- Stage epilogue ------------------------------------------------------------------------
@@ -657,8 +670,7 @@ const char* StageBanner(XML stage) {
 
 void KestrovaAds::getIDs() {
   engine::Debug::Log(StageBanner(K::state.xmltype));
-  for (pugi::xml_node element : state.xmlObj.children("IDs")) {
-    const ElementAttributes attributes(element, state.valuesMayHoldControls);
+  for (const ElementAttributes& attributes : state.xmlObj.ids()) {
     const XML stage = K::state.xmltype;
     const unsigned bit = StageBit(stage);
     if ((bit & kShippedAndGlobal) != 0) {

@@ -1,6 +1,5 @@
 #include "adsdk/product_name.hpp"
 
-#include <cstring>
 #include <string>
 
 #include "adsdk/cache_file_name.hpp"
@@ -11,16 +10,14 @@ namespace OrvAdSdk {
 
 namespace {
 
-// The offset of the last `c` in text, or npos; the C library searches backwards a vector at a
-// time where it can (promotion links are long and their last "/" is near the end).
+// The offset of the last `c` in text, or npos. A plain loop from the end: the last "/" of a
+// promotion link is a package name away from its end, and the last "." of that name closer still,
+// where a library call would cost more than the few bytes it passes over.
 std::size_t LastOf(std::string_view text, char c) {
-#if defined(__GLIBC__) || defined(__BIONIC__)
-  const void* found = text.empty() ? nullptr : ::memrchr(text.data(), c, text.size());
-  return found == nullptr ? std::string_view::npos
-                          : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
-#else
-  return text.rfind(c);
-#endif
+  for (std::size_t i = text.size(); i > 0; --i) {
+    if (text[i - 1] == c) return i - 1;
+  }
+  return std::string_view::npos;
 }
 
 }  // namespace

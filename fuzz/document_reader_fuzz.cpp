@@ -1,19 +1,25 @@
 // The configuration document reader: the plain text of a document applied as the shipped, the
 // account and the global document in turn, each from the start-of-process state, and once more
 // as the global document on Android (where installed games drop out of the promotion lists). A
-// document may be refused (DocumentError); nothing else may come out of the reader.
+// document may be refused (DocumentError); nothing else may come out of the reader. The text is
+// also read by the reference reader built on pugixml's element tree: both must file it into the
+// same attributes or both refuse it (what they apply from there is the same code).
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "adsdk/class_state.hpp"
 #include "adsdk/document_error.hpp"
 #include "adsdk/kestrova_ads.hpp"
+#include "engine/core/frame_hooks.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
 #include "sdk/android/package_manager.hpp"
 #include "sdk/class_state.hpp"
 #include "services/class_state.hpp"
+#include "tests/adsdk/reference_reader.hpp"
 
 namespace {
 
@@ -23,6 +29,7 @@ void ResetConfiguration(XML stage, engine::RuntimePlatform platform) {
   sdk::ResetClassState();
   engine::Application::ResetForTests();
   engine::PlayerPrefs::DeleteAll();
+  engine::FrameHooks::Clear();  // the stage events' hook, which no frame runs here
   OrvAdSdk::KestrovaAds::SeedRandom(7);
   engine::Application::SetPlatform(platform);
   // An installed game, so the Android run takes the "already installed" branch for it.
@@ -50,6 +57,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::string difference = adsdk_test::CompareDocuments(text);
+  if (!difference.empty()) {
+    std::fprintf(stderr, "the reader and the reference differ: %s\n", difference.c_str());
+    std::abort();
+  }
   for (const Run& run : kRuns) {
     ResetConfiguration(run.stage, run.platform);
     try {

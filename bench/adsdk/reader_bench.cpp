@@ -1,7 +1,8 @@
 // Cost of reading a configuration document with every attribute present: the bare pugixml
-// parse of the text, and the reader's parse and apply of the same text as the shipped document
-// (stage Local) and as the global document (every group, including the promotion block); and,
-// as the floor under the reader's figure, the parse with one walk over the attributes.
+// parse of the text (the yardstick), and the reader's read and apply of the same text as the
+// shipped document (stage Local) and as the global document (every group, including the
+// promotion block); beside them the reader's one-pass read alone, and pugixml's parse with one
+// walk over the attributes (what a reader built on pugixml's tree could not go below).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 
 #include <pugixml.hpp>
 
+#include "adsdk/config_document.hpp"
 #include "adsdk/kestrova_ads.hpp"
 #include "engine/platform/log.hpp"
 
@@ -55,8 +57,8 @@ void BM_ReadGlobal(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadGlobal);
 
-// The least any reader built on the library's tree pays beyond the parse: every attribute's
-// name and value fetched once through the library's calls.
+// The least a reader built on the library's tree pays beyond the parse: every attribute's name
+// and value fetched once through the library's calls.
 std::size_t WalkAttributes(const pugi::xml_document& document) {
   std::size_t touched = 0;
   for (pugi::xml_node element : document.document_element().children("IDs")) {
@@ -114,7 +116,7 @@ void BM_GlobalVersusBareParse(benchmark::State& state) {
 }
 BENCHMARK(BM_GlobalVersusBareParse);
 
-// The parse plus the attribute walk alone: the floor under the reader's ratio.
+// The parse plus the attribute walk alone: the floor of a reader built on the library's tree.
 void BM_ParseAndWalkVersusBareParse(benchmark::State& state) {
   VersusBareParse(state, [](const std::string& text) {
     pugi::xml_document document;
@@ -123,5 +125,15 @@ void BM_ParseAndWalkVersusBareParse(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_ParseAndWalkVersusBareParse);
+
+// The reader's one-pass read of the text into its attribute rows, without applying them.
+void BM_ReadOnlyVersusBareParse(benchmark::State& state) {
+  OrvAdSdk::ConfigDocument document;
+  VersusBareParse(state, [&document](const std::string& text) {
+    document.Read(text);
+    benchmark::DoNotOptimize(document.elements().size());
+  });
+}
+BENCHMARK(BM_ReadOnlyVersusBareParse);
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "engine/data/templates.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/navigation/nav_mesh.hpp"
+#include "engine/navigation/nav_mesh_modifier.hpp"
+#include "engine/navigation/nav_mesh_scenes.hpp"
 #include "engine/physics/static_geometry.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
@@ -66,8 +68,8 @@ BENCHMARK(BM_CityLoad)->Unit(benchmark::kMillisecond);
 void BM_CityNavMeshBuild(benchmark::State& state) {
   Prepare();
   engine::SceneManager::LoadNow("Gameplay");
-  engine::StaticGeometry scenery = engine::CollectStaticGeometry();
-  const engine::NavMeshGeometry geometry{scenery.vertices, scenery.indices};
+  const engine::NavMeshGeometry geometry = engine::SceneryGeometry(engine::CollectStaticGeometry(
+      engine::LayerMask{0xffffffffu}, engine::NavMeshModifier::LeavesOut));
   int polygons = 0;
   for (auto _ : state) {
     auto mesh = engine::NavMesh::Build(geometry);

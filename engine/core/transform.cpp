@@ -20,6 +20,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(Vector3 value) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(value) : value;
+  Touch();
 }
 
 Quaternion Transform::rotation() const {
@@ -29,6 +30,7 @@ Quaternion Transform::rotation() const {
 void Transform::SetRotation(Quaternion value) {
   value = Quaternion::Normalize(value);
   localRotation_ = parent_ ? Quaternion::Inverse(parent_->rotation()) * value : value;
+  Touch();
 }
 
 void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
@@ -60,6 +62,7 @@ void Transform::Rotate(Vector3 degrees, bool inWorldSpace) {
     SetRotation(turn * rotation());
   } else {
     localRotation_ = Quaternion::Normalize(localRotation_ * turn);
+    Touch();
   }
 }
 

@@ -3,6 +3,7 @@
 // exactly one; it goes with its object.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -13,18 +14,30 @@ namespace engine {
 
 class Transform final : public Component {
  public:
-  Transform() = default;
+  Transform() { Touch(); }
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
   [[nodiscard]] Vector3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vector3 value) { localPosition_ = value; }
+  void SetLocalPosition(Vector3 value) {
+    localPosition_ = value;
+    Touch();
+  }
   [[nodiscard]] Quaternion localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quaternion value) { localRotation_ = Quaternion::Normalize(value); }
+  void SetLocalRotation(Quaternion value) {
+    localRotation_ = Quaternion::Normalize(value);
+    Touch();
+  }
   [[nodiscard]] Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void SetLocalEulerAngles(Vector3 degrees) { localRotation_ = Quaternion::Euler(degrees); }
+  void SetLocalEulerAngles(Vector3 degrees) {
+    localRotation_ = Quaternion::Euler(degrees);
+    Touch();
+  }
   [[nodiscard]] Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 value) { localScale_ = value; }
+  void SetLocalScale(Vector3 value) {
+    localScale_ = value;
+    Touch();
+  }
 
   [[nodiscard]] Vector3 position() const;
   void SetPosition(Vector3 value);
@@ -70,6 +83,20 @@ class Transform final : public Component {
   void SetAsLastSibling();
   void DetachChildren();
 
+  // The mark of the latest change to this transform's local values or parent, or to any of its
+  // parents'. Marks only grow: a world pose read while the mark was m is still right while the
+  // mark is m, so per-frame consumers (physics) skip what has not moved without comparing poses.
+  [[nodiscard]] std::uint64_t changeMark() const { return ChangeMarkBelow(nullptr); }
+  // The same for the chain from this transform up to, not including, `ancestor` (this one's
+  // place relative to it).
+  [[nodiscard]] std::uint64_t ChangeMarkBelow(const Transform* ancestor) const {
+    std::uint64_t mark = 0;
+    for (const Transform* t = this; t != nullptr && t != ancestor; t = t->parent_) {
+      mark = t->changed_ > mark ? t->changed_ : mark;
+    }
+    return mark;
+  }
+
  private:
   friend class GameObject;
   friend class detail::World;
@@ -79,6 +106,11 @@ class Transform final : public Component {
   Vector3 localScale_ = Vector3::one();
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  std::uint64_t changed_ = 0;
+
+  // Every write to the fields above goes through here (the world's hierarchy code included).
+  void Touch() { changed_ = ++changes_; }
+  static inline std::uint64_t changes_ = 0;
 };
 
 }  // namespace engine

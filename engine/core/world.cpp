@@ -256,6 +256,7 @@ void World::RemoveFromParentOrScene(GameObject* go) {
     auto& siblings = t->parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), t), siblings.end());
     t->parent_ = nullptr;
+    t->Touch();
   } else if (SceneData* scene = FindScene(go->sceneHandle_)) {
     auto& roots = scene->roots;
     roots.erase(std::remove(roots.begin(), roots.end(), go), roots.end());
@@ -287,6 +288,7 @@ void World::SetParent(Transform* child, Transform* parent, bool worldPositionSta
   GameObject* go = child->gameObject();
   RemoveFromParentOrScene(go);
   child->parent_ = parent;
+  child->Touch();
   if (parent != nullptr) {
     parent->children_.push_back(child);
     SetSceneOfTree(go, parent->gameObject()->sceneHandle_);
@@ -300,6 +302,7 @@ void World::SetParent(Transform* child, Transform* parent, bool worldPositionSta
     auto safe = [](float a, float b) { return b == 0.0f ? a : a / b; };
     child->localScale_ = {safe(scale.x, parentScale.x), safe(scale.y, parentScale.y),
                           safe(scale.z, parentScale.z)};
+    child->Touch();
   }
   RefreshActivity(go);
 }
@@ -392,6 +395,7 @@ GameObject* World::CloneTree(const GameObject* original, Transform* parent, int 
   copy->transform_->localPosition_ = from->localPosition_;
   copy->transform_->localRotation_ = from->localRotation_;
   copy->transform_->localScale_ = from->localScale_;
+  copy->transform_->Touch();
   for (const auto& c : original->components_) {
     if (c.get() == from) continue;
     if (!c->type_->clone) {

@@ -5,8 +5,10 @@
 #include <recastnavigation/DetourNavMeshQuery.h>
 #include <recastnavigation/Recast.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 
 namespace engine {
@@ -72,6 +74,86 @@ MeshState& State() {
   return state;
 }
 
+// Fills what each solid of `geometry` encloses with unwalkable spans, column by column: a column
+// enters a solid through a face turned down and leaves it through the next face turned up above.
+// Spans merge with those the surfaces made, and the top keeps its walkable mark, since the merged
+// span ends where the top's span does. Solids too low for an agent to stand inside are skipped.
+bool FillSolids(rcContext& context, const NavMeshGeometry& geometry, const rcConfig& config,
+                rcHeightfield& heightfield) {
+  struct Hit {
+    int column;
+    float y;
+    bool up;  // the face turns up: the column leaves the solid here
+  };
+  const float lowest = static_cast<float>(config.walkableHeight) * config.ch;
+  const float* bmin = config.bmin;
+  std::vector<Hit> hits;
+  for (const NavMeshGeometry::Solid& solid : geometry.solids) {
+    const std::size_t end = solid.firstTriangle + solid.triangleCount;
+    float low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
+    for (std::size_t i = solid.firstTriangle * 3; i < end * 3; ++i) {
+      const float y = geometry.vertices[static_cast<std::size_t>(geometry.indices[i])].y;
+      low = std::min(low, y);
+      high = std::max(high, y);
+    }
+    if (high - low <= lowest) continue;
+    hits.clear();
+    for (std::size_t t = solid.firstTriangle; t < end; ++t) {
+      const Vector3 a = geometry.vertices[static_cast<std::size_t>(geometry.indices[t * 3])];
+      const Vector3 b = geometry.vertices[static_cast<std::size_t>(geometry.indices[t * 3 + 1])];
+      const Vector3 c = geometry.vertices[static_cast<std::size_t>(geometry.indices[t * 3 + 2])];
+      // Twice the face's area seen from above; its sign says which way the face turns.
+      const float turn = (c.x - a.x) * (b.z - a.z) - (b.x - a.x) * (c.z - a.z);
+      if (std::fabs(turn) < 1e-6f) continue;  // a wall: no column passes through it
+      const int x0 = std::max(
+          0, static_cast<int>(std::floor((std::min({a.x, b.x, c.x}) - bmin[0]) / config.cs)));
+      const int x1 =
+          std::min(config.width - 1,
+                   static_cast<int>(std::floor((std::max({a.x, b.x, c.x}) - bmin[0]) / config.cs)));
+      const int z0 = std::max(
+          0, static_cast<int>(std::floor((std::min({a.z, b.z, c.z}) - bmin[2]) / config.cs)));
+      const int z1 =
+          std::min(config.height - 1,
+                   static_cast<int>(std::floor((std::max({a.z, b.z, c.z}) - bmin[2]) / config.cs)));
+      for (int z = z0; z <= z1; ++z) {
+        const float pz = bmin[2] + (static_cast<float>(z) + 0.5f) * config.cs;
+        for (int x = x0; x <= x1; ++x) {
+          const float px = bmin[0] + (static_cast<float>(x) + 0.5f) * config.cs;
+          // Where the column through the cell's centre meets the face's plane, if inside it.
+          const float u = ((px - a.x) * (c.z - a.z) - (c.x - a.x) * (pz - a.z)) / -turn;
+          const float v = ((b.x - a.x) * (pz - a.z) - (px - a.x) * (b.z - a.z)) / -turn;
+          constexpr float kEdge = -1e-4f;
+          if (u < kEdge || v < kEdge || u + v > 1.0f - kEdge) continue;
+          hits.push_back(
+              {z * config.width + x, a.y + u * (b.y - a.y) + v * (c.y - a.y), turn > 0.0f});
+        }
+      }
+    }
+    std::sort(hits.begin(), hits.end(), [](const Hit& l, const Hit& r) {
+      return l.column != r.column ? l.column < r.column : l.y < r.y;
+    });
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+      if (hits[i].up) continue;
+      std::size_t j = i + 1;
+      while (j < hits.size() && hits[j].column == hits[i].column && !hits[j].up) ++j;
+      if (j == hits.size() || hits[j].column != hits[i].column) continue;
+      const float bottom = hits[i].y, top = hits[j].y;
+      i = j;
+      if (top - bottom <= lowest) continue;
+      const int smin = std::clamp(static_cast<int>(std::floor((bottom - bmin[1]) / config.ch)), 0,
+                                  RC_SPAN_MAX_HEIGHT - 1);
+      const int smax = std::clamp(static_cast<int>(std::ceil((top - bmin[1]) / config.ch)),
+                                  smin + 1, RC_SPAN_MAX_HEIGHT);
+      if (!rcAddSpan(&context, heightfield, hits[i].column % config.width,
+                     hits[i].column / config.width, static_cast<unsigned short>(smin),
+                     static_cast<unsigned short>(smax), RC_NULL_AREA, config.walkableClimb)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void NavMeshGeometry::AddTriangle(Vector3 a, Vector3 b, Vector3 c) {
@@ -81,6 +163,7 @@ void NavMeshGeometry::AddTriangle(Vector3 a, Vector3 b, Vector3 c) {
 }
 
 void NavMeshGeometry::AddBox(Vector3 center, Vector3 halfExtents, Quaternion rotation) {
+  solids.push_back({triangleCount(), 12});
   int first = static_cast<int>(vertices.size());
   for (int i = 0; i < 8; ++i) {
     Vector3 corner{(i & 1) ? halfExtents.x : -halfExtents.x,
@@ -109,6 +192,10 @@ std::uint64_t NavMeshGeometry::Fingerprint() const {
   };
   mix(vertices.data(), vertices.size() * sizeof(Vector3));
   mix(indices.data(), indices.size() * sizeof(int));
+  for (const Solid& solid : solids) {
+    mix(&solid.firstTriangle, sizeof solid.firstTriangle);
+    mix(&solid.triangleCount, sizeof solid.triangleCount);
+  }
   return hash;
 }
 
@@ -125,6 +212,13 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshGeometry& geometry,
     if (index < 0 || index >= vertexCount) {
       throw NavMeshError("Navigation mesh: a triangle names vertex " + std::to_string(index) +
                          " of " + std::to_string(vertexCount));
+    }
+  }
+  for (const NavMeshGeometry::Solid& solid : geometry.solids) {
+    if (solid.firstTriangle + solid.triangleCount > geometry.triangleCount()) {
+      throw NavMeshError("Navigation mesh: a solid names triangles up to " +
+                         std::to_string(solid.firstTriangle + solid.triangleCount) + " of " +
+                         std::to_string(geometry.triangleCount()));
     }
   }
   std::vector<float> verts(geometry.vertices.size() * 3);
@@ -164,6 +258,7 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshGeometry& geometry,
   Require(rcRasterizeTriangles(&context, verts.data(), vertexCount, tris, areas.data(), triCount,
                                *made.solid, config.walkableClimb),
           "rasterising", context);
+  Require(FillSolids(context, geometry, config, *made.solid), "filling solids", context);
   rcFilterLowHangingWalkableObstacles(&context, config.walkableClimb, *made.solid);
   rcFilterLedgeSpans(&context, config.walkableHeight, config.walkableClimb, *made.solid);
   rcFilterWalkableLowHeightSpans(&context, config.walkableHeight, *made.solid);

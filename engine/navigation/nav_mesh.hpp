@@ -21,10 +21,20 @@ namespace engine {
 
 // Triangles in world space; Cross(b - a, c - a) points out of the solid, so a floor's faces it up.
 struct NavMeshGeometry {
+  // A run of triangles that closes round a solid (a box, a closed collider). Recast sees surfaces
+  // only: under a building it would find the sidewalk it stands on and make a walkable room inside
+  // the walls, where an agent placed into the wall would then stay. What a solid encloses is
+  // filled instead, so only its top can be walked on.
+  struct Solid {
+    std::size_t firstTriangle = 0;
+    std::size_t triangleCount = 0;
+  };
+
   std::vector<Vector3> vertices;
   std::vector<int> indices;  // three per triangle
+  std::vector<Solid> solids;
 
-  // A box with its twelve triangles facing out.
+  // A box with its twelve triangles facing out, a solid.
   void AddBox(Vector3 center, Vector3 halfExtents, Quaternion rotation = Quaternion::identity());
   void AddTriangle(Vector3 a, Vector3 b, Vector3 c);
   [[nodiscard]] std::size_t triangleCount() const { return indices.size() / 3; }

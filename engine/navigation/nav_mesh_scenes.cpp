@@ -4,6 +4,7 @@
 
 #include "engine/data/scene.hpp"
 #include "engine/data/scene_manager.hpp"
+#include "engine/navigation/nav_mesh_modifier.hpp"
 #include "engine/physics/static_geometry.hpp"
 #include "engine/platform/log.hpp"
 
@@ -21,6 +22,14 @@ ScenesState& State() {
 }
 
 }  // namespace
+
+NavMeshGeometry SceneryGeometry(StaticGeometry scenery) {
+  NavMeshGeometry geometry{std::move(scenery.vertices), std::move(scenery.indices), {}};
+  for (const StaticGeometry::Part& part : scenery.parts) {
+    geometry.solids.push_back({part.firstTriangle, part.triangleCount});
+  }
+  return geometry;
+}
 
 void NavMeshScenes::Enable(const NavMeshBuildSettings& settings) {
   Disable();
@@ -41,12 +50,13 @@ void NavMeshScenes::Rebuild() {
     key += (key.empty() ? "" : " + ") + (scene.path().empty() ? scene.name() : scene.path());
     names += (names.empty() ? "" : " + ") + scene.name();
   }
-  StaticGeometry scenery = CollectStaticGeometry();
+  StaticGeometry scenery =
+      CollectStaticGeometry(LayerMask{0xffffffffu}, NavMeshModifier::LeavesOut);
   if (scenery.triangleCount() == 0) {
     NavMesh::SetActive(nullptr);
     return;
   }
-  NavMeshGeometry geometry{std::move(scenery.vertices), std::move(scenery.indices)};
+  NavMeshGeometry geometry = SceneryGeometry(std::move(scenery));
   int builtBefore = NavMesh::buildCount();
   try {
     std::shared_ptr<NavMesh> mesh = NavMesh::ForScene(key, geometry, State().settings);

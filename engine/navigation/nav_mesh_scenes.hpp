@@ -1,13 +1,20 @@
 // NavMeshScenes: gives the loaded scenes their navigation mesh. Once enabled, every scene load
 // makes the active mesh from the static colliders of the scenes then loaded (enabled, solid
-// colliders that no Rigidbody moves), reusing the mesh kept for the same scene files and
-// geometry, and writes one log line saying what it did. Scenes with no static geometry leave no
-// active mesh; a geometry Recast cannot use is an error line, and agents then stand still.
+// colliders that no Rigidbody moves and no NavMeshModifier leaves out), reusing the mesh kept for
+// the same scene files and geometry, and writes one log line saying what it did. Scenes with no
+// static geometry leave no active mesh; a geometry Recast cannot use is an error line, and agents
+// then stand still.
 #pragma once
 
 #include "engine/navigation/nav_mesh.hpp"
+#include "engine/physics/static_geometry.hpp"
 
 namespace engine {
+
+// The mesh geometry of static scenery: its triangles, each collider's a solid. A collider that
+// does not close round a solid (an open mesh) has no face turned down under one turned up, so
+// nothing of it is filled.
+[[nodiscard]] NavMeshGeometry SceneryGeometry(StaticGeometry scenery);
 
 class NavMeshScenes {
  public:

@@ -77,6 +77,13 @@ bool ChainLive(const GameObject* go) {
   return true;
 }
 
+ShapeKind KindOf(const Collider& c) {
+  if (dynamic_cast<const BoxCollider*>(&c) != nullptr) return ShapeKind::Box;
+  if (dynamic_cast<const SphereCollider*>(&c) != nullptr) return ShapeKind::Sphere;
+  if (dynamic_cast<const CapsuleCollider*>(&c) != nullptr) return ShapeKind::Capsule;
+  return ShapeKind::Mesh;
+}
+
 }  // namespace
 
 PhysicsWorld& ThePhysics() {
@@ -233,7 +240,9 @@ void PhysicsWorld::AddCollider(Collider* c) {
   s.owner.collider = c;
   s.trigger = c->isTrigger;
   s.layer = c->gameObject()->layer();
-  s.key = KeyOf(*c);
+  s.kind = KindOf(*c);
+  s.mark = c->transform()->changeMark();
+  s.key = KeyOf(*c, c->transform()->lossyScale());
   s.listIndex = colliders_.size();
   colliders_.push_back(c);
   Rigidbody* host = c->GetComponentInParent<Rigidbody>();
@@ -241,8 +250,8 @@ void PhysicsWorld::AddCollider(Collider* c) {
   if (host != nullptr && !c->isTrigger) {
     Attach(c, host);
   } else {
-    s.host = host;
     MakeStandalone(c, s);
+    SetTriggerHost(s, host);
   }
 }
 
@@ -250,6 +259,7 @@ void PhysicsWorld::RemoveCollider(Collider* c, bool teardown) {
   if (!c->state_) return;
   ColliderState& s = *c->state_;
   if (s.object) {
+    SetTriggerHost(s, nullptr);
     DropStandalone(s);
   } else if (s.host != nullptr && teardown) {
     // Objects around may be half gone: take the shape out now, rebuild the body when it is next
@@ -298,9 +308,22 @@ void PhysicsWorld::DropStandalone(ColliderState& s) {
   s.mesh.reset();
 }
 
+void PhysicsWorld::SetTriggerHost(ColliderState& s, Rigidbody* host) {
+  if (s.host == host) return;
+  if (s.object && s.host != nullptr && s.host->state_) {
+    auto& hosted = s.host->state_->hosted;
+    hosted.erase(std::remove(hosted.begin(), hosted.end(), s.owner.collider), hosted.end());
+  }
+  s.host = host;
+  if (s.object && host != nullptr) host->state_->hosted.push_back(s.owner.collider);
+}
+
 void PhysicsWorld::Attach(Collider* c, Rigidbody* host) {
   ColliderState& s = *c->state_;
-  if (s.object) DropStandalone(s);
+  if (s.object) {
+    SetTriggerHost(s, nullptr);
+    DropStandalone(s);
+  }
   s.host = host;
   s.shape = BuildShape(*c, !host->isKinematic, s.mesh);
   host->state_->children.push_back(c);
@@ -340,13 +363,14 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
   s.body->setInterpolationWorldTransform(pose);
   s.writtenPosition = rb->transform()->position();
   s.writtenRotation = rb->transform()->rotation();
+  s.writtenMark = rb->transform()->changeMark();
   ApplySettings(s);
   AddToWorld(s.body.get(), true);
   // Colliders already in the world whose nearest body this is become part of it.
   for (Collider* c : rb->GetComponentsInChildren<Collider>()) {
     if (!c->state_ || c->GetComponentInParent<Rigidbody>() != rb) continue;
     if (c->isTrigger || c->state_->trigger) {
-      c->state_->host = rb;
+      SetTriggerHost(*c->state_, rb);
     } else if (c->state_->host != rb) {
       Attach(c, rb);
     }
@@ -359,9 +383,8 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb, bool teardown) {
   std::vector<Collider*> children = std::move(s.children);
   s.children.clear();
   RemoveFromWorld(s.body.get(), true);
-  for (Collider* c : colliders_) {
-    if (c->state_->host == rb && c->state_->object) c->state_->host = nullptr;
-  }
+  for (Collider* c : s.hosted) c->state_->host = nullptr;
+  s.hosted.clear();
   // Its colliders stay as scenery until they are disabled too; in a teardown they just wait to go.
   for (Collider* c : children) {
     c->state_->host = nullptr;
@@ -380,8 +403,10 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
   BodyState& s = *rb->state_;
   RemoveFromWorld(s.body.get(), true);
   auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(s.children.size()));
-  for (Collider* c : s.children)
+  for (Collider* c : s.children) {
     compound->addChildShape(ChildPose(*rb, *c), c->state_->shape.get());
+    c->state_->childMark = c->transform()->ChangeMarkBelow(rb->transform());
+  }
   s.body->setCollisionShape(compound.get());
   s.compound = std::move(compound);
   s.dirty = false;
@@ -392,29 +417,48 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
 
 // ---- Shapes and poses ----
 
-ShapeKey PhysicsWorld::KeyOf(const Collider& c) const {
-  Vector3 scale = c.transform()->lossyScale();
+ShapeKey PhysicsWorld::KeyOf(const Collider& c, Vector3 scale) {
   ShapeKey key{scale.x, scale.y, scale.z};
-  if (const auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-    key[3] = 1;
-    key[4] = box->center.x, key[5] = box->center.y, key[6] = box->center.z;
-    key[7] = box->size.x, key[8] = box->size.y, key[9] = box->size.z;
-  } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
-    key[3] = 2;
-    key[4] = sphere->center.x, key[5] = sphere->center.y, key[6] = sphere->center.z;
-    key[7] = sphere->radius;
-  } else if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
-    key[3] = 3;
-    key[4] = capsule->center.x, key[5] = capsule->center.y, key[6] = capsule->center.z;
-    key[7] = capsule->radius, key[8] = capsule->height;
-    key[9] = static_cast<float>(capsule->direction);
-  } else if (const auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
-    key[3] = 4;
-    key[7] = static_cast<float>(mesh->vertices.size());
-    key[8] = static_cast<float>(mesh->triangles.size());
-    key[9] = mesh->convex ? 1.0f : 0.0f;
+  switch (c.state_->kind) {
+    case ShapeKind::Box: {
+      const auto& box = static_cast<const BoxCollider&>(c);
+      key[3] = 1;
+      key[4] = box.center.x, key[5] = box.center.y, key[6] = box.center.z;
+      key[7] = box.size.x, key[8] = box.size.y, key[9] = box.size.z;
+      break;
+    }
+    case ShapeKind::Sphere: {
+      const auto& sphere = static_cast<const SphereCollider&>(c);
+      key[3] = 2;
+      key[4] = sphere.center.x, key[5] = sphere.center.y, key[6] = sphere.center.z;
+      key[7] = sphere.radius;
+      break;
+    }
+    case ShapeKind::Capsule: {
+      const auto& capsule = static_cast<const CapsuleCollider&>(c);
+      key[3] = 3;
+      key[4] = capsule.center.x, key[5] = capsule.center.y, key[6] = capsule.center.z;
+      key[7] = capsule.radius, key[8] = capsule.height;
+      key[9] = static_cast<float>(capsule.direction);
+      break;
+    }
+    case ShapeKind::Mesh: {
+      const auto& mesh = static_cast<const MeshCollider&>(c);
+      key[3] = 4;
+      key[7] = static_cast<float>(mesh.vertices.size());
+      key[8] = static_cast<float>(mesh.triangles.size());
+      key[9] = mesh.convex ? 1.0f : 0.0f;
+      break;
+    }
   }
   return key;
+}
+
+ShapeKey PhysicsWorld::CurrentKey(const Collider& c, std::uint64_t mark) {
+  const ShapeKey& was = c.state_->key;
+  Vector3 scale =
+      mark == c.state_->mark ? Vector3{was[0], was[1], was[2]} : c.transform()->lossyScale();
+  return KeyOf(c, scale);
 }
 
 std::unique_ptr<btCollisionShape> PhysicsWorld::BuildShape(
@@ -480,17 +524,24 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::BuildShape(
 }
 
 namespace {
-Vector3 CenterOf(const Collider& c) {
-  if (const auto* box = dynamic_cast<const BoxCollider*>(&c)) return box->center;
-  if (const auto* sphere = dynamic_cast<const SphereCollider*>(&c)) return sphere->center;
-  if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) return capsule->center;
+Vector3 CenterOf(const Collider& c, ShapeKind kind) {
+  switch (kind) {
+    case ShapeKind::Box:
+      return static_cast<const BoxCollider&>(c).center;
+    case ShapeKind::Sphere:
+      return static_cast<const SphereCollider&>(c).center;
+    case ShapeKind::Capsule:
+      return static_cast<const CapsuleCollider&>(c).center;
+    case ShapeKind::Mesh:
+      return {};
+  }
   return {};
 }
 }  // namespace
 
 btTransform PhysicsWorld::ColliderPose(const Collider& c) const {
   const Transform* t = c.transform();
-  Vector3 center = Vector3::Scale(CenterOf(c), t->lossyScale());
+  Vector3 center = Vector3::Scale(CenterOf(c, c.state_->kind), t->lossyScale());
   Quaternion rotation = t->rotation();
   return Pose(t->position() + rotation * center, rotation);
 }
@@ -503,7 +554,7 @@ btTransform PhysicsWorld::BodyPose(const Rigidbody& rb) const {
 
 btTransform PhysicsWorld::ChildPose(const Rigidbody& rb, const Collider& c) const {
   if (c.gameObject() == rb.gameObject()) {
-    Vector3 center = Vector3::Scale(CenterOf(c), c.transform()->lossyScale());
+    Vector3 center = Vector3::Scale(CenterOf(c, c.state_->kind), c.transform()->lossyScale());
     return btTransform(btQuaternion::getIdentity(), Bt(center - rb.state_->centerOfMass));
   }
   return BodyPose(rb).inverse() * ColliderPose(c);
@@ -616,16 +667,23 @@ void PhysicsWorld::SyncBody(Rigidbody* rb) {
   std::vector<std::unique_ptr<btTriangleMesh>> oldMeshes;
   for (std::size_t i = 0; i < s.children.size(); ++i) {
     Collider* c = s.children[i];
-    ShapeKey key = KeyOf(*c);
-    if (key != c->state_->key) {
-      c->state_->key = key;
-      oldShapes.push_back(std::move(c->state_->shape));
-      oldMeshes.push_back(std::move(c->state_->mesh));
-      c->state_->shape = BuildShape(*c, !rb->isKinematic, c->state_->mesh);
+    ColliderState& cs = *c->state_;
+    std::uint64_t mark = c->transform()->changeMark();
+    ShapeKey key = CurrentKey(*c, mark);
+    cs.mark = mark;
+    if (key != cs.key) {
+      cs.key = key;
+      oldShapes.push_back(std::move(cs.shape));
+      oldMeshes.push_back(std::move(cs.mesh));
+      cs.shape = BuildShape(*c, !rb->isKinematic, cs.mesh);
       s.dirty = true;
       continue;
     }
     if (c->gameObject() == rb->gameObject()) continue;
+    // Only a move below the body changes where the collider sits on it.
+    std::uint64_t below = c->transform()->ChangeMarkBelow(rb->transform());
+    if (below == cs.childMark) continue;
+    cs.childMark = below;
     btTransform local = ChildPose(*rb, *c);
     const btTransform& was = s.compound->getChildTransform(static_cast<int>(i));
     if (!SamePose(local, was)) {
@@ -639,6 +697,12 @@ void PhysicsWorld::SyncBody(Rigidbody* rb) {
     s.compound->recalculateLocalAabb();
   }
   Transform* t = rb->transform();
+  std::uint64_t mark = t->changeMark();
+  if (mark == s.writtenMark) {
+    s.preStepVelocity = Ours(s.body->getLinearVelocity());
+    return;
+  }
+  s.writtenMark = mark;
   Vector3 position = t->position();
   Quaternion rotation = t->rotation();
   if (s.kinematic) {
@@ -668,7 +732,11 @@ void PhysicsWorld::SyncCollider(Collider* c, std::vector<Collider*>& refresh) {
     return;
   }
   if (!s.object) return;  // part of a body: the body looks after it
-  ShapeKey key = KeyOf(*c);
+  // Scenery that nothing moved costs a look at its fields and its transforms' marks.
+  std::uint64_t mark = c->transform()->changeMark();
+  ShapeKey key = CurrentKey(*c, mark);
+  bool moved = mark != s.mark;
+  s.mark = mark;
   if (key != s.key) {
     // Out of the world first: nothing may hold on to the old shape.
     RemoveFromWorld(s.object.get(), false);
@@ -686,6 +754,7 @@ void PhysicsWorld::SyncCollider(Collider* c, std::vector<Collider*>& refresh) {
     s.layer = layer;
     Readd(s.object.get(), false);
   }
+  if (!moved) return;
   btTransform pose = ColliderPose(*c);
   if (!SamePose(pose, s.pose)) {
     s.pose = pose;
@@ -706,6 +775,17 @@ void PhysicsWorld::SyncScene() {
   syncedStep_ = stepCount_;
 }
 
+void PhysicsWorld::SyncMoved(Rigidbody* rb) {
+  if (!rb->state_) return;
+  SyncBody(rb);
+  std::vector<Collider*> refresh;
+  for (Collider* c : rb->state_->hosted) SyncCollider(c, refresh);
+  for (Collider* c : refresh) {
+    RemoveCollider(c);
+    AddCollider(c);
+  }
+}
+
 void PhysicsWorld::SyncForQuery() {
   if (syncedFrame_ == Time::frameCount() && syncedStep_ == stepCount_) return;
   SyncScene();
@@ -723,6 +803,7 @@ void PhysicsWorld::WriteBack() {
     // Read back what the transform holds, so a parent's rounding does not look like a move.
     s.writtenPosition = rb->transform()->position();
     s.writtenRotation = rb->transform()->rotation();
+    s.writtenMark = rb->transform()->changeMark();
   }
 }
 

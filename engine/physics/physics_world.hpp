@@ -28,8 +28,11 @@ struct PhysicsOwner {
   Collider* collider = nullptr;
 };
 
-// The settings a shape was built from; a change rebuilds it.
+// The settings a shape was built from; a change rebuilds it. The first three are the world scale.
 using ShapeKey = std::array<float, 12>;
+
+// Which collider class a collider is, found once when it joins.
+enum class ShapeKind { Box, Sphere, Capsule, Mesh };
 
 struct ColliderState {
   PhysicsOwner owner;
@@ -38,7 +41,12 @@ struct ColliderState {
   std::unique_ptr<btCollisionObject> object;  // when standalone (scenery or a trigger)
   Rigidbody* host = nullptr;                  // the body it belongs to, triggers included
   ShapeKey key{};
+  ShapeKind kind = ShapeKind::Box;
   btTransform pose = btTransform::getIdentity();  // world pose of a standalone object
+  // The transform's change mark when the key's scale and the pose (the compound child's for a
+  // body's collider on another object) were last taken: while it holds, neither has moved.
+  std::uint64_t mark = ~0ull;
+  std::uint64_t childMark = ~0ull;
   int layer = 0;
   bool trigger = false;
   std::size_t listIndex = 0;
@@ -49,6 +57,7 @@ struct BodyState {
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
   std::vector<Collider*> children;  // compound child i is children[i]
+  std::vector<Collider*> hosted;    // its triggers: the standalone colliders it is host of
   // Settings as last given to Bullet.
   float mass = -1.0f;
   float drag = -1.0f;
@@ -62,6 +71,7 @@ struct BodyState {
   // The object's pose as physics last wrote or read it: a different transform is a move by code.
   Vector3 writtenPosition;
   Quaternion writtenRotation;
+  std::uint64_t writtenMark = ~0ull;  // the transform's change mark when they were taken
   Vector3 preStepVelocity;
   std::size_t listIndex = 0;
   bool dirty = false;  // compound to rebuild
@@ -85,6 +95,8 @@ class PhysicsWorld {
   // Brings Bullet in line with the scene once per frame or step, before a query.
   void SyncForQuery();
   void SyncScene();
+  // Brings one teleported body (its colliders and triggers) in line at once.
+  void SyncMoved(Rigidbody* rb);
 
   // Settings before a body reads them (forces, velocity).
   void ApplySettings(BodyState& s);
@@ -142,6 +154,7 @@ class PhysicsWorld {
 
   void MakeStandalone(Collider* c, ColliderState& s);
   void DropStandalone(ColliderState& s);
+  void SetTriggerHost(ColliderState& s, Rigidbody* host);
   void Attach(Collider* c, Rigidbody* host);
   void Detach(Collider* c);
   void RebuildBody(Rigidbody* rb);
@@ -153,7 +166,10 @@ class PhysicsWorld {
   [[nodiscard]] btTransform ColliderPose(const Collider& c) const;
   [[nodiscard]] btTransform BodyPose(const Rigidbody& rb) const;
   [[nodiscard]] btTransform ChildPose(const Rigidbody& rb, const Collider& c) const;
-  [[nodiscard]] ShapeKey KeyOf(const Collider& c) const;
+  // The key for the collider's fields at world scale `scale`.
+  [[nodiscard]] static ShapeKey KeyOf(const Collider& c, Vector3 scale);
+  // The key as the collider stands now; the scale is read again only when its transform changed.
+  [[nodiscard]] static ShapeKey CurrentKey(const Collider& c, std::uint64_t mark);
   std::unique_ptr<btCollisionShape> BuildShape(const Collider& c, bool dynamicHost,
                                                std::unique_ptr<btTriangleMesh>& mesh) const;
   void SyncCollider(Collider* c, std::vector<Collider*>& refresh);

@@ -172,12 +172,12 @@ void Rigidbody::AddExplosionForce(float force, Vector3 position, float radius,
 
 void Rigidbody::MovePosition(Vector3 position) {
   transform()->SetPosition(position);
-  if (state_) detail::ThePhysics().SyncScene();
+  if (state_) detail::ThePhysics().SyncMoved(this);
 }
 
 void Rigidbody::MoveRotation(Quaternion rotation) {
   transform()->SetRotation(rotation);
-  if (state_) detail::ThePhysics().SyncScene();
+  if (state_) detail::ThePhysics().SyncMoved(this);
 }
 
 bool Rigidbody::IsSleeping() const {

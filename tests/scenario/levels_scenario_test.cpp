@@ -2,8 +2,11 @@
 // selection and the pre-game screen, a scripted player fights through the same inputs a person
 // uses until the targets are destroyed, against the robots and police the spawners send; the
 // success dialog opens within the time limit, and the success time of each game is in its
-// trace. The rows are every level and missions 1 to 5, chosen in the mission selection and played
-// in "The City 1".
+// trace. The rows are every level and every mission. Missions are chosen in the mission selection
+// and played in "The City 1". The mission selection never unlocks more than five missions, so
+// the sixth mission's button stays locked: its row runs the button's own operation (which stores
+// the chosen mission and loads "The City 1" after the loading delay), as the button would if it
+// were unlocked.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,8 +17,9 @@ namespace {
 
 using scenariotest::json;
 
-// How a game is chosen: its level button or its mission button.
-enum class Choice { Level, Mission };
+// How a game is chosen: its level button, its mission button, or the operation of a mission
+// button that stays locked.
+enum class Choice { Level, Mission, LockedMission };
 
 struct GameRow {
   const char* name;
@@ -39,7 +43,12 @@ TEST_P(LevelsScenario, TheScriptedPlayerWinsWithinTheTimeLimit) {
   if (row.choice != Choice::Level) {
     steps.push_back({{"at", 1.5}, {"click", "Canvas/Buttons/MissionsButton"}});
     steps.push_back({{"at", 1.6}, {"await", {{"within", 5}, {"scene", "mission selection"}}}});
-    steps.push_back({{"at", 2.5}, {"click", "Canvas/Mission" + number}});
+    if (row.choice == Choice::Mission) {
+      steps.push_back({{"at", 2.5}, {"click", "Canvas/Mission" + number}});
+    } else {
+      steps.push_back({{"at", 2.4}, {"expect", {{"active", "Canvas/Mission" + number + "/Lock"}}}});
+      steps.push_back({{"at", 2.5}, {"call", "MissionOneSelection.OnBtnLevel" + number}});
+    }
     steps.push_back({{"at", 2.6}, {"await", {{"within", 20}, {"scene", "The City 1"}}}});
   } else {
     steps.push_back({{"at", 1.5}, {"click", "Canvas/Scroll/Level" + number}});
@@ -76,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         GameRow{"Level7", Choice::Level, 7, 270}, GameRow{"Level8", Choice::Level, 8, 285},
         GameRow{"Level9", Choice::Level, 9, 300}, GameRow{"Mission1", Choice::Mission, 1, 240},
         GameRow{"Mission2", Choice::Mission, 2, 270}, GameRow{"Mission3", Choice::Mission, 3, 300},
-        GameRow{"Mission4", Choice::Mission, 4, 330}, GameRow{"Mission5", Choice::Mission, 5, 360}),
+        GameRow{"Mission4", Choice::Mission, 4, 330}, GameRow{"Mission5", Choice::Mission, 5, 360},
+        GameRow{"Mission6", Choice::LockedMission, 6, 390}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

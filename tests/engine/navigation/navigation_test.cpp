@@ -9,6 +9,7 @@
 #include "engine/navigation/nav_mesh.hpp"
 #include "engine/navigation/nav_mesh_agent.hpp"
 #include "engine/navigation/nav_mesh_scenes.hpp"
+#include "engine/physics/physics.hpp"
 #include "tests/engine/engine_fixture.hpp"
 #include "tests/engine/scene_fixture.hpp"
 
@@ -119,6 +120,25 @@ TEST_F(NavigationTest, UnreachableDestinationStopsAtTheNearestPointAndSaysSo) {
   EXPECT_EQ(notices, 1);
 }
 
+// The floor runs on under the raised block, 6 m below its top: a room the block's walls close
+// off, which must be no floor, else an agent put into the block (a policeman let out of a car
+// parked against a building) would walk about inside it for good.
+TEST_F(NavigationTest, TheInsideOfASolidIsNoFloorAndAnAgentPutIntoOneComesOut) {
+  std::shared_ptr<NavMesh> mesh = NavMesh::active();
+  Vector3 hit;
+  EXPECT_FALSE(mesh->SamplePosition({-15, 0, -15}, 1.5f, hit));
+  EXPECT_TRUE(mesh->SamplePosition({-15, 6, -15}, 0.5f, hit));  // its top is still there
+  EXPECT_NEAR(hit.y, 6.0f, 0.3f);
+
+  NavMeshAgent* agent = Agent("Police", {-14.5f, 0, -14.5f});
+  agent->speed = 5.0f;
+  Frames(1);
+  ASSERT_TRUE(agent->SetDestination({0, 0, -8}));
+  Frames(60 * 6);
+  EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathComplete);
+  EXPECT_LT(Vector3::Distance(agent->transform()->position(), {0, 0, -8}), 1.0f);
+}
+
 TEST_F(NavigationTest, DisabledOrRemovedAgentStopsMovingAndAnEnabledOneResumes) {
   NavMeshAgent* kept = Agent("Kept", {-5, 0, -8});
   NavMeshAgent* removed = Agent("Removed", {5, 0, -8});
@@ -206,12 +226,15 @@ class NavMeshScenesTest : public enginetest::SceneTest {
   }
 };
 
-// Ground and a wall as static colliders, a crate that a body moves (not scenery) and a walker.
+// Ground, a wall and a building as static colliders, a crate that a body moves (not scenery) and
+// a walker.
 constexpr const char* kYardScene = R"({"objects": [
   {"name": "Ground", "components": [{"type": "BoxCollider", "fields": {"size": [30, 1, 30]}}],
    "transform": {"position": [0, -0.5, 0]}},
   {"name": "Wall", "components": [{"type": "BoxCollider", "fields": {"size": [20, 3, 1]}}],
    "transform": {"position": [-3, 1.5, 0]}},
+  {"name": "Building", "components": [{"type": "BoxCollider", "fields": {"size": [5, 8, 5]}}],
+   "transform": {"position": [9, 4, 9]}},
   {"name": "Crate", "components": [{"type": "BoxCollider", "fields": {"size": [2, 2, 2]}},
                                    {"type": "Rigidbody"}], "transform": {"position": [5, 1, -5]}},
   {"name": "Walker", "transform": {"position": [0, 0, -6]},
@@ -232,6 +255,8 @@ TEST_F(NavMeshScenesTest, SceneLoadBuildsTheMeshFromStaticCollidersAndReusesItNe
   EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
   Vector3 hit;
   EXPECT_TRUE(NavMesh::active()->SamplePosition({5, 0, -5}, 0.5f, hit));
+  // Each collider is a solid: the ground under the building is no floor.
+  EXPECT_FALSE(NavMesh::active()->SamplePosition({9, 0, 9}, 1.5f, hit));
 
   auto* walker = GameObject::Find("Walker")->GetComponent<NavMeshAgent>();
   Frames(1);
@@ -274,6 +299,38 @@ TEST_F(NavMeshScenesTest, AgentOnAFallingBodyWalksOnAndWarpPlacesItElsewhere) {
   robot->SetDestination({-6, 0, -6});
   Frames(60 * 5);
   EXPECT_LE(Vector3::Distance(robot->transform()->position(), {-6, 0, -6}), 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// Beside the yard, two more pads: one whose parent leaves it out of the mesh, one whose modifier
+// is switched off. Both stay solid to physics.
+constexpr const char* kPadsScene = R"({"objects": [
+  {"name": "Ground", "components": [{"type": "BoxCollider", "fields": {"size": [30, 1, 30]}}],
+   "transform": {"position": [0, -0.5, 0]}},
+  {"name": "Outside", "components": [
+     {"type": "NavMeshModifier", "fields": {"ignoreFromBuild": true}}],
+   "children": [{"name": "Pad", "transform": {"position": [40, -0.5, 0]},
+                 "components": [{"type": "BoxCollider", "fields": {"size": [10, 1, 10]}}]}]},
+  {"name": "Switched", "transform": {"position": [-40, -0.5, 0]}, "components": [
+     {"type": "BoxCollider", "fields": {"size": [10, 1, 10]}},
+     {"type": "NavMeshModifier", "fields": {"ignoreFromBuild": true}, "enabled": false}]}
+]})";
+
+TEST_F(NavMeshScenesTest, AModifierLeavesItsObjectAndChildrenOutOfTheMeshButSolid) {
+  UseScenes({{"Pads", kPadsScene}});
+  engine::SceneManager::LoadNow("Pads");
+  ASSERT_NE(NavMesh::active(), nullptr);
+  Vector3 onMesh;
+  EXPECT_TRUE(NavMesh::active()->SamplePosition({0, 0, 0}, 0.5f, onMesh));
+  EXPECT_FALSE(NavMesh::active()->SamplePosition({40, 0, 0}, 2.0f, onMesh));
+  EXPECT_TRUE(NavMesh::active()->SamplePosition({-40, 0, 0}, 0.5f, onMesh));
+
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast({40, 10, 0}, {0, -1, 0}, hit, 20.0f));
+  EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
 }
 
 }  // namespace

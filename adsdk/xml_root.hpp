@@ -1,0 +1,28 @@
+// XmlRoot: the root element of the configuration document the reader applies (xmlObj): its name
+// and its "IDs" children, each with its attributes filed by row.
+#pragma once
+
+#include <span>
+
+namespace OrvAdSdk {
+
+class ConfigDocument;
+class ElementAttributes;
+
+class XmlRoot {
+ public:
+  XmlRoot() = default;
+  explicit XmlRoot(const ConfigDocument* document) : document_(document) {}
+
+  // Whether a document has been read.
+  explicit operator bool() const { return document_ != nullptr; }
+  // The root element's name ("" before the first document).
+  [[nodiscard]] const char* name() const;
+  // The "IDs" children of the root, in document order.
+  [[nodiscard]] std::span<const ElementAttributes> ids() const;
+
+ private:
+  const ConfigDocument* document_ = nullptr;
+};
+
+}  // namespace OrvAdSdk
