@@ -10,6 +10,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "engine/render/mesh_renderer.hpp"
 
 namespace kits {
 
@@ -51,6 +52,7 @@ ROBOCITY_REGISTER(FreeLookCamera, t) {
       .Field("lookXAxis", &FreeLookCamera::lookXAxis)
       .Field("lookYAxis", &FreeLookCamera::lookYAxis)
       .Field("readInput", &FreeLookCamera::readInput)
+      .Field("hideTargetWithin", &FreeLookCamera::hideTargetWithin)
       .FieldReader("collisionLayers", ReadCollisionLayers);
 }
 
@@ -76,7 +78,10 @@ void FreeLookCamera::LateUpdate() {
 }
 
 void FreeLookCamera::Place() {
-  if (target.Get() == nullptr) return;
+  if (target.Get() == nullptr) {
+    HideBody(nullptr, false);
+    return;
+  }
   const engine::Transform* followed = target.Get()->transform();
   const Vector3 pivot = followed->position() + pivotOffset;
   const Quaternion look = Quaternion::Euler(tilt_, yaw_, 0.0f);
@@ -103,6 +108,41 @@ void FreeLookCamera::Place() {
   }
   engine::Transform* camera = Camera();
   camera->SetPositionAndRotation(pivot + back * reach, look);
+  // A little more room to show the body again than to hide it, so it does not flicker on the
+  // edge.
+  if (hideTargetWithin > 0.0f) {
+    if (reach < hideTargetWithin) {
+      HideBody(followed, true);
+    } else if (reach > hideTargetWithin + 0.3f) {
+      HideBody(followed, false);
+    }
+  }
+}
+
+void FreeLookCamera::OnDisable() {
+  HideBody(nullptr, false);
+}
+
+void FreeLookCamera::HideBody(const engine::Transform* followed, bool hide) {
+  if (!hide) {
+    for (const engine::Ref<engine::MeshRenderer>& renderer : hidden_) {
+      if (engine::MeshRenderer* alive = renderer.Get()) alive->SetEnabled(true);
+    }
+    hidden_.clear();
+    hiddenBody_.Reset();
+    return;
+  }
+  // The body is what carries the followed part: its rigid body, else the part itself.
+  const engine::Rigidbody* body = followed->gameObject()->GetComponentInParent<engine::Rigidbody>();
+  engine::GameObject* root = body != nullptr ? body->gameObject() : followed->gameObject();
+  if (hiddenBody_.Get() == root) return;
+  HideBody(nullptr, false);  // a body followed before shows again
+  hiddenBody_ = root;
+  for (engine::MeshRenderer* renderer : root->GetComponentsInChildren<engine::MeshRenderer>()) {
+    if (!renderer->enabled()) continue;
+    renderer->SetEnabled(false);
+    hidden_.emplace_back(renderer);
+  }
 }
 
 }  // namespace kits

@@ -2,12 +2,13 @@
 // the target), orbits it by the look axes (the aim stick or the mouse: "Mouse X" turns, "Mouse Y"
 // tilts within `tiltMin`..`tiltMax`) and stands `distance` behind the pivot, looking along the
 // orbit. A sphere of `collisionRadius` swept from the pivot out to the camera pulls the camera in
-// front of any collider of `collisionLayers` in between, so it never ends up inside a wall. The
-// camera it places
-// (`cam`, else this object) is tagged "MainCamera".
+// front of any collider of `collisionLayers` in between, so it never ends up inside a wall; pulled
+// in closer than `hideTargetWithin`, it hides the followed body's meshes instead of showing their
+// insides. The camera it places (`cam`, else this object) is tagged "MainCamera".
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/behaviour.hpp"
 #include "engine/core/layer_mask.hpp"
@@ -16,6 +17,7 @@
 
 namespace engine {
 class GameObject;
+class MeshRenderer;
 class Transform;
 }  // namespace engine
 
@@ -34,6 +36,8 @@ class FreeLookCamera : public engine::Behaviour {
   float closestDistance = 0.3f;
   // What the camera keeps clear of (the player's own layer is best left out).
   engine::LayerMask collisionLayers{0xffffffffu & ~(1u << 2)};
+  // 0: the followed body always shows.
+  float hideTargetWithin = 0.0f;
   std::string lookXAxis = "Mouse X";
   std::string lookYAxis = "Mouse Y";
   bool readInput = true;
@@ -45,13 +49,18 @@ class FreeLookCamera : public engine::Behaviour {
 
   void Awake() override;
   void LateUpdate() override;
+  void OnDisable() override;
   // Places the camera for the present target and orbit.
   void Place();
 
  private:
   [[nodiscard]] engine::Transform* Camera();
+  // Hides the meshes of the body `followed` belongs to, or shows again what it hid.
+  void HideBody(const engine::Transform* followed, bool hide);
   float yaw_ = 0.0f;
   float tilt_ = 15.0f;
+  engine::Ref<engine::GameObject> hiddenBody_;
+  std::vector<engine::Ref<engine::MeshRenderer>> hidden_;
 };
 
 }  // namespace kits

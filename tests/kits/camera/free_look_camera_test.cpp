@@ -6,6 +6,7 @@
 
 #include "engine/core/registry.hpp"
 #include "engine/input/input.hpp"
+#include "engine/render/mesh_renderer.hpp"
 #include "kits/camera/free_look_camera.hpp"
 #include "tests/kits/kits_fixture.hpp"
 
@@ -128,6 +129,42 @@ TEST_F(FreeLookTest, OnlyTheCollisionLayersPullTheCameraIn) {
   robot->gameObject()->SetLayer(0);
   Frames(1);
   EXPECT_LT((CameraAt() - rig->pivotOffset).magnitude(), rig->distance - 1.0f);
+}
+
+// A wall right behind the player pulls the camera into the player's back: within
+// `hideTargetWithin` the body's meshes are hidden rather than seen from inside, and they show
+// again once the camera has room; a mesh that was off before stays off.
+TEST_F(FreeLookTest, PulledInCloseItHidesTheFollowedBodyUntilItHasRoomAgain) {
+  player->AddComponent<engine::Rigidbody>()->isKinematic = true;
+  auto* head = engine::GameObject::Create("Head");
+  head->transform()->SetParent(player->transform(), false);
+  head->transform()->SetLocalPosition({0, 2.4f, 0});
+  auto* back = engine::GameObject::Create("Back");
+  back->transform()->SetParent(player->transform(), false);
+  auto* shown = back->AddComponent<engine::MeshRenderer>();
+  auto* off = head->AddComponent<engine::MeshRenderer>();
+  off->SetEnabled(false);
+  rig->target = engine::Ref<engine::GameObject>(head);
+  rig->hideTargetWithin = 2.0f;
+  rig->readInput = false;
+  Frames(1);
+  EXPECT_TRUE(shown->enabled()) << "in the open";
+
+  auto* wall = StaticBox("Wall", {0, 3.0f, -1.5f}, {6, 6, 0.5f});
+  Frames(1);
+  ASSERT_LT((CameraAt() - head->transform()->position() - rig->pivotOffset).magnitude(), 2.0f);
+  EXPECT_FALSE(shown->enabled());
+  engine::Object::DestroyImmediate(wall->gameObject());
+  Frames(1);
+  EXPECT_TRUE(shown->enabled());
+  EXPECT_FALSE(off->enabled());
+
+  // Turning the rig off shows the body too.
+  StaticBox("Wall", {0, 3.0f, -1.5f}, {6, 6, 0.5f});
+  Frames(1);
+  ASSERT_FALSE(shown->enabled());
+  rig->SetEnabled(false);
+  EXPECT_TRUE(shown->enabled());
 }
 
 }  // namespace
