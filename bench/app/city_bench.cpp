@@ -16,6 +16,7 @@
 #include "engine/data/templates.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/navigation/nav_mesh.hpp"
+#include "engine/navigation/nav_mesh_modifier.hpp"
 #include "engine/navigation/nav_mesh_scenes.hpp"
 #include "engine/physics/static_geometry.hpp"
 #include "engine/platform/application.hpp"
@@ -67,7 +68,8 @@ BENCHMARK(BM_CityLoad)->Unit(benchmark::kMillisecond);
 void BM_CityNavMeshBuild(benchmark::State& state) {
   Prepare();
   engine::SceneManager::LoadNow("Gameplay");
-  const engine::NavMeshGeometry geometry = engine::SceneryGeometry(engine::CollectStaticGeometry());
+  const engine::NavMeshGeometry geometry = engine::SceneryGeometry(engine::CollectStaticGeometry(
+      engine::LayerMask{0xffffffffu}, engine::NavMeshModifier::LeavesOut));
   int polygons = 0;
   for (auto _ : state) {
     auto mesh = engine::NavMesh::Build(geometry);

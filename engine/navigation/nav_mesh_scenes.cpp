@@ -4,6 +4,7 @@
 
 #include "engine/data/scene.hpp"
 #include "engine/data/scene_manager.hpp"
+#include "engine/navigation/nav_mesh_modifier.hpp"
 #include "engine/physics/static_geometry.hpp"
 #include "engine/platform/log.hpp"
 
@@ -49,7 +50,8 @@ void NavMeshScenes::Rebuild() {
     key += (key.empty() ? "" : " + ") + (scene.path().empty() ? scene.name() : scene.path());
     names += (names.empty() ? "" : " + ") + scene.name();
   }
-  StaticGeometry scenery = CollectStaticGeometry();
+  StaticGeometry scenery =
+      CollectStaticGeometry(LayerMask{0xffffffffu}, NavMeshModifier::LeavesOut);
   if (scenery.triangleCount() == 0) {
     NavMesh::SetActive(nullptr);
     return;

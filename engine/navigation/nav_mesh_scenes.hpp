@@ -1,8 +1,9 @@
 // NavMeshScenes: gives the loaded scenes their navigation mesh. Once enabled, every scene load
 // makes the active mesh from the static colliders of the scenes then loaded (enabled, solid
-// colliders that no Rigidbody moves), reusing the mesh kept for the same scene files and
-// geometry, and writes one log line saying what it did. Scenes with no static geometry leave no
-// active mesh; a geometry Recast cannot use is an error line, and agents then stand still.
+// colliders that no Rigidbody moves and no NavMeshModifier leaves out), reusing the mesh kept for
+// the same scene files and geometry, and writes one log line saying what it did. Scenes with no
+// static geometry leave no active mesh; a geometry Recast cannot use is an error line, and agents
+// then stand still.
 #pragma once
 
 #include "engine/navigation/nav_mesh.hpp"

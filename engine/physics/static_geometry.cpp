@@ -6,11 +6,13 @@
 
 namespace engine {
 
-StaticGeometry CollectStaticGeometry(LayerMask layers) {
+StaticGeometry CollectStaticGeometry(LayerMask layers,
+                                     const std::function<bool(const Collider&)>& leaveOut) {
   StaticGeometry geometry;
   for (Collider* c : Object::FindObjectsOfType<Collider>()) {
     if (!c->enabled() || c->isTrigger || !layers.Contains(c->gameObject()->layer())) continue;
     if (c->GetComponentInParent<Rigidbody>() != nullptr) continue;
+    if (leaveOut && leaveOut(*c)) continue;
     StaticGeometry::Part part;
     part.layer = c->gameObject()->layer();
     part.firstTriangle = geometry.triangleCount();

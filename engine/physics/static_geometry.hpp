@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "engine/core/layer_mask.hpp"
@@ -33,7 +34,11 @@ struct StaticGeometry {
   [[nodiscard]] std::size_t triangleCount() const { return indices.size() / 3; }
 };
 
-// Colliders on layers outside `layers` are left out.
-[[nodiscard]] StaticGeometry CollectStaticGeometry(LayerMask layers = LayerMask{0xffffffffu});
+class Collider;
+
+// Colliders on layers outside `layers` are left out, and those `leaveOut` says so of.
+[[nodiscard]] StaticGeometry CollectStaticGeometry(
+    LayerMask layers = LayerMask{0xffffffffu},
+    const std::function<bool(const Collider&)>& leaveOut = {});
 
 }  // namespace engine

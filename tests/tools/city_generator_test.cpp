@@ -224,6 +224,34 @@ TEST_F(CityGeneratorTest, NothingDrivesOffTheEdgeOfTheCity) {
   engine::ResetClassState();
 }
 
+// Beyond that row the land is solid, so a dragon that lands out there stands on it, and it is no
+// part of the navigation mesh, so no agent is sent where it cannot get to.
+TEST_F(CityGeneratorTest, TheLandBeyondTheEdgeHoldsWhatLandsButIsOffTheMesh) {
+  fs::path file = Made("18", "city.json");
+  engine::ResetClassState();
+  engine::Debug::SetConsole(false);
+  engine::SceneManager::SetBuildList(engine::BuildList::FromEntries({{0, "City", file.string()}}));
+  engine::NavMeshScenes::Enable();
+  engine::SceneManager::LoadNow("City");
+  json data = json::parse(ReadFile(file));
+  const json& slab = Child(data["objects"][0], "Streets")["transform"]["scale"];
+  const float ex = slab[0], ez = slab[2];
+  ASSERT_NE(engine::NavMesh::active(), nullptr);
+  for (engine::Vector3 outside :
+       {engine::Vector3{-60, 0, ez / 2}, engine::Vector3{ex + 60, 0, 10},
+        engine::Vector3{ex / 2, 0, -60}, engine::Vector3{ex / 2, 0, ez + 60}}) {
+    SCOPED_TRACE(outside.x);
+    engine::RaycastHit hit;
+    ASSERT_TRUE(
+        engine::Physics::Raycast(outside + engine::Vector3{0, 30, 0}, {0, -1, 0}, hit, 60.0f));
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
+    engine::Vector3 onMesh;
+    EXPECT_FALSE(engine::NavMesh::active()->SamplePosition(outside, 3.0f, onMesh));
+  }
+  engine::NavMeshScenes::Disable();
+  engine::ResetClassState();
+}
+
 TEST_F(CityGeneratorTest, BadOptionsAreRefusedAndLeaveNoFile) {
   fs::path out = dir_ / "city.json";
   struct Case {

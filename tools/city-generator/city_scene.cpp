@@ -33,6 +33,15 @@ json Painted(const Box& box) {
   return object;
 }
 
+// Ground beyond the city's closed edge: solid, so what lands out there stands on it, but left out
+// of the navigation mesh, which then covers only the streets that agents can reach.
+json OutsideGround(const Box& box) {
+  json object = SolidBox(box);
+  object["components"].push_back(
+      {{"type", "NavMeshModifier"}, {"fields", {{"ignoreFromBuild", true}}}});
+  return object;
+}
+
 json Group(const std::string& name, json children) {
   return {{"name", name}, {"children", std::move(children)}};
 }
@@ -94,7 +103,7 @@ json CityObject(const CityPlan& plan) {
   for (const Box& box : plan.markings) markings.push_back(Painted(box));
   json outskirts = json::array();
   for (const Box& box : plan.outskirts) outskirts.push_back(SolidBox(box));
-  for (const Box& box : plan.land) outskirts.push_back(Painted(box));
+  for (const Box& box : plan.land) outskirts.push_back(OutsideGround(box));
   json buildings = json::array();
   for (const Box& box : plan.buildings) buildings.push_back(SolidBox(box));
   json parks = json::array();

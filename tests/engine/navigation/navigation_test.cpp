@@ -9,6 +9,7 @@
 #include "engine/navigation/nav_mesh.hpp"
 #include "engine/navigation/nav_mesh_agent.hpp"
 #include "engine/navigation/nav_mesh_scenes.hpp"
+#include "engine/physics/physics.hpp"
 #include "tests/engine/engine_fixture.hpp"
 #include "tests/engine/scene_fixture.hpp"
 
@@ -298,6 +299,38 @@ TEST_F(NavMeshScenesTest, AgentOnAFallingBodyWalksOnAndWarpPlacesItElsewhere) {
   robot->SetDestination({-6, 0, -6});
   Frames(60 * 5);
   EXPECT_LE(Vector3::Distance(robot->transform()->position(), {-6, 0, -6}), 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// Beside the yard, two more pads: one whose parent leaves it out of the mesh, one whose modifier
+// is switched off. Both stay solid to physics.
+constexpr const char* kPadsScene = R"({"objects": [
+  {"name": "Ground", "components": [{"type": "BoxCollider", "fields": {"size": [30, 1, 30]}}],
+   "transform": {"position": [0, -0.5, 0]}},
+  {"name": "Outside", "components": [
+     {"type": "NavMeshModifier", "fields": {"ignoreFromBuild": true}}],
+   "children": [{"name": "Pad", "transform": {"position": [40, -0.5, 0]},
+                 "components": [{"type": "BoxCollider", "fields": {"size": [10, 1, 10]}}]}]},
+  {"name": "Switched", "transform": {"position": [-40, -0.5, 0]}, "components": [
+     {"type": "BoxCollider", "fields": {"size": [10, 1, 10]}},
+     {"type": "NavMeshModifier", "fields": {"ignoreFromBuild": true}, "enabled": false}]}
+]})";
+
+TEST_F(NavMeshScenesTest, AModifierLeavesItsObjectAndChildrenOutOfTheMeshButSolid) {
+  UseScenes({{"Pads", kPadsScene}});
+  engine::SceneManager::LoadNow("Pads");
+  ASSERT_NE(NavMesh::active(), nullptr);
+  Vector3 onMesh;
+  EXPECT_TRUE(NavMesh::active()->SamplePosition({0, 0, 0}, 0.5f, onMesh));
+  EXPECT_FALSE(NavMesh::active()->SamplePosition({40, 0, 0}, 2.0f, onMesh));
+  EXPECT_TRUE(NavMesh::active()->SamplePosition({-40, 0, 0}, 0.5f, onMesh));
+
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast({40, 10, 0}, {0, -1, 0}, hit, 20.0f));
+  EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
 }
 
 }  // namespace
