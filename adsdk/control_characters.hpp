@@ -1,6 +1,6 @@
 // Control characters that XML 1.0 forbids in a document (all below 0x20 except tab, line feed
-// and carriage return), and character references. Every document is scanned whole, so the
-// scans go sixteen bytes a step.
+// and carriage return), and character references. The reader checks the stretches of text it
+// passes over and scans a refused document whole, so the scans go sixteen bytes a step.
 #pragma once
 
 #include <cstdint>
@@ -37,10 +37,10 @@ struct DocumentScan {
   bool characterReferences = false;              // "&#" occurs before it
 };
 
-// One pass over a whole document for what the reader checks in it: the first forbidden control
-// character, and whether character references ("&#"), the only way a control character can
-// reach an attribute value of a clean text, occur at all. Thirty-two bytes a step where the
-// processor has AVX2, sixteen otherwise.
+// One pass over a whole document: the first forbidden control character (which a refusal names
+// before anything else), and whether character references ("&#"), the only way a control
+// character can reach an attribute value of a clean text, occur at all. Thirty-two bytes a step
+// where the processor has AVX2, sixteen otherwise.
 [[nodiscard]] DocumentScan ScanDocument(std::string_view text);
 // The same scan sixteen bytes a step, as ScanDocument runs it on processors without AVX2.
 [[nodiscard]] DocumentScan ScanDocumentSixteen(std::string_view text);

@@ -70,7 +70,20 @@ void CopyText(std::string& text, std::string_view value) {
     return;
   }
   text.resize(value.size());
-  std::memcpy(text.data(), value.data(), value.size());
+  char* to = text.data();
+  const char* from = value.data();
+  const std::size_t n = value.size();
+  // Values are short: copied in line, sixteen bytes a step with the last step overlapping the
+  // one before, instead of a library call per value.
+  if (n >= 16) {
+    for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
 }
 
 // Assigns in place, reusing the field's storage when it already holds a text.

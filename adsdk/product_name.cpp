@@ -8,25 +8,22 @@
 
 namespace OrvAdSdk {
 
-namespace {
-
-// The offset of the last `c` in text, or npos. A plain loop from the end: the last "/" of a
-// promotion link is a package name away from its end, and the last "." of that name closer still,
-// where a library call would cost more than the few bytes it passes over.
-std::size_t LastOf(std::string_view text, char c) {
-  for (std::size_t i = text.size(); i > 0; --i) {
-    if (text[i - 1] == c) return i - 1;
-  }
-  return std::string_view::npos;
-}
-
-}  // namespace
-
 std::optional<std::string_view> ProductNameOf(std::string_view link) {
-  const std::size_t slash = LastOf(link, '/');
+  // One walk back from the end finds the last "." and the last "/": a promotion link ends in a
+  // package name, which is all that lies between them.
+  std::size_t slash = std::string_view::npos;
+  std::size_t lastDot = std::string_view::npos;
+  for (std::size_t i = link.size(); i > 0; --i) {
+    const char c = link[i - 1];
+    if (c == '/') {
+      slash = i - 1;
+      break;
+    }
+    if (c == '.' && lastDot == std::string_view::npos) lastDot = i - 1;
+  }
   if (slash == std::string_view::npos) return std::nullopt;
   const std::string_view tail = link.substr(slash + 1);
-  const std::size_t dot = LastOf(tail, '.');
+  const std::size_t dot = lastDot == std::string_view::npos ? lastDot : lastDot - slash - 1;
   if (dot == std::string_view::npos) {
     // A link without any "." is no promotion link; one whose "." are all before its last "/"
     // is a broken one.

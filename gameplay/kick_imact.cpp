@@ -8,6 +8,7 @@
 #include "engine/physics/rigidbody.hpp"
 #include "engine/platform/log.hpp"
 #include "gameplay/damage_manager.hpp"
+#include "kits/pedestrians/commotion.hpp"
 #include "menus/global_scripts.hpp"
 
 namespace gameplay {
@@ -26,6 +27,8 @@ constexpr float kPoliceLift = 900000.0f;
 constexpr float kPoliceSpin = 1000000.0f;
 constexpr int kKickDamage = 50;
 constexpr float kKickCloses = 0.48f;
+// People this near a car that is kicked run from it, as from any other hard impact.
+constexpr float kKickAlarmRadius = 15.0f;
 
 // Level indexes whose free-mode target kind is the police car.
 bool PoliceCarLevel(int level) {
@@ -82,6 +85,7 @@ void KickImact::OnTriggerEnter(engine::Collider* other) {
     return;
   }
   Close();
+  kits::Commotion::Raise(body->transform()->position(), kKickAlarmRadius);
   if (auto* sound = GetComponent<engine::AudioSource>()) sound->Play();
 }
 

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -13,6 +15,56 @@
 
 namespace engine {
 namespace {
+
+// SDL2_mixer brings its decoders and synthesisers (some twenty shared libraries) to every start
+// of the game, a few milliseconds of loading, though only a window opens a sound device; so the
+// library is opened with the device, and stays loaded from then on.
+#define ROBOCITY_MIXER_FUNCTIONS(X) \
+  X(Mix_OpenAudio)                  \
+  X(Mix_CloseAudio)                 \
+  X(Mix_AllocateChannels)           \
+  X(Mix_LoadWAV_RW)                 \
+  X(Mix_FreeChunk)                  \
+  X(Mix_PlayChannel)                \
+  X(Mix_HaltChannel)                \
+  X(Mix_Volume)                     \
+  X(Mix_SetPosition)                \
+  X(Mix_Playing)                    \
+  X(Mix_GetChunk)
+
+constexpr const char* kMixerFile = "libSDL2_mixer-2.0.so.0";
+
+struct Mixer {
+#define ROBOCITY_MIXER_POINTER(name) decltype(&::name) name = nullptr;
+  ROBOCITY_MIXER_FUNCTIONS(ROBOCITY_MIXER_POINTER)
+#undef ROBOCITY_MIXER_POINTER
+  // Empty once every function was found; otherwise why there is no sound.
+  std::string error;
+};
+
+Mixer LoadMixer() {
+  Mixer api;
+  void* handle = dlopen(kMixerFile, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* why = dlerror();
+    api.error = std::string("SDL2_mixer cannot be loaded: ") + (why ? why : "?");
+    return api;
+  }
+#define ROBOCITY_MIXER_FIND(name)                                        \
+  api.name = reinterpret_cast<decltype(api.name)>(dlsym(handle, #name)); \
+  if (api.name == nullptr && api.error.empty()) {                        \
+    api.error = std::string(kMixerFile) + " has no " #name;              \
+  }
+  ROBOCITY_MIXER_FUNCTIONS(ROBOCITY_MIXER_FIND)
+#undef ROBOCITY_MIXER_FIND
+  return api;
+}
+
+// Only called once the output is open, which needs every function found.
+const Mixer& Mix() {
+  static const Mixer api = LoadMixer();
+  return api;
+}
 
 struct ChunkEntry {
   std::weak_ptr<AudioClip> clip;
@@ -35,7 +87,7 @@ OutputState& State() {
 Mix_Chunk* ChunkFromPcm(const PcmSound& sound) {
   std::vector<std::uint8_t> wav = WavFile::Encode(sound);
   // The mixer converts to the device's format; it copies what it needs.
-  return Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+  return Mix().Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
 }
 
 Mix_Chunk* NamedChunk(OutputState& s, const std::string& name) {
@@ -58,7 +110,7 @@ Mix_Chunk* ChunkFor(OutputState& s, const std::shared_ptr<AudioClip>& clip) {
   if (!clip->sound()) return NamedChunk(s, clip->name());
   ChunkEntry& entry = s.chunks[clip.get()];
   if (entry.chunk != nullptr && !entry.clip.expired()) return entry.chunk;
-  if (entry.chunk != nullptr) Mix_FreeChunk(entry.chunk);
+  if (entry.chunk != nullptr) Mix().Mix_FreeChunk(entry.chunk);
   entry.clip = clip;
   entry.chunk = ChunkFromPcm(*clip->sound());
   if (entry.chunk == nullptr) Debug::LogError("Sound \"" + clip->name() + "\": " + Mix_GetError());
@@ -82,9 +134,11 @@ bool AudioOutput::Open() {
   OutputState& s = State();
   if (s.open) return true;
   std::string why;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  if (!Mix().error.empty()) {
+    why = Mix().error;
+  } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     why = SDL_GetError();
-  } else if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  } else if (Mix().Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
     why = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
@@ -92,7 +146,7 @@ bool AudioOutput::Open() {
     Debug::Log("No audio device (" + why + "): the game runs without sound");
     return false;
   }
-  Mix_AllocateChannels(kChannels);
+  Mix().Mix_AllocateChannels(kChannels);
   s.open = true;
   return true;
 }
@@ -100,16 +154,16 @@ bool AudioOutput::Open() {
 void AudioOutput::Close() {
   OutputState& s = State();
   if (!s.open) return;
-  Mix_HaltChannel(-1);
+  Mix().Mix_HaltChannel(-1);
   for (auto& [clip, entry] : s.chunks) {
-    if (entry.chunk != nullptr) Mix_FreeChunk(entry.chunk);
+    if (entry.chunk != nullptr) Mix().Mix_FreeChunk(entry.chunk);
   }
   for (auto& [name, chunk] : s.named) {
-    if (chunk != nullptr) Mix_FreeChunk(chunk);
+    if (chunk != nullptr) Mix().Mix_FreeChunk(chunk);
   }
   s.chunks.clear();
   s.named.clear();
-  Mix_CloseAudio();
+  Mix().Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   s.open = false;
 }
@@ -123,33 +177,34 @@ int AudioOutput::Play(const std::shared_ptr<AudioClip>& clip, float volume, bool
   if (!s.open || !clip) return -1;
   Mix_Chunk* chunk = ChunkFor(s, clip);
   if (chunk == nullptr) return -1;
-  const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  const int channel = Mix().Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
   if (channel < 0) return -1;
-  Mix_Volume(channel, static_cast<int>(Mathf::Clamp01(volume) * MIX_MAX_VOLUME + 0.5f));
-  Mix_SetPosition(channel, 0, 0);
+  Mix().Mix_Volume(channel, static_cast<int>(Mathf::Clamp01(volume) * MIX_MAX_VOLUME + 0.5f));
+  Mix().Mix_SetPosition(channel, 0, 0);
   return channel;
 }
 
 void AudioOutput::Stop(int channel, const AudioClip* clip) {
-  if (IsPlaying(channel, clip)) Mix_HaltChannel(channel);
+  if (IsPlaying(channel, clip)) Mix().Mix_HaltChannel(channel);
 }
 
 bool AudioOutput::IsPlaying(int channel, const AudioClip* clip) {
   if (!State().open || channel < 0) return false;
   Mix_Chunk* chunk = ChunkOf(clip);
-  return chunk != nullptr && Mix_Playing(channel) != 0 && Mix_GetChunk(channel) == chunk;
+  return chunk != nullptr && Mix().Mix_Playing(channel) != 0 &&
+         Mix().Mix_GetChunk(channel) == chunk;
 }
 
 void AudioOutput::Place(int channel, float angleDegrees, float distance) {
   if (!State().open || channel < 0) return;
   const auto angle = static_cast<Sint16>(Mathf::Repeat(angleDegrees, 360.0f));
-  Mix_SetPosition(channel, angle, static_cast<Uint8>(Mathf::Clamp01(distance) * 255.0f));
+  Mix().Mix_SetPosition(channel, angle, static_cast<Uint8>(Mathf::Clamp01(distance) * 255.0f));
 }
 
 void AudioOutput::SetSoundFolder(std::string folder) {
   State().soundFolder = std::move(folder);
   for (auto& [name, chunk] : State().named) {
-    if (chunk != nullptr) Mix_FreeChunk(chunk);
+    if (chunk != nullptr) Mix().Mix_FreeChunk(chunk);
   }
   State().named.clear();
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "adsdk/cache_file_name.hpp"
+#include "adsdk/config_state_json.hpp"
 #include "adsdk/document_error.hpp"
 #include "adsdk/string_cipher.hpp"
 #include "tests/adsdk/config_fixture.hpp"
@@ -65,6 +66,27 @@ TEST_F(ConfigTest, MalformedOrUnacceptableDocumentsAreRefusedWithAReason) {
     EXPECT_EQ(OrvAdSdk::KestrovaAds::state.xmltype, XML::Local);
   }
   EXPECT_EQ(ErrorOf(valid), "");
+}
+
+// A document is refused whole before any of it applies, even when only a later "IDs" element is
+// at fault: the configuration from the last good document stays as it was.
+TEST_F(ConfigTest, RefusedDocumentLeavesTheLastConfigurationWhole) {
+  ApplyAt(XML::Global, Document({With(RequiredElement(), {{"AdmobBanner", "good"}})}));
+  K::state.dataObj.reset();  // the text offered last, which every read replaces
+  const std::string before = adsdk::KestrovaAdsJson().dump() + adsdk::AdIDsJson().dump();
+  const Element second = With(AccountElement(), {{"x", "1"}});
+  std::string repeated = Document({With(RequiredElement(), {{"AdmobBanner", "new"}}), second});
+  repeated.replace(repeated.rfind("x=\"1\""), 5, "x=\"1\" x=\"2\"");
+  std::string zero = Document({With(RequiredElement(), {{"AdmobBanner", "new"}}), second});
+  zero.replace(zero.rfind("x=\"1\""), 5, "x=\"a&#0;b\"");
+  for (const std::string& text : {repeated, zero, Document({RequiredElement()}) + "x"}) {
+    SCOPED_TRACE(text.substr(text.size() - 60));
+    EXPECT_THROW(ApplyAt(XML::Global, text), DocumentError);
+    K::state.dataObj.reset();
+    std::string after = adsdk::KestrovaAdsJson().dump() + adsdk::AdIDsJson().dump();
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(AdIDs::state.AdmobBannerID, "good");
+  }
 }
 
 TEST_F(ConfigTest, EntityReferencesExpandOnlyThePredefinedOnes) {

@@ -26,14 +26,16 @@ TEST_F(ConfigTest, ShippedGlobalAndCorpusDocumentsReadAsTheReferenceReadsThem) {
   std::vector<std::filesystem::path> files = {kSource / "tests/fixtures/adsdk/shipped_full.xml",
                                               kSource / "tests/fixtures/adsdk/global.xml",
                                               kSource / "tests/fixtures/adsdk/account.xml",
-                                              kSource / "assets/shipped/UserDetails.xml"};
+                                              kSource / "assets/shipped/UserDetails.xml",
+                                              kSource / "assets/config-server/account.xml",
+                                              kSource / "assets/config-server/global.xml"};
   for (const auto& entry :
        std::filesystem::directory_iterator(kSource / "fuzz/corpus/document_reader")) {
     files.push_back(entry.path());
   }
   for (const auto& file : files) {
-    if (!std::filesystem::exists(file)) continue;
     SCOPED_TRACE(file.string());
+    ASSERT_TRUE(std::filesystem::exists(file));
     const std::string text = ReadFile(file);
     EXPECT_EQ(CompareDocuments(text), "");
     EXPECT_EQ(CompareWithReference(text), "");

@@ -1,9 +1,10 @@
 // The robot's body as a weapon: a kick sends a traffic car or a police car flying and damages it,
-// once per kick, and leaves a policeman alone; the hand lifts a traffic car's loose body (the
-// driving car goes), carries it above the robot and throws it forward at the throw animation's
-// fifth, after which the robot holds nothing.
+// once per kick, and the people about run from it; it leaves a policeman alone; the hand lifts a
+// traffic car's loose body (the driving car goes), carries it above the robot and throws it forward
+// at the throw animation's fifth, after which the robot holds nothing.
 #include <gtest/gtest.h>
 
+#include "kits/pedestrians/commotion.hpp"
 #include "kits/traffic/ts_simple_car.hpp"
 #include "tests/gameplay/player_fixture.hpp"
 
@@ -66,10 +67,13 @@ TEST_P(KickTest, KickMeetsWhatStandsInFront) {
     Seconds(0.2);
     EXPECT_GT(target->transform()->position().z, before.z + 0.5f);
     EXPECT_GT(target->transform()->position().y, before.y);
+    // People about run from it.
+    EXPECT_NE(kits::Commotion::Near(before + Vector3{5, 0, 0}), nullptr);
   } else {
     EXPECT_EQ(health->hp, 100);
     EXPECT_TRUE(parts.kickVolume->enabled());
     EXPECT_NEAR((target->transform()->position() - before).magnitude(), 0.0f, 0.05f);
+    EXPECT_EQ(kits::Commotion::Near(before), nullptr);
   }
 }
 
