@@ -163,8 +163,11 @@ void WindowInput::OnEvent(const SDL_Event& event) {
       SetKey(KeyName(event.key.keysym.sym), event.type == SDL_KEYDOWN);
       break;
     case SDL_MOUSEMOTION: {
-      mouseDx_ += static_cast<float>(event.motion.xrel);
-      mouseDy_ -= static_cast<float>(event.motion.yrel);
+      // The first finger's echo is no mouse look: that finger works a stick of its own.
+      if (event.motion.which != SDL_TOUCH_MOUSEID) {
+        mouseDx_ += static_cast<float>(event.motion.xrel);
+        mouseDy_ -= static_cast<float>(event.motion.yrel);
+      }
       Pointer::Feed({PointerEvent::Kind::Move, 0, ToScreen(event.motion.x, event.motion.y),
                      event.motion.which == SDL_TOUCH_MOUSEID});
       break;

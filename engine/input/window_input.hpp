@@ -5,7 +5,7 @@
 // which is what the on-screen sticks and buttons read and a pointer of the UI. SDL also reports
 // the first finger as the mouse: that echo still drives mouse button 0 and the pointer position,
 // but not the UI, which has the finger itself. Mouse motion feeds "Mouse X"/"Mouse Y" for one
-// frame at a time.
+// frame at a time; the echo's does not, or a thumb on the move stick would turn the camera.
 #pragma once
 
 #include <cstdint>

@@ -244,4 +244,37 @@ TEST_F(WindowInputTest, EveryFingerPressesTheUiAndTheFirstFingersMouseEchoAddsNo
   EXPECT_EQ(clicks, 3);
 }
 
+TEST_F(WindowInputTest, MouseMotionTurnsTheLookAxesAndTheFirstFingersEchoDoesNot) {
+  SDL_Delay(50);  // the X server's own pointer events of the new window first
+  Frame();
+  Frame();
+  auto motion = [](Uint32 which, int dx, int dy) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.which = which;
+    event.motion.x = 200 + dx;
+    event.motion.y = 200 + dy;
+    event.motion.xrel = dx;
+    event.motion.yrel = dy;
+    SDL_PushEvent(&event);
+  };
+  motion(0, 6, -4);
+  Frame();
+  EXPECT_FLOAT_EQ(engine::Input::GetAxisRaw("Mouse X"),
+                  6 * engine::WindowInput::kMouseAxisPerPixel);
+  EXPECT_FLOAT_EQ(engine::Input::GetAxisRaw("Mouse Y"),
+                  4 * engine::WindowInput::kMouseAxisPerPixel);
+  // A thumb dragging on the move stick: its echo moves the pointer, not the camera.
+  motion(SDL_TOUCH_MOUSEID, 30, -20);  // pointer at (230, 180)
+  Frame();
+  EXPECT_EQ(engine::Input::GetAxisRaw("Mouse X"), 0.f);
+  EXPECT_EQ(engine::Input::GetAxisRaw("Mouse Y"), 0.f);
+  EXPECT_EQ(engine::Input::mousePosition().x,
+            230.f * static_cast<float>(window->drawableSize().width) / static_cast<float>([&] {
+              int w = 0;
+              SDL_GetWindowSize(window->native(), &w, nullptr);
+              return w;
+            }()));
+}
+
 }  // namespace
