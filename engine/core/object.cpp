@@ -64,8 +64,10 @@ GameObject* Object::Instantiate(const GameObject* original, Vector3 position, Qu
 
 void Object::ForEachComponent(bool includeInactive, const std::function<bool(Component*)>& visit) {
   detail::TheWorld().ForEachObject(includeInactive, [&](GameObject* go) {
-    for (Component* c : go->GetAllComponents()) {
-      if (!visit(c)) return false;
+    // By index, without a copy of the list: the UI's hit test finds its canvases this way on
+    // every finger move over a held button.
+    for (std::size_t i = 0; i < go->componentCount(); ++i) {
+      if (!visit(go->componentAt(i))) return false;
     }
     return true;
   });

@@ -7,6 +7,7 @@
 
 #include "engine/core/time.hpp"
 #include "engine/input/modal.hpp"
+#include "engine/ui/event_system.hpp"
 
 namespace engine {
 namespace {
@@ -236,6 +237,8 @@ void Input::SetTouch(int fingerId, Vector2 position) {
     if (shown.fingerId == fingerId) shown.position = position;
   }
   if (!finger->latest()) finger->pending.emplace_back(true, CurrentFrame());
+  // Every finger is a pointer of the UI too, pressing at once as the mouse does.
+  EventSystem::SetFinger(fingerId, position);
 }
 
 void Input::EndTouch(int fingerId) {
@@ -243,6 +246,7 @@ void Input::EndTouch(int fingerId) {
   Sync();
   Finger* finger = FindFinger(fingerId);
   if (finger != nullptr && finger->latest()) finger->pending.emplace_back(false, CurrentFrame());
+  EventSystem::EndFinger(fingerId);
 }
 
 void Input::SetAxis(std::string_view name, float value) {

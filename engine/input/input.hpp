@@ -51,7 +51,8 @@ class Input {
   static void PressMouseButton(int button);
   static void ReleaseMouseButton(int button);
   static void SetMousePosition(Vector3 position);
-  // A finger lands at `position`, or moves there while it is down; EndTouch lifts it.
+  // A finger lands at `position`, or moves there while it is down; EndTouch lifts it. Each finger
+  // is also a pointer of the UI's event system, which takes it at once.
   static void SetTouch(int fingerId, Vector2 position);
   static void EndTouch(int fingerId);
 

@@ -23,15 +23,15 @@ void Pointer::Feed(const PointerEvent& event) {
   Input::SetMousePosition(Vector3(event.position.x, event.position.y, 0.f));
   switch (event.kind) {
     case PointerEvent::Kind::Move:
-      EventSystem::PointerMove(event.position);
+      if (!event.touchEcho) EventSystem::PointerMove(event.position);
       break;
     case PointerEvent::Kind::Press:
       Input::PressMouseButton(event.button);
-      if (event.button == 0) EventSystem::PointerDown(event.position);
+      if (event.button == 0 && !event.touchEcho) EventSystem::PointerDown(event.position);
       break;
     case PointerEvent::Kind::Release:
       Input::ReleaseMouseButton(event.button);
-      if (event.button == 0) EventSystem::PointerUp(event.position);
+      if (event.button == 0 && !event.touchEcho) EventSystem::PointerUp(event.position);
       break;
   }
 }

@@ -1,7 +1,9 @@
-// Pointer: the window's mouse (or first touch) as one stream of presses, releases and moves in
-// screen pixels from the bottom-left corner. Each goes to the input (button state and position)
-// and, for the first button, to the UI's event system. An observer (a session recording) sees
-// each one whole, instead of the input calls it makes.
+// Pointer: the window's mouse as one stream of presses, releases and moves in screen pixels from
+// the bottom-left corner. Each goes to the input (button state and position) and, for the first
+// button, to the UI's event system, unless it is the touch screen's echo of the first finger:
+// that finger is a pointer of the UI itself, and the echo only keeps the input's mouse in step
+// with it. An observer (a session recording) sees each one whole, instead of the input calls it
+// makes.
 #pragma once
 
 #include <functional>
@@ -15,6 +17,8 @@ struct PointerEvent {
   Kind kind = Kind::Move;
   int button = 0;  // Press and Release: 0..2
   Vector2 position;
+  // The system's mouse echo of a touch screen's first finger: the input's mouse, not the UI's.
+  bool touchEcho = false;
 };
 
 class Pointer {

@@ -153,6 +153,8 @@ void WindowInput::OnEvent(const SDL_Event& event) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:
+      // Touches the system makes up from the mouse: the mouse is already the mouse.
+      if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
       SetFinger(event.tfinger.fingerId, event.tfinger.x, event.tfinger.y,
                 event.type != SDL_FINGERUP);
       break;
@@ -163,7 +165,8 @@ void WindowInput::OnEvent(const SDL_Event& event) {
     case SDL_MOUSEMOTION: {
       mouseDx_ += static_cast<float>(event.motion.xrel);
       mouseDy_ -= static_cast<float>(event.motion.yrel);
-      Pointer::Feed({PointerEvent::Kind::Move, 0, ToScreen(event.motion.x, event.motion.y)});
+      Pointer::Feed({PointerEvent::Kind::Move, 0, ToScreen(event.motion.x, event.motion.y),
+                     event.motion.which == SDL_TOUCH_MOUSEID});
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -172,7 +175,9 @@ void WindowInput::OnEvent(const SDL_Event& event) {
       if (index < 0) break;
       const auto kind = event.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Press
                                                           : PointerEvent::Kind::Release;
-      Pointer::Feed({kind, index, ToScreen(event.button.x, event.button.y)});
+      // The first finger's echo moves the input's mouse; the finger itself presses the UI.
+      Pointer::Feed({kind, index, ToScreen(event.button.x, event.button.y),
+                     event.button.which == SDL_TOUCH_MOUSEID});
       break;
     }
     case SDL_WINDOWEVENT:

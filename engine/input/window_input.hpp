@@ -1,9 +1,11 @@
 // WindowInput: the window's keyboard, mouse and touch into the engine's input. Keys become key
 // names ("left", "a", "space", "left ctrl"), and through the binding table below named axes and
-// buttons; the mouse (and the first touch, which SDL reports as the mouse) drives mouse button 0,
-// the pointer position and the UI's event system. Every finger of a touch screen is a touch of its
-// own (small ids from 1, in the order fingers land), which is what the on-screen sticks and
-// buttons read. Mouse motion feeds "Mouse X"/"Mouse Y" for one frame at a time.
+// buttons; the mouse drives mouse button 0, the pointer position and the UI's event system. Every
+// finger of a touch screen is a touch of its own (small ids from 1, in the order fingers land),
+// which is what the on-screen sticks and buttons read and a pointer of the UI. SDL also reports
+// the first finger as the mouse: that echo still drives mouse button 0 and the pointer position,
+// but not the UI, which has the finger itself. Mouse motion feeds "Mouse X"/"Mouse Y" for one
+// frame at a time.
 #pragma once
 
 #include <cstdint>

@@ -90,6 +90,14 @@ Vector2 ScreenPoint(const json& canvas) {
   return {canvas[0].get<float>() * scale, canvas[1].get<float>() * scale};
 }
 
+// "touch": true marks the touch screen's mouse echo of its first finger, which the recording keeps
+// beside the finger's own steps: it moves the input's mouse but presses nothing on the UI.
+bool TouchEcho(const json& step) {
+  if (!step.contains("touch")) return false;
+  if (!step["touch"].is_boolean()) throw ScenarioFailure("\"touch\" must be true or false");
+  return step["touch"].get<bool>();
+}
+
 std::vector<std::string>& LeftOutPrefixes() {
   static std::vector<std::string> prefixes;
   return prefixes;
@@ -448,14 +456,13 @@ void SessionRecorder::Record(const PointerEvent& event, double now) {
   const json canvas = json::array({event.position.x / scale, event.position.y / scale});
   // The pointer's position goes with the event; the input's own copy of it is not kept twice.
   pointer_ = Vector3(event.position.x, event.position.y, 0.f);
-  if (event.kind == PointerEvent::Kind::Move) {
-    Write(now, "move", {{"canvas", canvas}});
-    return;
-  }
-  Write(now, "press",
-        {{"button", event.button},
-         {"down", event.kind == PointerEvent::Kind::Press},
-         {"canvas", canvas}});
+  json step = event.kind == PointerEvent::Kind::Move
+                  ? json{{"canvas", canvas}}
+                  : json{{"button", event.button},
+                         {"down", event.kind == PointerEvent::Kind::Press},
+                         {"canvas", canvas}};
+  if (event.touchEcho) step["touch"] = true;
+  Write(now, event.kind == PointerEvent::Kind::Move ? "move" : "press", step);
 }
 
 void SessionRecorder::WriteAnswers(double at) {
@@ -620,7 +627,8 @@ void RegisterReplaySteps() {
   Scenario::RegisterAction(
       "press",
       "{\"button\": 0..2, \"down\": BOOL, \"canvas\": [X, Y]}: a pointer press or release at "
-      "a point of the canvas",
+      "a point of the canvas (with \"touch\": true a touch screen's echo of its first finger: "
+      "the input's mouse only)",
       [](const ScenarioStep& step, Scenario&) {
         const json& a = step.argument;
         if (!a.is_object() || !a.contains("button") || !a["button"].is_number_integer() ||
@@ -631,17 +639,17 @@ void RegisterReplaySteps() {
         }
         Pointer::Feed(
             {a["down"].get<bool>() ? PointerEvent::Kind::Press : PointerEvent::Kind::Release,
-             a["button"].get<int>(), ScreenPoint(a["canvas"])});
+             a["button"].get<int>(), ScreenPoint(a["canvas"]), TouchEcho(a)});
       });
-  Scenario::RegisterAction("move",
-                           "{\"canvas\": [X, Y]}: the pointer moves to a point of the canvas",
-                           [](const ScenarioStep& step, Scenario&) {
-                             const json& a = step.argument;
-                             if (!a.is_object() || !a.contains("canvas") || !IsPoint(a["canvas"])) {
-                               throw ScenarioFailure("expected {\"canvas\": [x, y]}");
-                             }
-                             Pointer::Feed({PointerEvent::Kind::Move, 0, ScreenPoint(a["canvas"])});
-                           });
+  Scenario::RegisterAction(
+      "move", "{\"canvas\": [X, Y]}: the pointer moves to a point of the canvas",
+      [](const ScenarioStep& step, Scenario&) {
+        const json& a = step.argument;
+        if (!a.is_object() || !a.contains("canvas") || !IsPoint(a["canvas"])) {
+          throw ScenarioFailure("expected {\"canvas\": [x, y]}");
+        }
+        Pointer::Feed({PointerEvent::Kind::Move, 0, ScreenPoint(a["canvas"]), TouchEcho(a)});
+      });
   Scenario::RegisterAction(
       "mouse", "{\"button\": 0..2, \"down\": BOOL}: press or release a mouse button",
       [](const ScenarioStep& step, Scenario&) {

@@ -6,6 +6,7 @@
 //   {"at": 0, "frame": {"n": 1, "dt": 0.0166}}, every frame with its frame time
 //   {"at": 0.5, "key": {"name": "a", "down": true}},  every input event fed between frames
 //   {"at": 0.5, "press": {"button": 0, "down": true, "canvas": [640, 360]}},  the window's pointer
+//   {"at": 0.5, "finger": {"id": 1, "canvas": [200, 140]}},  each finger, a pointer of the UI too
 //   {"at": 0.5, "answer": {"frame": 31, "url": "...", "code": 200, "body": BASE64, "error": ""}},
 //                                                every http(s) answer, after the frame it came in
 //   {"at": 1.0, "digest": {"second": 0, "lines": 12, "hash": "..."}},  the trace of each second
@@ -18,7 +19,9 @@
 // Pointer positions are in units of the reference canvas (the layout every scene is drawn on,
 // scaled to the window as the canvases are), and "canvas" steps give the window's size in those
 // units: a replay lays its UI out on that size, so a press lands on the same button whatever
-// window it was made in.
+// window it was made in. On a touch screen the system echoes the first finger as the mouse; its
+// "press" and "move" steps carry "touch": true and move only the input's mouse, the finger's own
+// steps pressing the UI.
 #pragma once
 
 #include <cstdint>

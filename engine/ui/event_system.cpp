@@ -1,5 +1,6 @@
 #include "engine/ui/event_system.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/game_object.hpp"
@@ -17,10 +18,17 @@ struct QueuedPointer {
   Vector2 position;
 };
 
+// One pointer's press: what it holds and where it last was.
+struct Press {
+  std::optional<int> finger;  // none: the mouse
+  Vector2 position;
+  Ref<Button> button;
+  Ref<Slider> slider;
+};
+
 struct PointerState {
   std::optional<PixelSize> screen;
-  Ref<Button> pressed;
-  Ref<Slider> dragging;
+  std::vector<Press> presses;  // the pointers down now
   std::deque<QueuedPointer> queue;
   std::vector<UiHitTarget> hits;
 };
@@ -46,6 +54,71 @@ void DragTo(Slider& slider, Vector2 position) {
   if (!placement || !(placement->rect.width > 0.f)) return;
   float t = Mathf::Clamp01((position.x - placement->rect.x) / placement->rect.width);
   slider.SetValue(slider.minValue + (slider.maxValue - slider.minValue) * t);
+}
+
+std::vector<Press>::iterator FindPress(std::optional<int> finger) {
+  auto& presses = State().presses;
+  return std::find_if(presses.begin(), presses.end(),
+                      [&](const Press& p) { return p.finger == finger; });
+}
+
+// True when some pointer down holds the button or slider.
+bool Held(const Behaviour* target) {
+  return std::any_of(State().presses.begin(), State().presses.end(), [&](const Press& p) {
+    return p.button.Get() == target || p.slider.Get() == target;
+  });
+}
+
+// The pointer lands at `position`: it takes the button or slider under it, unless another
+// pointer holds that one.
+void Land(std::optional<int> finger, Vector2 position) {
+  auto found = FindPress(finger);
+  if (found != State().presses.end()) {
+    // A second press without a release (a lost release): the first one ends without a click.
+    if (Button* old = found->button.Get()) old->pointerDown = false;
+    State().presses.erase(found);
+  }
+  Press press{finger, position, {}, {}};
+  GameObject* hit = EventSystem::Raycast(position);
+  if (auto* button = HandlerOf<Button>(hit); button != nullptr && button->IsInteractable()) {
+    if (!Held(button)) {
+      button->pointerDown = true;
+      press.button = Ref<Button>(button);
+    }
+  } else if (auto* slider = HandlerOf<Slider>(hit); slider != nullptr && slider->interactable &&
+                                                    slider->isActiveAndEnabled() && !Held(slider)) {
+    press.slider = Ref<Slider>(slider);
+  }
+  Slider* grabbed = press.slider.Get();
+  State().presses.push_back(std::move(press));
+  if (grabbed != nullptr) DragTo(*grabbed, position);
+}
+
+void Follow(std::optional<int> finger, Vector2 position) {
+  auto found = FindPress(finger);
+  if (found == State().presses.end()) return;
+  found->position = position;
+  Slider* slider = found->slider.Get();
+  Button* button = found->button.Get();
+  // A press that wanders off its button shows it released, and back on pressed again.
+  if (button != nullptr)
+    button->pointerDown = HandlerOf<Button>(EventSystem::Raycast(position)) == button;
+  // Last: the slider's listeners may press or release other pointers.
+  if (slider != nullptr) DragTo(*slider, position);
+}
+
+void Lift(std::optional<int> finger, std::optional<Vector2> at) {
+  auto found = FindPress(finger);
+  if (found == State().presses.end()) return;
+  const Vector2 position = at.value_or(found->position);
+  Button* button = found->button.Get();
+  // Out of the list before the click: its listeners may press or release other pointers.
+  State().presses.erase(found);
+  if (button == nullptr) return;
+  button->pointerDown = false;
+  if (HandlerOf<Button>(EventSystem::Raycast(position)) == button && button->IsInteractable()) {
+    (void)button->Click();
+  }
 }
 
 }  // namespace
@@ -74,42 +147,27 @@ GameObject* EventSystem::Raycast(Vector2 position) {
 }
 
 void EventSystem::PointerDown(Vector2 position) {
-  PointerState& s = State();
-  if (Button* old = s.pressed.Get()) old->pointerDown = false;
-  s.pressed = {};
-  s.dragging = {};
-  GameObject* hit = Raycast(position);
-  if (auto* button = HandlerOf<Button>(hit); button != nullptr && button->IsInteractable()) {
-    button->pointerDown = true;
-    s.pressed = Ref<Button>(button);
-    return;
-  }
-  if (auto* slider = HandlerOf<Slider>(hit);
-      slider != nullptr && slider->interactable && slider->isActiveAndEnabled()) {
-    s.dragging = Ref<Slider>(slider);
-    DragTo(*slider, position);
-  }
+  Land(std::nullopt, position);
 }
 
 void EventSystem::PointerMove(Vector2 position) {
-  PointerState& s = State();
-  if (Slider* slider = s.dragging.Get()) DragTo(*slider, position);
-  // A press that wanders off its button shows it released, and back on pressed again.
-  if (Button* button = s.pressed.Get()) {
-    button->pointerDown = HandlerOf<Button>(Raycast(position)) == button;
-  }
+  Follow(std::nullopt, position);
 }
 
 void EventSystem::PointerUp(Vector2 position) {
-  PointerState& s = State();
-  s.dragging = {};
-  Button* button = s.pressed.Get();
-  s.pressed = {};
-  if (button == nullptr) return;
-  button->pointerDown = false;
-  if (HandlerOf<Button>(Raycast(position)) == button && button->IsInteractable()) {
-    (void)button->Click();
+  Lift(std::nullopt, position);
+}
+
+void EventSystem::SetFinger(int fingerId, Vector2 position) {
+  if (FindPress(fingerId) == State().presses.end()) {
+    Land(fingerId, position);
+  } else {
+    Follow(fingerId, position);
   }
+}
+
+void EventSystem::EndFinger(int fingerId) {
+  Lift(fingerId, std::nullopt);
 }
 
 void EventSystem::QueueClick(Vector2 position) {

@@ -117,7 +117,10 @@ TEST_F(HeadlessRunTest, DemoScenarioPassesAndTheTraceHoldsLogLinesAndSceneChange
 // A first launch through consent into the splash and on to the main menu, with no configuration
 // server: run twice from the same fresh data folder with the same seed, it writes the same trace.
 TEST_F(HeadlessRunTest, TwoRunsWithTheSameSeedAndDataFolderWriteTheSameTrace) {
+  // The splash's connectivity probe asks a port nothing listens on: its default is the sample
+  // port, where a configuration server of another test (or checkout) may answer one run only.
   std::string script = Write("first_launch.json", R"([
+    {"at": 0, "setting": {"key": "ConnectivityProbeURL", "string": "http://127.0.0.1:1/probe"}},
     {"at": 0.5, "click": "Canvas/ConsentUntick/TickButton"},
     {"at": 1.0, "click": "Canvas/ConsentTick/OkButton"},
     {"at": 1.1, "expect": {"scene": "Splash"}}

@@ -1,6 +1,7 @@
 // Level 1 played in a window under a private Xvfb through the on-screen controls: from the
 // pre-game scene into the game, the start panel's Play button, a drive in the car with a finger on
-// the steering stick and the gas pedal and back to the robot, then the scripted player fighting
+// the steering stick and the gas pedal and back to the robot by a third finger on the robot
+// button while those two are still down, then the scripted player fighting
 // with fingers on the robot's sticks and buttons until the success dialog. Screenshots of the
 // start panel, the robot, the car and the success dialog are kept in the build folder
 // (window-screenshots/) for people to look at, with pixel checks of what they show.
@@ -37,9 +38,11 @@ TEST_F(LevelWindowScenario, LevelOneWithTheOnScreenControlsFromTheStartPanelToSu
       {{"at", 1.7}, {"finger", {{"id", 2}, {"canvas", json::array({160, 140})}}}},
       {{"at", 2.0}, {"finger", {{"id", 2}, {"canvas", json::array({200, 160})}}}},
       {{"at", 3.5}, {"screenshot", shot + "2-car.png"}},
-      {{"at", 3.6}, {"finger", {{"id", 1}, {"down", false}}}},
-      {{"at", 3.6}, {"finger", {{"id", 2}, {"down", false}}}},
-      {{"at", 4.5}, {"click", "Canvas/CarControls/RobotBtn"}},
+      // A third finger taps the robot button while the other two still drive.
+      {{"at", 3.6}, {"finger", {{"id", 3}, {"canvas", json::array({1180, 480})}}}},
+      {{"at", 3.7}, {"finger", {{"id", 3}, {"down", false}}}},
+      {{"at", 3.8}, {"finger", {{"id", 1}, {"down", false}}}},
+      {{"at", 3.8}, {"finger", {{"id", 2}, {"down", false}}}},
       {{"at", 4.6}, {"await", {{"within", 5}, {"active", "Robot"}}}},
       {{"at", 4.7}, {"expect", {{"active", "Canvas/Controls"}}}},
       {{"at", 4.7}, {"scripted_player", {{"touch", true}}}},

@@ -1,6 +1,6 @@
 // The window's keyboard and mouse into the engine's input, under a private Xvfb: keys through the
 // binding table become named axes and buttons, the mouse drives the pointer and the UI, and every
-// finger of a touch screen is a touch of its own.
+// finger of a touch screen is a touch and a pointer of the UI of its own.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -8,9 +8,15 @@
 #include <string>
 
 #include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/window_input.hpp"
 #include "engine/platform/window.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/event_system.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "tests/engine/render/xvfb_display.hpp"
 
 namespace {
@@ -30,12 +36,32 @@ class WindowInputTest : public ::testing::Test {
     input.reset();
     window.reset();
     engine::Input::Reset();
+    engine::EventSystem::Reset();
   }
 
   void Key(SDL_Keycode key, bool down) {
     SDL_Event event{};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+  }
+  static void Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.fingerId = id;
+    event.tfinger.x = x;
+    event.tfinger.y = y;
+    SDL_PushEvent(&event);
+  }
+  // A mouse button event at window point (x, y); `which` says whose: SDL_TOUCH_MOUSEID for the
+  // touch screen's echo of its first finger.
+  static void MouseButton(bool down, int x, int y, Uint32 which) {
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.which = which;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = x;
+    event.button.y = y;
     SDL_PushEvent(&event);
   }
   // Events reach the input at the next frame start, as in the window build.
@@ -115,14 +141,7 @@ TEST_F(WindowInputTest, TheMouseIsButtonZeroAtPixelsFromTheBottomLeft) {
 }
 
 TEST_F(WindowInputTest, EveryFingerIsATouchAtPixelsFromTheBottomLeftWithASmallId) {
-  auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
-    SDL_Event event{};
-    event.type = type;
-    event.tfinger.fingerId = id;
-    event.tfinger.x = x;
-    event.tfinger.y = y;
-    SDL_PushEvent(&event);
-  };
+  const auto finger = &WindowInputTest::Finger;
   const engine::PixelSize size = window->drawableSize();
   const float w = static_cast<float>(size.width);
   const float h = static_cast<float>(size.height);
@@ -155,6 +174,74 @@ TEST_F(WindowInputTest, EveryFingerIsATouchAtPixelsFromTheBottomLeftWithASmallId
   SDL_PushEvent(&focus);
   Frame();
   EXPECT_TRUE(engine::Input::touches().empty());
+}
+
+// On a touch screen SDL sends the first finger twice, as the mouse (which = SDL_TOUCH_MOUSEID)
+// and then as the finger. Each finger presses the UI on its own; the echo only moves the mouse.
+TEST_F(WindowInputTest, EveryFingerPressesTheUiAndTheFirstFingersMouseEchoAddsNoClick) {
+  SDL_Delay(50);  // the X server's own pointer events of the new window first
+  Frame();
+  engine::EventSystem::SetScreen(window->drawableSize());
+  // A button over the right half of the window.
+  engine::GameObject* canvas = engine::GameObject::Create("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  engine::GameObject* ok = engine::GameObject::Create("Ok");
+  ok->transform()->SetParent(canvas->transform(), false);
+  auto* rect = ok->AddComponent<engine::RectTransform>();
+  rect->anchorMin = {0.5f, 0.f};
+  rect->anchorMax = {1.f, 1.f};
+  rect->sizeDelta = {0.f, 0.f};
+  ok->AddComponent<engine::Image>();
+  int clicks = 0;
+  ok->AddComponent<engine::Button>()->onClick.AddListener([&] { ++clicks; });
+  int w = 0;
+  int h = 0;
+  SDL_GetWindowSize(window->native(), &w, &h);
+  const int left = w / 4;
+  const int right = w * 3 / 4;
+
+  // The first finger (and its echo) holds the left half, as a stick; a second finger taps the
+  // button and clicks it.
+  MouseButton(true, left, h / 2, SDL_TOUCH_MOUSEID);
+  Finger(SDL_FINGERDOWN, 501, 0.25f, 0.5f);
+  Finger(SDL_FINGERDOWN, 502, 0.75f, 0.5f);
+  Frame();
+  EXPECT_TRUE(engine::Input::GetMouseButton(0)) << "the echo still drives mouse button 0";
+  Finger(SDL_FINGERUP, 502, 0.75f, 0.5f);
+  Frame();
+  EXPECT_EQ(clicks, 1);
+  MouseButton(false, left, h / 2, SDL_TOUCH_MOUSEID);
+  Finger(SDL_FINGERUP, 501, 0.25f, 0.5f);
+  Frame();
+  EXPECT_EQ(clicks, 1);
+
+  // The first finger on the button, with its echo: one click.
+  MouseButton(true, right, h / 2, SDL_TOUCH_MOUSEID);
+  Finger(SDL_FINGERDOWN, 503, 0.75f, 0.5f);
+  Frame();
+  EXPECT_TRUE(engine::Input::GetMouseButtonDown(0));
+  EXPECT_EQ(engine::Input::mousePosition().x, static_cast<float>(right) *
+                                                  static_cast<float>(window->drawableSize().width) /
+                                                  static_cast<float>(w));
+  MouseButton(false, right, h / 2, SDL_TOUCH_MOUSEID);
+  Finger(SDL_FINGERUP, 503, 0.75f, 0.5f);
+  Frame();
+  EXPECT_EQ(clicks, 2);
+  EXPECT_TRUE(engine::Input::GetMouseButtonUp(0));
+
+  // The echo alone presses nothing on the UI, but is still mouse button 0.
+  MouseButton(true, right, h / 2, SDL_TOUCH_MOUSEID);
+  Frame();
+  EXPECT_TRUE(engine::Input::GetMouseButtonDown(0));
+  MouseButton(false, right, h / 2, SDL_TOUCH_MOUSEID);
+  Frame();
+  EXPECT_EQ(clicks, 2);
+
+  // A desktop's mouse is a pointer of the UI as before.
+  MouseButton(true, right, h / 2, 0);
+  MouseButton(false, right, h / 2, 0);
+  Frame();
+  EXPECT_EQ(clicks, 3);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The window's pointer in a session recording: presses are kept in canvas units with the
 // window's size in those units, so played back on a UI laid out on that size they land on the
 // same buttons, also after the window was resized; the pointer a scripted click plays is not
-// kept (its click step is).
+// kept (its click step is). A touch screen's tap, its finger and the mouse echo of that finger,
+// plays back to one click.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/game_object.hpp"
+#include "engine/input/input.hpp"
 #include "engine/input/pointer.hpp"
 #include "engine/replay/session_recording.hpp"
 #include "engine/scenario/scenario.hpp"
@@ -49,6 +51,7 @@ class PointerRecording : public enginetest::EngineTest {
   }
   void TearDown() override {
     engine::EventSystem::Reset();
+    engine::Input::Reset();
     EngineTest::TearDown();
   }
 
@@ -109,6 +112,50 @@ TEST_F(PointerRecording, PressesKeptInCanvasUnitsHitTheSameButtonOnTheRecordedCa
   EXPECT_EQ(clicks, 2);
   // 1920x720 is scaled by sqrt(1.5): the resize's step lays the UI out on 1568 by 588 units.
   EXPECT_EQ(engine::EventSystem::screen(), (PixelSize{1568, 588}));
+}
+
+TEST_F(PointerRecording, ATouchScreensTapWithItsMouseEchoReplaysToOneClick) {
+  const PixelSize screen{1280, 720};
+  const std::string path = (folder / "touch.recording.json").string();
+  engine::SessionRecorder recorder;
+  std::string error;
+  ASSERT_TRUE(recorder.Open(path, error)) << error;
+  engine::EventSystem::SetScreen(screen);
+  recorder.Start({{"seed", 1}, {"settings", json::array()}});
+  const engine::Rect r = engine::CanvasRenderer::Locate(*corner, screen)->rect;
+  const Vector2 centre{r.x + r.width / 2, r.y + r.height / 2};
+  // As the window gets it: the echo first, then the finger, for the landing and the lift.
+  recorder.BeginInput();
+  engine::Pointer::Feed({PointerEvent::Kind::Press, 0, centre, true});
+  engine::Input::SetTouch(1, centre);
+  engine::Pointer::Feed({PointerEvent::Kind::Release, 0, centre, true});
+  engine::Input::EndTouch(1);
+  recorder.EndInput(0.0);
+  recorder.Finish(0.0);
+  ASSERT_EQ(clicks, 1);
+
+  json steps = json::parse(std::ifstream(path));
+  int echoes = 0;
+  for (const json& step : steps)
+    echoes += step.contains("press") && step["press"].value("touch", false);
+  EXPECT_EQ(echoes, 2);
+  // Played back as recorded, and as a recording made before the echo was marked keeps it.
+  for (const bool marked : {true, false}) {
+    SCOPED_TRACE(marked ? "echo marked" : "echo as a plain press");
+    if (!marked) {
+      for (json& step : steps) {
+        if (step.contains("press")) step["press"].erase("touch");
+      }
+      std::ofstream(path) << steps.dump();
+    }
+    clicks = 0;
+    engine::Input::Reset();
+    engine::Scenario replay = engine::Scenario::Load(path);
+    replay.Begin();
+    ASSERT_TRUE(replay.RunDue(0.0)) << replay.failure();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(engine::Input::mousePosition().x, centre.x) << "the echo still moves the mouse";
+  }
 }
 
 }  // namespace

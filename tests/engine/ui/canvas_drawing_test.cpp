@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/game_object.hpp"
+#include "engine/input/input.hpp"
 #include "engine/input/modal.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
@@ -336,6 +337,127 @@ TEST_F(PointerTest, ASliderFollowsThePointerWhileHeld) {
   slider->interactable = false;
   engine::EventSystem::PointerDown({640, 160});
   EXPECT_NEAR(slider->value(), 10.f, 1e-4f);
+}
+
+// Fingers go through the input, as live touches, scenario fingers and replays do.
+class FingersTest : public PointerTest {
+ protected:
+  void SetUp() override {
+    PointerTest::SetUp();
+    // Ok sits at x 540..740, y 310..410; Back beside it at x 840..1040.
+    GameObject* back = Widget(canvas, "Back", {200, 100}, {300, 0});
+    back->AddComponent<engine::Image>();
+    backButton = back->AddComponent<engine::Button>();
+    backButton->onClick.AddListener([this] { ++backClicks; });
+    // A stick's area bottom left: a raycast target that is no button.
+    Widget(canvas, "Stick", {200, 200}, {-480, -220})->AddComponent<engine::Image>();
+  }
+  void TearDown() override {
+    engine::Input::Reset();
+    PointerTest::TearDown();
+  }
+
+  static inline const Vector2 kOk{640, 360};
+  static inline const Vector2 kBack{940, 360};
+  static inline const Vector2 kStick{160, 140};
+  engine::Button* backButton = nullptr;
+  int backClicks = 0;
+};
+
+TEST_F(FingersTest, ASecondFingerClicksAButtonWhileTheFirstHoldsTheStick) {
+  engine::Input::SetTouch(1, kStick);
+  engine::Input::SetTouch(1, kStick + Vector2(40, 10));
+  engine::Input::SetTouch(2, kOk);
+  EXPECT_TRUE(okButton->pointerDown);
+  engine::Input::EndTouch(2);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(okButton->pointerDown);
+  // The stick's finger goes on, lifts, and clicks nothing.
+  engine::Input::SetTouch(1, kStick);
+  engine::Input::EndTouch(1);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(backClicks, 0);
+}
+
+TEST_F(FingersTest, TwoFingersHoldTwoButtonsAndEachReleaseClicksItsOwn) {
+  for (const bool okFirst : {true, false}) {
+    SCOPED_TRACE(okFirst ? "Ok released first" : "Back released first");
+    clicks = backClicks = 0;
+    engine::Input::SetTouch(1, kOk);
+    engine::Input::SetTouch(2, kBack);
+    EXPECT_TRUE(okButton->pointerDown);
+    EXPECT_TRUE(backButton->pointerDown);
+    engine::Input::EndTouch(okFirst ? 1 : 2);
+    EXPECT_EQ(clicks, okFirst ? 1 : 0);
+    EXPECT_EQ(backClicks, okFirst ? 0 : 1);
+    // The other button is still held by its own finger.
+    EXPECT_EQ((okFirst ? backButton : okButton)->pointerDown, true);
+    engine::Input::EndTouch(okFirst ? 2 : 1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(backClicks, 1);
+  }
+}
+
+TEST_F(FingersTest, AFingerThatSlidesOffItsButtonClicksNothing) {
+  engine::Input::SetTouch(1, kOk);
+  engine::Input::SetTouch(1, kBack);  // over the other button: it does not take the press
+  EXPECT_FALSE(okButton->pointerDown);
+  EXPECT_FALSE(backButton->pointerDown);
+  engine::Input::SetTouch(1, {10, 700});
+  engine::Input::EndTouch(1);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(backClicks, 0);
+  // Back onto its button before the lift, it clicks after all.
+  engine::Input::SetTouch(1, kOk);
+  engine::Input::SetTouch(1, {10, 700});
+  engine::Input::SetTouch(1, kOk + Vector2(50, 20));
+  EXPECT_TRUE(okButton->pointerDown);
+  engine::Input::EndTouch(1);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(FingersTest, AButtonHeldByOnePointerTakesNoSecondPress) {
+  // The mouse's release does not let go of a finger's button, nor a finger's of the mouse's.
+  engine::Input::SetTouch(1, kOk);
+  engine::EventSystem::PointerDown(kBack);
+  engine::EventSystem::PointerUp(kOk);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(okButton->pointerDown);
+  engine::EventSystem::PointerDown(kBack);
+  engine::Input::EndTouch(1);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(backButton->pointerDown);
+  engine::EventSystem::PointerUp(kBack);
+  EXPECT_EQ(backClicks, 1);
+
+  // A mouse press and a finger on the same button (a touch screen's echo of its first finger as
+  // an older recording keeps it), or two fingers on it: one click, on the first one's release.
+  clicks = 0;
+  engine::EventSystem::PointerDown(kOk);
+  engine::Input::SetTouch(1, kOk);
+  engine::Input::SetTouch(2, kOk);
+  engine::EventSystem::PointerUp(kOk);
+  engine::Input::EndTouch(1);
+  engine::Input::EndTouch(2);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(FingersTest, ASliderFollowsTheFingerThatGrabbedIt) {
+  GameObject* volume = Widget(canvas, "Volume", {400, 20}, {0, -200});
+  auto* slider = volume->AddComponent<engine::Slider>();
+  slider->minValue = 0.f;
+  slider->maxValue = 10.f;
+  engine::Input::SetTouch(1, kStick);
+  engine::Input::SetTouch(2, {540, 160});
+  EXPECT_NEAR(slider->value(), 2.5f, 1e-4f);
+  engine::Input::SetTouch(1, {200, 160});  // the other finger moves: the slider stays
+  engine::Input::SetTouch(3, {800, 160});  // and a third on the held slider takes nothing
+  EXPECT_NEAR(slider->value(), 2.5f, 1e-4f);
+  engine::Input::SetTouch(2, {740, 160});
+  EXPECT_NEAR(slider->value(), 7.5f, 1e-4f);
+  engine::Input::EndTouch(2);
+  engine::Input::SetTouch(3, {640, 160});
+  EXPECT_NEAR(slider->value(), 7.5f, 1e-4f);
 }
 
 }  // namespace
