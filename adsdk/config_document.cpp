@@ -397,18 +397,34 @@ void ConfigDocument::Reset(std::string_view rootName) {
 }
 
 ElementAttributes& ConfigDocument::AddElement() {
-  if (count_ == elements_.size()) elements_.emplace_back();
-  ElementAttributes& element = elements_[count_++];
-  element.Clear();
-  return element;
+  if (count_++ == 0) {
+    first_.Clear();
+    return first_;
+  }
+  if (laterGiven_.size() < count_ - 1) laterGiven_.emplace_back();
+  ElementAttributes::Given& given = laterGiven_[count_ - 2];
+  given.clear();
+  later_.Clear(&given);
+  return later_;
+}
+
+const ElementAttributes& ConfigDocument::element(std::size_t i) const {
+  if (i == 0) return first_;
+  asked_.Clear();
+  for (const auto& [name, value] : laterGiven_[i - 1]) asked_.Add(name, value);
+  return asked_;
 }
 
 const char* XmlRoot::name() const {
   return document_ != nullptr ? document_->rootName().c_str() : "";
 }
 
-std::span<const ElementAttributes> XmlRoot::ids() const {
-  return document_ != nullptr ? document_->elements() : std::span<const ElementAttributes>();
+std::size_t XmlRoot::count() const {
+  return document_ != nullptr ? document_->count() : 0;
+}
+
+const ElementAttributes& XmlRoot::element(std::size_t i) const {
+  return document_->element(i);
 }
 
 }  // namespace OrvAdSdk

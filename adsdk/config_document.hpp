@@ -15,7 +15,6 @@
 #pragma once
 
 #include <cstddef>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,12 +32,13 @@ class ConfigDocument {
   void Read(std::string_view text);
 
   [[nodiscard]] const std::string& rootName() const { return rootName_; }
-  [[nodiscard]] std::span<const ElementAttributes> elements() const {
-    return {elements_.data(), count_};
-  }
+  // The number of "IDs" children of the root, and the attributes of child i filed by row. The
+  // reference stays valid until the next call.
+  [[nodiscard]] std::size_t count() const { return count_; }
+  [[nodiscard]] const ElementAttributes& element(std::size_t i) const;
 
   // For a reader that files the elements itself: starts an empty document with this root, and
-  // adds an element to it (the reference must stay unused after the next AddElement).
+  // adds an element to it to file the attributes into (until the next AddElement).
   void Reset(std::string_view rootName);
   ElementAttributes& AddElement();
 
@@ -47,7 +47,14 @@ class ConfigDocument {
 
   std::string text_;  // the text, padded with zero bytes; values are decoded in place
   std::string rootName_;
-  std::vector<ElementAttributes> elements_;  // the first count_ are this document's
+  // The first element, the one documents have, is kept filed by row. Later ones keep only their
+  // attributes as given, so an element costs memory by its attributes and not by the rows of
+  // the format (a text could hold hundred thousands of small ones); each is checked while read
+  // and filed by row again when asked for.
+  ElementAttributes first_;
+  ElementAttributes later_;
+  mutable ElementAttributes asked_;
+  std::vector<ElementAttributes::Given> laterGiven_;  // the first count_ - 1 are this document's
   std::size_t count_ = 0;
   std::vector<std::string_view> open_;  // names of the elements open while reading
 };

@@ -29,7 +29,8 @@ long PopupIndex(std::string_view name, std::string_view prefix) {
 
 }  // namespace
 
-void ElementAttributes::Clear() {
+void ElementAttributes::Clear(Given* given) {
+  given_ = given;
   values_.fill(std::string_view());
   popupNames_.clear();
   popupLinks_.clear();
@@ -56,12 +57,14 @@ void ElementAttributes::Add(std::string_view name, std::string_view value) {
   }
   if (slot == nullptr) {
     others_.push_back(name);
+    if (given_ != nullptr) given_->emplace_back(name, value);
     return;
   }
   if (slot->data() != nullptr) {
     CheckOtherNames(others_.size());
     Repeated(name);
   }
+  if (given_ != nullptr) given_->emplace_back(name, value);
   // An empty value still points into the text, so it reads as present.
   *slot = value.data() != nullptr ? value : std::string_view("", 0);
 }
@@ -73,6 +76,7 @@ void ElementAttributes::AddExpected(std::string_view value) {
     Repeated(kDocumentAttributes[expected_]);
   }
   slot = value.data() != nullptr ? value : std::string_view("", 0);
+  if (given_ != nullptr) given_->emplace_back(kDocumentAttributes[expected_], slot);
   ++expected_;
 }
 

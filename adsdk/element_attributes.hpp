@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace OrvAdSdk {
@@ -260,8 +261,12 @@ class ElementAttributes {
   // Popup entries are read up to this number ("NativePopupCount" is at most 1000).
   static constexpr std::size_t kMaxPopupEntries = 1000;
 
-  // Starts a new element, keeping the storage of the last one.
-  void Clear();
+  // The attributes as given, in document order.
+  using Given = std::vector<std::pair<std::string_view, std::string_view>>;
+
+  // Starts a new element, keeping the storage of the last one. With `given`, every attribute
+  // filed is also appended there as given.
+  void Clear(Given* given = nullptr);
   // Files one attribute as written in the document. Throws DocumentError for a name the element
   // has given before (naming the first repetition in document order).
   void Add(std::string_view name, std::string_view value);
@@ -307,6 +312,7 @@ class ElementAttributes {
   std::vector<std::string_view> others_;  // names the reader never reads, for the repeat check
   mutable std::vector<std::string_view> sorted_;
   std::size_t expected_ = 0;  // the row after the last one filed
+  Given* given_ = nullptr;
 };
 
 }  // namespace OrvAdSdk

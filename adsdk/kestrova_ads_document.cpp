@@ -683,7 +683,8 @@ const char* StageBanner(XML stage) {
 
 void KestrovaAds::getIDs() {
   engine::Debug::Log(StageBanner(K::state.xmltype));
-  for (const ElementAttributes& attributes : state.xmlObj.ids()) {
+  for (std::size_t i = 0; i < state.xmlObj.count(); ++i) {
+    const ElementAttributes& attributes = state.xmlObj.element(i);
     const XML stage = K::state.xmltype;
     const unsigned bit = StageBit(stage);
     if ((bit & kShippedAndGlobal) != 0) {

@@ -2,7 +2,7 @@
 // and its "IDs" children, each with its attributes filed by row.
 #pragma once
 
-#include <span>
+#include <cstddef>
 
 namespace OrvAdSdk {
 
@@ -18,8 +18,10 @@ class XmlRoot {
   explicit operator bool() const { return document_ != nullptr; }
   // The root element's name ("" before the first document).
   [[nodiscard]] const char* name() const;
-  // The "IDs" children of the root, in document order.
-  [[nodiscard]] std::span<const ElementAttributes> ids() const;
+  // The number of "IDs" children of the root, and child i (in document order) with its
+  // attributes filed by row; the reference stays valid until the next call.
+  [[nodiscard]] std::size_t count() const;
+  [[nodiscard]] const ElementAttributes& element(std::size_t i) const;
 
  private:
   const ConfigDocument* document_ = nullptr;

@@ -131,7 +131,7 @@ void BM_ReadOnlyVersusBareParse(benchmark::State& state) {
   OrvAdSdk::ConfigDocument document;
   VersusBareParse(state, [&document](const std::string& text) {
     document.Read(text);
-    benchmark::DoNotOptimize(document.elements().size());
+    benchmark::DoNotOptimize(document.count());
   });
 }
 BENCHMARK(BM_ReadOnlyVersusBareParse);

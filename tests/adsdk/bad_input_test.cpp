@@ -126,6 +126,19 @@ TEST_F(ConfigTest, DeepNestingAndWideElementsAreHandled) {
   for (int i = 0; i < kDepth; ++i) open += "<d>";
   EXPECT_NE(ErrorOf(open).find("not well-formed"), std::string::npos);
 
+  // Tens of thousands of small "IDs" elements: each is read and applied in turn (the account
+  // stage's groups), the last one's links counting.
+  std::string many = "<Config>";
+  for (int i = 0; i < 20000; ++i) {
+    many +=
+        "<IDs BackFillEnabled=\"n\" PackageA=\"a\" PackageB=\"b\" PackageC=\"c\" "
+        "PackageD=\"d\" PackageE=\"" +
+        std::to_string(i) + "\"/>";
+  }
+  many += "</Config>";
+  ApplyAt(XML::AGlobal, many);
+  EXPECT_EQ(K::state.CrossPromoPackages, "a*b*c*d*19999");
+
   // An element with tens of thousands of attributes is indexed once, not searched per row.
   Element wide = RequiredElement();
   for (int i = 0; i < 40000; ++i) wide.push_back({"x" + std::to_string(i), "y"});

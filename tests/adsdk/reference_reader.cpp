@@ -201,10 +201,9 @@ std::string CompareDocuments(const std::string& text) {
                        : "the reader accepts, the reference refuses (" + *referenceError + ")";
   }
   if (read.rootName() != expected->rootName()) return "root names differ";
-  if (read.elements().size() != expected->elements().size())
-    return "numbers of IDs elements differ";
-  for (std::size_t i = 0; i < read.elements().size(); ++i) {
-    if (!(read.elements()[i] == expected->elements()[i])) {
+  if (read.count() != expected->count()) return "numbers of IDs elements differ";
+  for (std::size_t i = 0; i < read.count(); ++i) {
+    if (!(read.element(i) == expected->element(i))) {
       return "the attributes of IDs element " + std::to_string(i) + " differ";
     }
   }
