@@ -7,6 +7,9 @@ set(ROBOCITY_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 # (full debug info of the test code was the largest single cost of a clean build). The game's
 # own layers keep full debug info, and the sanitizer build keeps it everywhere.
 set(ROBOCITY_TEST_DEBUG_INFO $<$<CONFIG:RelWithDebInfo>:-g1>)
+# The tests' own code is compiled at -O1: what they run is the game's layers, which keep -O2, and
+# a test file's compile takes about a fifth less. Benchmarks keep the build's optimisation.
+set(ROBOCITY_TEST_OPTIMIZATION $<$<CONFIG:RelWithDebInfo>:-O1>)
 
 # Each test case's time limit under ctest. The sanitizer build (the "debug" preset) runs the same
 # tests several times slower, the long scenario runs most of all, so it scales the limits rather
@@ -78,7 +81,8 @@ function(robocity_test_suite)
     return()
   endif()
   add_executable(${ARG_NAME} ${sources})
-  target_compile_options(${ARG_NAME} PRIVATE ${ROBOCITY_WARNINGS} ${ROBOCITY_TEST_DEBUG_INFO})
+  target_compile_options(${ARG_NAME} PRIVATE ${ROBOCITY_WARNINGS} ${ROBOCITY_TEST_DEBUG_INFO}
+                         ${ROBOCITY_TEST_OPTIMIZATION})
   target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
   robocity_link(${ARG_NAME} PRIVATE ${ARG_DEPS})
   target_link_libraries(${ARG_NAME} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)

@@ -241,12 +241,6 @@ TEST_P(OnlyTheTimerEndsTheSplash, MenuFollowsTheTimedExit) {
   EXPECT_FALSE(run.LogContains("GET /global.xml"));
 }
 
-std::string Without(std::string text, const std::string& from, const std::string& to) {
-  const auto at = text.find(from);
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Splash, OnlyTheTimerEndsTheSplash,
     ::testing::Values(
@@ -412,7 +406,9 @@ TEST_P(ShippedFiles, EachPlatformReadsItsOwnForms) {
   if (!complete) {
     EXPECT_TRUE(run.LogContains(std::string(row.removed) + " failed: file missing")) << run.output;
   }
-  if (std::string(row.platform) != "android") EXPECT_TRUE(run.LogContains("file:///"));
+  if (std::string(row.platform) != "android") {
+    EXPECT_TRUE(run.LogContains("file:///"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
