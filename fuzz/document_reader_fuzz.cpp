@@ -9,33 +9,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "adsdk/class_state.hpp"
 #include "adsdk/document_error.hpp"
 #include "adsdk/kestrova_ads.hpp"
-#include "engine/core/frame_hooks.hpp"
-#include "engine/io/player_prefs.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
-#include "sdk/android/package_manager.hpp"
-#include "sdk/class_state.hpp"
-#include "services/class_state.hpp"
 #include "tests/adsdk/reference_reader.hpp"
 
 namespace {
-
-void ResetConfiguration(XML stage, engine::RuntimePlatform platform) {
-  adsdk::ResetClassState();
-  services::ResetClassState();
-  sdk::ResetClassState();
-  engine::Application::ResetForTests();
-  engine::PlayerPrefs::DeleteAll();
-  engine::FrameHooks::Clear();  // the stage events' hook, which no frame runs here
-  OrvAdSdk::KestrovaAds::SeedRandom(7);
-  engine::Application::SetPlatform(platform);
-  // An installed game, so the Android run takes the "already installed" branch for it.
-  sdk::android::PackageManager::SetInstalled({"com.maker.a"});
-  OrvAdSdk::KestrovaAds::state.xmltype = stage;
-}
 
 struct Run {
   XML stage;
@@ -63,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   for (const Run& run : kRuns) {
-    ResetConfiguration(run.stage, run.platform);
+    adsdk_test::ResetConfiguration(run.stage, run.platform);
     try {
       OrvAdSdk::KestrovaAds::temp_parsingxml(text);
     } catch (const OrvAdSdk::DocumentError&) {

@@ -4,11 +4,9 @@
 // heap allocations per frame, which should be none once the fingers are down).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 
+#include "bench/allocation_counter.hpp"
 #include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
@@ -25,23 +23,6 @@
 #include "kits/controls/touch_button.hpp"
 #include "kits/pedestrians/commotion.hpp"
 #include "kits/pedestrians/pedestrian.hpp"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -121,7 +102,7 @@ void BM_TouchControlsFiveFingers(benchmark::State& state) {
   for (int i = 0; i < 4; ++i) engine::Input::SetTouch(2 + i, spots[i]);
   for (int i = 0; i < 10; ++i) engine::Engine::Step();
   long frames = 0;
-  const long before = gAllocations.load();
+  const long before = benchsupport::Allocations();
   for (auto _ : state) {
     // The thumb circles on the stick; the other fingers rest on their buttons.
     const float a = static_cast<float>(frames % 60) * 0.1f;
@@ -130,7 +111,7 @@ void BM_TouchControlsFiveFingers(benchmark::State& state) {
     ++frames;
   }
   state.counters["allocs_per_frame"] =
-      static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+      static_cast<double>(benchsupport::Allocations() - before) / static_cast<double>(frames);
   state.counters["us_per_frame"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -113,21 +113,21 @@ void Flatten(const nlohmann::ordered_json& json, std::string& out) {
   }
 }
 
+}  // namespace
+
 void ResetConfiguration(XML stage, engine::RuntimePlatform platform) {
   adsdk::ResetClassState();
   services::ResetClassState();
   sdk::ResetClassState();
   engine::Application::ResetForTests();
   engine::PlayerPrefs::DeleteAll();
-  engine::FrameHooks::Clear();
+  engine::FrameHooks::Clear();  // the stage events' hook, which no frame runs here
   K::SeedRandom(7);
   engine::Application::SetPlatform(platform);
   // An installed game, so the Android run takes the "already installed" branch for it.
   sdk::android::PackageManager::SetInstalled({"com.maker.a"});
   K::state.xmltype = stage;
 }
-
-}  // namespace
 
 std::shared_ptr<const ConfigDocument> ReferenceRead(const std::string& text) {
   if (text.size() > K::kMaxDocumentBytes) throw DocumentError("", "document is too large");

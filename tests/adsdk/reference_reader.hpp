@@ -21,6 +21,11 @@ void ReferenceParseJson();
 // differs. The apply that follows is the same code for both.
 std::string CompareDocuments(const std::string& text);
 
+// The start-of-process state a read at `stage` on `platform` starts from: every class-wide state
+// reset, no stored settings, a fixed random seed, and one installed game (so the Android run
+// takes the "already installed" branch for it).
+void ResetConfiguration(XML stage, engine::RuntimePlatform platform);
+
 // What one read leaves behind.
 struct ReadOutcome {
   bool refused = false;

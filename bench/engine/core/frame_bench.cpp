@@ -4,36 +4,15 @@
 // loop time), both the best of their runs.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "bench/allocation_counter.hpp"
 #include "engine/core/behaviour.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/routine.hpp"
 #include "engine/platform/log.hpp"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Counts every heap allocation of the program, to show that a steady frame makes none.
-// The compiler cannot see that these replace the global pair, hence the pragma.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -75,14 +54,14 @@ void BM_FrameWithIdleBehaviours(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   std::vector<engine::Behaviour*> all = Populate(count);
   double frameBest = 1e9;
-  long allocationsBefore = gAllocations.load();
+  long allocationsBefore = benchsupport::Allocations();
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     engine::Engine::Step();
     frameBest = std::min(
         frameBest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  long allocations = gAllocations.load() - allocationsBefore;
+  long allocations = benchsupport::Allocations() - allocationsBefore;
   double plain = PlainLoopSeconds(all);
   state.counters["allocs_per_frame"] =
       static_cast<double>(allocations) / static_cast<double>(state.iterations());
@@ -125,9 +104,9 @@ void BM_FrameWithBusyRoutines(benchmark::State& state) {
     waiter->StartCoroutine(waiter->UntilReleased(&released, 1.0, static_cast<double>(i)));
   }
   for (int warm = 0; warm < 3; ++warm) engine::Engine::Step();
-  long allocationsBefore = gAllocations.load();
+  long allocationsBefore = benchsupport::Allocations();
   for (auto _ : state) engine::Engine::Step();
-  long allocations = gAllocations.load() - allocationsBefore;
+  long allocations = benchsupport::Allocations() - allocationsBefore;
   state.counters["allocs_per_frame"] =
       static_cast<double>(allocations) / static_cast<double>(state.iterations());
   state.counters["routines"] = static_cast<double>(2 * state.range(0));

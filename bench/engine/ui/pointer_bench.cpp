@@ -5,12 +5,10 @@
 // Target: well under 0.1 ms per frame.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "bench/allocation_counter.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/object.hpp"
@@ -21,24 +19,6 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Counts every heap allocation of the program, to show that moving fingers make none.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -91,7 +71,7 @@ void BM_FiveFingersMovingTwoOnButtons(benchmark::State& state) {
   }
   if (held != 2) state.SkipWithError("the fingers do not hold two buttons");
   long frames = 0;
-  const long before = gAllocations.load();
+  const long before = benchsupport::Allocations();
   for (auto _ : state) {
     // Small circles: the button fingers stay on their buttons.
     const float a = static_cast<float>(frames % 60) * 0.1f;
@@ -100,7 +80,7 @@ void BM_FiveFingersMovingTwoOnButtons(benchmark::State& state) {
     ++frames;
   }
   state.counters["allocs_per_frame"] =
-      static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+      static_cast<double>(benchsupport::Allocations() - before) / static_cast<double>(frames);
   state.counters["us_per_frame"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
