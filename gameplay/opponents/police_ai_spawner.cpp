@@ -4,12 +4,11 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
-#include "engine/core/time.hpp"
-#include "engine/io/player_prefs.hpp"
 #include "engine/math/random.hpp"
 #include "gameplay/opponents/police_car.hpp"
 #include "gameplay/opponents/police_man_ai.hpp"
 #include "gameplay/opponents/police_man_kick_start.hpp"
+#include "gameplay/opponents/spawn_ring.hpp"
 
 namespace gameplay {
 
@@ -41,63 +40,34 @@ void Drop(std::vector<engine::Ref<T>>& list, const T* item) {
 }  // namespace
 
 void PoliceAISpawner::Start() {
-  if (engine::PlayerPrefs::GetInt("FreeMode") == 1) SpawnDelay = 60.0f;
-  if (engine::PlayerPrefs::GetInt("LevelSelection") == 1) SpawnDelay = 20.0f;
-  LastSpawnedAI = nullptr;
-  CanCount = true;
+  ArmSpawnClock(*this);
 }
 
 void PoliceAISpawner::Update() {
-  // A scene that names no target starts on the player's active body; the body changes come
-  // through SwitchTarget.
-  if (!Target) Target = engine::GameObject::FindWithTag("Player");
-  if (SpawnSingle && !CanCount) {
-    engine::GameObject* last = LastSpawnedAI.Get();
-    if (last == nullptr || !last->activeInHierarchy()) {
-      CanCount = true;
-      time = 0.0f;
-    }
-  }
   // The car limit holds for the steady stream only: one car at a time needs no limit.
-  if (!SpawnSingle && count >= SpawnCount) {
+  if (!SpawnDue(*this, !SpawnSingle && count >= SpawnCount)) return;
+  Spawn();
+  if (SpawnSingle) {
     CanCount = false;
-    time += engine::Time::deltaTime();
-  } else if (CanCount && time > SpawnDelay) {
-    time = 0.0f;
-    Spawn();
-    if (SpawnSingle) {
-      CanCount = false;
-    } else {
-      count += 1;
-    }
   } else {
-    time += engine::Time::deltaTime();
+    count += 1;
   }
 }
 
 engine::GameObject* PoliceAISpawner::Spawn() {
   engine::GameObject* target = Target.Get();
   if (target == nullptr || RobotAIPrefab.empty()) return nullptr;
-  const engine::Vector3 at = target->transform()->position();
-  for (const auto& point : SpawnPoints) {
-    if (!point) continue;
-    const engine::Vector3 place = point->transform()->position();
-    const float away = engine::Vector3::Distance(place, at);
-    if (away >= MaxDist || away <= MinDist) continue;
-    const auto& pick = RobotAIPrefab[engine::Random::Below(RobotAIPrefab.size())];
-    if (!pick) return nullptr;
-    engine::GameObject* car = Instantiate(pick.Get(), place, engine::Quaternion::identity());
-    if (car == nullptr) return nullptr;
-    LastSpawnedAI = car;
-    if (auto* police = car->GetComponent<PoliceCar>()) {
-      police->Target = target->transform();
-      police->PAIS = this;
-      Prune(PoliceCarAIs);
-      PoliceCarAIs.emplace_back(police);
-    }
-    return car;
+  engine::GameObject* car = SpawnInRing(*this, target->transform()->position(), [this] {
+    return RobotAIPrefab[engine::Random::Below(RobotAIPrefab.size())].Get();
+  });
+  if (car == nullptr) return nullptr;
+  if (auto* police = car->GetComponent<PoliceCar>()) {
+    police->Target = target->transform();
+    police->PAIS = this;
+    Prune(PoliceCarAIs);
+    PoliceCarAIs.emplace_back(police);
   }
-  return nullptr;
+  return car;
 }
 
 void PoliceAISpawner::SwitchTarget(engine::GameObject* NewTarget) {

@@ -4,9 +4,8 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
-#include "engine/core/time.hpp"
-#include "engine/io/player_prefs.hpp"
 #include "gameplay/opponents/robot_ai.hpp"
+#include "gameplay/opponents/spawn_ring.hpp"
 
 namespace gameplay {
 
@@ -21,53 +20,27 @@ ROBOCITY_REGISTER(TransformableAISpawner, t) {
 }
 
 void TransformableAISpawner::Awake() {
-  if (engine::PlayerPrefs::GetInt("FreeMode") == 1) SpawnDelay = 60.0f;
-  if (engine::PlayerPrefs::GetInt("LevelSelection") == 1) SpawnDelay = 20.0f;
-  LastSpawnedAI = nullptr;
-  CanCount = true;
+  ArmSpawnClock(*this);
 }
 
 void TransformableAISpawner::Update() {
-  // A scene that names no target starts on the player's active body; the body changes come
-  // through SwitchTarget.
-  if (!Target) Target = engine::GameObject::FindWithTag("Player");
-  if (SpawnSingle && !CanCount) {
-    engine::GameObject* last = LastSpawnedAI.Get();
-    if (last == nullptr || !last->activeInHierarchy()) {
-      CanCount = true;
-      time = 0.0f;
-    }
-  }
-  if (CanCount && time > SpawnDelay) {
-    time = 0.0f;
-    Spawn();
-    if (SpawnSingle) CanCount = false;
-  } else {
-    time += engine::Time::deltaTime();
-  }
+  if (!SpawnDue(*this)) return;
+  Spawn();
+  if (SpawnSingle) CanCount = false;
 }
 
 engine::GameObject* TransformableAISpawner::Spawn() {
   engine::GameObject* target = Target.Get();
   if (target == nullptr || !RobotAIPrefab) return nullptr;
-  const engine::Vector3 at = target->transform()->position();
-  for (const auto& point : SpawnPoints) {
-    if (!point) continue;
-    const engine::Vector3 place = point->transform()->position();
-    const float away = engine::Vector3::Distance(place, at);
-    if (away >= MaxDist || away <= MinDist) continue;
-    engine::GameObject* robot =
-        Instantiate(RobotAIPrefab.Get(), place, engine::Quaternion::identity());
-    if (robot == nullptr) return nullptr;
-    LastSpawnedAI = robot;
-    if (auto* brain = robot->GetComponent<RobotAI>()) {
-      brain->SetTarget(target->transform());
-      std::erase_if(spawned_, [](const engine::Ref<RobotAI>& r) { return !r; });
-      spawned_.emplace_back(brain);
-    }
-    return robot;
+  engine::GameObject* robot =
+      SpawnInRing(*this, target->transform()->position(), [this] { return RobotAIPrefab.Get(); });
+  if (robot == nullptr) return nullptr;
+  if (auto* brain = robot->GetComponent<RobotAI>()) {
+    brain->SetTarget(target->transform());
+    std::erase_if(spawned_, [](const engine::Ref<RobotAI>& r) { return !r; });
+    spawned_.emplace_back(brain);
   }
-  return nullptr;
+  return robot;
 }
 
 void TransformableAISpawner::SwitchTarget(engine::GameObject* NewTarget) {
