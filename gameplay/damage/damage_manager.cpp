@@ -82,6 +82,10 @@ void DamageManager::ShowHealth() {
 }
 
 void DamageManager::ApplyDamage(int damage) {
+  auto& shared = GlobalScripts::state;
+  // The target-kind mark belongs to this hit alone: a hit the object survives (or one on a wreck)
+  // leaves nothing behind for the next death of something else to count.
+  const bool markedKill = std::exchange(shared.enemydead, false);
   if (hp <= 0) return;
   if (!HitSound.empty()) {
     const auto& clip = HitSound[engine::Random::Below(HitSound.size())];
@@ -91,10 +95,8 @@ void DamageManager::ApplyDamage(int damage) {
   if (hp <= 0) {
     Dead();
     engine::Debug::Log("mrrrr gya");
-    auto& shared = GlobalScripts::state;
-    if (shared.enemydead && onetimecheck) {
+    if (markedKill && onetimecheck) {
       ++shared.enemycount;
-      shared.enemydead = false;
       onetimecheck = false;
     }
   }

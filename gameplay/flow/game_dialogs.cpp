@@ -33,6 +33,7 @@ ROBOCITY_REGISTER(GameDialogs, t) {
       .Field("levelWiseText", &GameDialogs::levelWiseText)
       .Field("textBar", &GameDialogs::textBar)
       .Field("levelTables", &GameDialogs::levelTables)
+      .Field("bodyControls", &GameDialogs::bodyControls)
       .Method("ShowUI", &GameDialogs::ShowUI)
       .Method("ClearUI", &GameDialogs::ClearUI)
       .Method("Dia_Success", &GameDialogs::Dia_Success)
@@ -128,15 +129,27 @@ void GameDialogs::Dia_Success() {
   Play(lvlComplete);
   SetShown(successPanel, true);
   CustomAnalytics::logLevelCompleted(kFlowLabel, LevelNo());
-  // Only a won level opens the next one; a won mission leaves the level list alone.
-  if (engine::PlayerPrefs::GetInt("LevelSelection") == 1 &&
-      currlevel <= GlobalScripts::state.CurrLevelIndex + 1) {
-    engine::PlayerPrefs::SetInt("LevelOpen", currlevel + 1);
+  // A won level opens the next level, a won mission the next mission; each list only when the
+  // game won was its highest open one.
+  const char* unlock = UnlockCounter();
+  if (unlock != nullptr) {
+    const int open = engine::PlayerPrefs::GetInt(unlock);
+    if (open <= GlobalScripts::state.CurrLevelIndex + 1)
+      engine::PlayerPrefs::SetInt(unlock, open + 1);
   }
   SetShown(PauseBtn, false);
   ShowAdd();
   engine::Time::SetTimeScale(0.0f);
   engine::Debug::Log("Game: success");
+}
+
+// The unlock counter a won game raises: "LevelOpen" for a level of the level selection, "Tank1"
+// for a mission (chosen in the mission selection, which leaves "LevelSelection" at 0), none in
+// free mode.
+const char* GameDialogs::UnlockCounter() {
+  if (engine::PlayerPrefs::GetInt("LevelSelection") == 1) return "LevelOpen";
+  if (engine::PlayerPrefs::GetInt("FreeMode") == 1) return nullptr;
+  return "Tank1";
 }
 
 void GameDialogs::Dia_Failed() {
@@ -160,15 +173,38 @@ void GameDialogs::Dia_Paused() {
   engine::Time::SetTimeScale(0.0f);
   SetShown(GameControls, false);
   SetShown(pausedPanel, true);
+  HideBodyControls();
   ClearUI();
 }
 
 void GameDialogs::Dia_Resume() {
   Play(buttonSound);
   SetShown(PauseBtn, true);
-  ShowUI();
+  ShowBodyControls();
   SetShown(GameControls, true);
   SetShown(pausedPanel, false);
+}
+
+void GameDialogs::HideBodyControls() {
+  // A second pause before a resume keeps what the first one found.
+  if (!pausedControls_.empty()) return;
+  for (const auto& controls : bodyControls) {
+    if (controls && controls->activeSelf()) {
+      pausedControls_.push_back(controls);
+      controls->SetActive(false);
+    }
+  }
+}
+
+void GameDialogs::ShowBodyControls() {
+  if (bodyControls.empty()) {
+    ShowUI();
+    return;
+  }
+  SetShown(PauseBtn, true);
+  SetShown(GameControls, true);
+  for (const auto& controls : pausedControls_) SetShown(controls, true);
+  pausedControls_.clear();
 }
 
 void GameDialogs::Dia_TimesUp() {
@@ -199,7 +235,7 @@ void GameDialogs::Btn_Resume() {
   Play(buttonSound);
   SetShown(PauseBtn, true);
   engine::Time::SetTimeScale(1.0f);
-  ShowUI();
+  ShowBodyControls();
   engine::GameObject* camera = engine::GameObject::FindWithTag("MainCamera");
   if (camera == nullptr) return;
   if (auto* source = camera->GetComponent<engine::AudioSource>()) source->Play();

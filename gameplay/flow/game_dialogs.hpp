@@ -48,11 +48,16 @@ class GameDialogs : public engine::Behaviour {
   engine::Ref<engine::Image> textBar;
   // The scene's table of games; fills `levelWiseText` when the scene gives no lines of its own.
   engine::Ref<LevelTables> levelTables;
+  // The control layers of the player's bodies (robot, car, dragon): the pause hides whichever are
+  // up and the resume brings back those, so the body that is out keeps its own controls.
+  std::vector<engine::Ref<engine::GameObject>> bodyControls;
 
   void ShowUI();
   void ClearUI();
   // The game-play interstitial through the loading warning.
   static void ShowAdd();
+  // The stored unlock counter a won game raises, or none.
+  [[nodiscard]] static const char* UnlockCounter();
   void Dia_Success();
   void Dia_Failed();
   void Dia_Paused();
@@ -71,6 +76,10 @@ class GameDialogs : public engine::Behaviour {
 
  private:
   void Play(const std::shared_ptr<engine::AudioClip>& clip);
+  void HideBodyControls();
+  void ShowBodyControls();
+
+  std::vector<engine::Ref<engine::GameObject>> pausedControls_;
 };
 
 // The level being played, as the analytics events carry it.

@@ -113,9 +113,10 @@ void GameManager::StartGame() {
 }
 
 void GameManager::OnTapPause() {
-  SetShown(Controls, false);
   engine::Time::SetTimeScale(0.0f);
+  // The dialogs note which body's controls are up before any goes.
   if (auto* dialogs = Dialogs()) dialogs->Dia_Paused();
+  SetShown(Controls, false);
   Started("OnTapPause");
   menus::CallAdWarning(AdsMainManagerController::AdType::SELECTION);
 }

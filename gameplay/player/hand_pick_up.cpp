@@ -5,6 +5,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "gameplay/player/thrown_car.hpp"
 #include "kits/traffic/ts_simple_car.hpp"
 
 namespace gameplay {
@@ -88,6 +89,9 @@ void HandPickUp::Throw() {
     body->AddForce(robot->forward() * kThrowPush);
     body->AddTorque(-(car->transform()->forward() * kThrowSpin));
   }
+  auto* weapon = car->GetComponent<ThrownCar>();
+  if (weapon == nullptr) weapon = car->AddComponent<ThrownCar>();
+  weapon->Throw(robot->gameObject());
   Car = nullptr;
 }
 

@@ -1,7 +1,7 @@
 // HandPickUp: the robot's hand volume that lifts a car and throws it. A traffic car is lifted as
 // its loose replacement body (the driving car goes), a police car as itself; the held car sits in
 // the hand at the hold pose until the throw animation is a fifth through, when it leaves forward
-// with a spin and keeps no link to the robot.
+// with a spin and keeps no link to the robot; in flight it damages what it strikes (ThrownCar).
 #pragma once
 
 #include "engine/core/behaviour.hpp"

@@ -7,6 +7,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/platform/log.hpp"
+#include "gameplay/damage/damage.hpp"
 #include "gameplay/damage/damage_manager.hpp"
 #include "kits/pedestrians/commotion.hpp"
 #include "menus/global_scripts.hpp"
@@ -58,9 +59,13 @@ void KickImact::OnTriggerEnter(engine::Collider* other) {
   // Two cars met in the same physics step: the first one closed the volume.
   const auto* volume = GetComponent<engine::BoxCollider>();
   if (volume != nullptr && !volume->enabled()) return;
+  const engine::GameObject* hit = other->gameObject();
+  if (hit->CompareTag("PoliceMan")) {
+    KickPoliceman(*hit);
+    return;
+  }
   engine::Rigidbody* body = other->attachedRigidbody();
   if (body == nullptr) return;
-  const engine::GameObject* hit = other->gameObject();
   const engine::Transform* robot = transform()->root();
   const Vector3 carForward = body->transform()->forward();
   auto* damage = body->gameObject()->GetComponent<DamageManager>();
@@ -86,6 +91,18 @@ void KickImact::OnTriggerEnter(engine::Collider* other) {
   }
   Close();
   kits::Commotion::Raise(body->transform()->position(), kKickAlarmRadius);
+  if (auto* sound = GetComponent<engine::AudioSource>()) sound->Play();
+}
+
+// A policeman on foot is knocked down by a kick as by a shot: the same damage as a car takes,
+// without the push (he walks on the navigation mesh, not on physics).
+void KickImact::KickPoliceman(const engine::GameObject& policeman) {
+  DamageManager* health = HealthOf(policeman);
+  if (health == nullptr || health->hp <= 0) return;
+  MarkTargetKindHit(*health->gameObject());
+  health->ApplyDamage(kKickDamage);
+  Close();
+  kits::Commotion::Raise(policeman.transform()->position(), kKickAlarmRadius);
   if (auto* sound = GetComponent<engine::AudioSource>()) sound->Play();
 }
 

@@ -234,4 +234,22 @@ TEST_F(DamageAccounting, NoObjectiveHandlerInFreeModeAndNoLeftoverOneCounts) {
   EXPECT_FALSE(SuccessScheduled());
 }
 
+// The free-mode kill mark belongs to the hit that raised it: a target it fails to destroy leaves
+// nothing behind that the next death of a non-target would count.
+TEST_F(DamageAccounting, AHitTheTargetSurvivesLeavesNoMarkForALaterDeath) {
+  PlayerPrefs::SetInt("FreeMode", 1);
+  GlobalScripts::state.CurrLevelIndex = 2;
+  DamageManager* police = Exploding("Police", "PoliceCar", {0, 0.5f, 0});
+  DamageManager* traffic = Exploding("Car", "TrafficCar", {6, 0.5f, 0});
+  for (auto* health : {police, traffic}) Wake(health);
+  gameplay::MarkTargetKindHit(*police->gameObject());
+  police->ApplyDamage(50);
+  EXPECT_FALSE(GlobalScripts::state.enemydead);
+  traffic->ApplyDamage(100);
+  EXPECT_EQ(GlobalScripts::state.enemycount, 0);
+  gameplay::MarkTargetKindHit(*police->gameObject());
+  police->ApplyDamage(50);
+  EXPECT_EQ(GlobalScripts::state.enemycount, 1);
+}
+
 }  // namespace

@@ -89,6 +89,27 @@ TEST_F(GameFlow, PauseFreezesWithTheSelectionAdAndResumeLeavesControlsHidden) {
   EXPECT_EQ(Count(events, "level_started_OnTapResume_0"), 1);
 }
 
+// Whichever body is out when the game is paused (robot, car or dragon) has its own controls back
+// at the resume, and no other body's; none of them shows over the pause panel.
+TEST_F(GameFlow, PauseAndResumeKeepTheControlsOfTheBodyThatIsOut) {
+  Play();
+  engine::GameObject* dragonControls = Panel("DragonControls");
+  const std::vector<engine::GameObject*> layers = {dialogs->mobileControls.Get(),
+                                                   manager->Controls.Get(), dragonControls};
+  for (engine::GameObject* layer : layers) dialogs->bodyControls.emplace_back(layer);
+  for (engine::GameObject* out : layers) {
+    SCOPED_TRACE(out->name());
+    for (engine::GameObject* layer : layers) layer->SetActive(layer == out);
+    manager->OnTapPause();
+    for (engine::GameObject* layer : layers) EXPECT_FALSE(layer->activeSelf()) << layer->name();
+    manager->OnTapResume();
+    Frames(1);
+    for (engine::GameObject* layer : layers) {
+      EXPECT_EQ(layer->activeSelf(), layer == out) << layer->name();
+    }
+  }
+}
+
 // Rows: unlocked levels before, level played, level mode, unlocked levels after.
 struct UnlockCase {
   const char* name;
@@ -134,6 +155,26 @@ INSTANTIATE_TEST_SUITE_P(Levels, SuccessUnlock,
                                            UnlockCase{"AMissionLeavesTheLevelListAlone", 1, 0, 0,
                                                       1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A won mission opens the next mission as a won level opens the next level: only when it was the
+// highest open one, and never the level list.
+TEST_F(GameFlow, AWonMissionOpensTheNextMission) {
+  struct Row {
+    int openBefore, missionIndex, openAfter;
+  };
+  for (const Row& row : {Row{1, 0, 2}, Row{3, 0, 3}, Row{3, 2, 4}}) {
+    SCOPED_TRACE(row.missionIndex);
+    PlayerPrefs::SetInt("Tank1", row.openBefore);
+    PlayerPrefs::SetInt("LevelSelection", 0);
+    GlobalScripts::state.CurrLevelIndex = row.missionIndex;
+    Play();
+    manager->OnSuccess();
+    EXPECT_EQ(PlayerPrefs::GetInt("Tank1"), row.openAfter);
+    EXPECT_EQ(PlayerPrefs::GetInt("LevelOpen"), 1);
+    engine::Object::DestroyImmediate(manager->gameObject());
+    engine::Object::DestroyImmediate(dialogs->gameObject());
+  }
+}
 
 TEST_F(GameFlow, TheFirstResultStands) {
   // A failure during the success delay (the player's car explodes after the last target).

@@ -1,5 +1,6 @@
 // The robot's body as a weapon: a kick sends a traffic car or a police car flying and damages it,
-// once per kick, and the people about run from it; it leaves a policeman alone; the hand lifts a
+// once per kick, and the people about run from it; a policeman takes the damage without the push;
+// a thrown car damages what it strikes; the hand lifts a
 // traffic car's loose body (the driving car goes), carries it above the robot and throws it forward
 // at the throw animation's fifth, after which the robot holds nothing.
 #include <gtest/gtest.h>
@@ -43,7 +44,8 @@ struct KickRow {
   const char* name;
   const char* tag;
   bool kinematic;  // the target's body starts kinematic (a police car on its route)
-  bool pushed;     // the kick moves it and costs it 50 health
+  bool pushed;     // the kick moves it
+  bool damaged;    // the kick costs it 50 health and closes the volume
 };
 
 class KickTest : public MeleeTest, public ::testing::WithParamInterface<KickRow> {};
@@ -60,9 +62,9 @@ TEST_P(KickTest, KickMeetsWhatStandsInFront) {
   Kick();
   // The kick button opens the foot volume at the robot's next step.
   Seconds(0.1);
+  EXPECT_EQ(health->hp, row.damaged ? 50 : 100);
+  EXPECT_EQ(parts.kickVolume->enabled(), !row.damaged);
   if (row.pushed) {
-    EXPECT_EQ(health->hp, 50);
-    EXPECT_FALSE(parts.kickVolume->enabled());
     EXPECT_FALSE(body->isKinematic);
     Seconds(0.2);
     EXPECT_GT(target->transform()->position().z, before.z + 0.5f);
@@ -70,17 +72,15 @@ TEST_P(KickTest, KickMeetsWhatStandsInFront) {
     // People about run from it.
     EXPECT_NE(kits::Commotion::Near(before + Vector3{5, 0, 0}), nullptr);
   } else {
-    EXPECT_EQ(health->hp, 100);
-    EXPECT_TRUE(parts.kickVolume->enabled());
     EXPECT_NEAR((target->transform()->position() - before).magnitude(), 0.0f, 0.05f);
-    EXPECT_EQ(kits::Commotion::Near(before), nullptr);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, KickTest,
-                         ::testing::Values(KickRow{"TrafficCar", "TrafficCar", false, true},
-                                           KickRow{"PoliceCar", "PoliceCar", true, true},
-                                           KickRow{"PoliceMan", "PoliceMan", true, false}),
+                         ::testing::Values(KickRow{"TrafficCar", "TrafficCar", false, true, true},
+                                           KickRow{"PoliceCar", "PoliceCar", true, true, true},
+                                           KickRow{"PoliceMan", "PoliceMan", true, false, true},
+                                           KickRow{"Pedestrian", "Untagged", true, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MeleeTest, OneKickHitsOneCarAndTheVolumeClosesHalfWayThroughTheKick) {
@@ -104,12 +104,22 @@ TEST_F(MeleeTest, OneKickHitsOneCarAndTheVolumeClosesHalfWayThroughTheKick) {
   EXPECT_FALSE(parts.kickVolume->enabled());
 }
 
-TEST_F(MeleeTest, AKickOnAPoliceCarCountsForAPoliceLevelInFreeMode) {
+TEST_F(MeleeTest, KicksThatWreckAPoliceCarCountForAPoliceLevelInFreeMode) {
   GlobalScripts::state.CurrLevelIndex = 5;
-  Car("PoliceCar", {0, 0, 2.6f});
+  GameObject* police = Car("PoliceCar", {0, 0, 2.6f});
+  police->GetComponent<engine::Rigidbody>()->isKinematic = true;
   Kick();
   Seconds(0.2);
-  EXPECT_TRUE(GlobalScripts::state.enemydead);
+  EXPECT_EQ(GlobalScripts::state.enemycount, 0);
+  // Back in front of the robot for the second kick.
+  police->GetComponent<engine::Rigidbody>()->isKinematic = true;
+  police->transform()->SetPosition({0, 0, 2.6f});
+  police->transform()->SetRotation(engine::Quaternion::identity());
+  Seconds(1.2);
+  Kick();
+  Seconds(0.2);
+  EXPECT_LE(police->GetComponent<gameplay::DamageManager>()->hp, 0);
+  EXPECT_EQ(GlobalScripts::state.enemycount, 1);
 }
 
 TEST_F(MeleeTest, ATrafficCarWithoutABodyIsNotKicked) {
@@ -166,6 +176,29 @@ TEST_F(MeleeTest, PickUpCarryAndThrowATrafficCar) {
   EXPECT_EQ(parts.animator->GetCurrentAnimatorStateInfo(0).name, "CarThrow");
   EXPECT_EQ(parts.hand->Car.Get(), nullptr);
   EXPECT_EQ(body->mass, 1300.0f);
+}
+
+TEST_F(MeleeTest, AThrownCarWrecksTheCarItStrikesAndSparesTheThrower) {
+  TrafficCarWithLooseBody({0, 0, 2.0f});
+  Seconds(0.2);
+  parts.character->PickTheCar();
+  Seconds(1.5);
+  GameObject* held = parts.hand->Car.Get();
+  ASSERT_NE(held, nullptr);
+  GameObject* struck = Car("TrafficCar", {0, 0, 9.0f});
+  GameObject* standing = Car("TrafficCar", {8, 0, -4.0f});
+  parts.character->ThrowTheCar();
+  Seconds(2.0);
+  EXPECT_LE(struck->GetComponent<gameplay::DamageManager>()->hp, 0);
+  EXPECT_EQ(standing->GetComponent<gameplay::DamageManager>()->hp, 100);
+  EXPECT_EQ(parts.health->hp, parts.health->HP);
+
+  // At rest it is a wreck again: a later bump hurts nothing.
+  Seconds(5.0);
+  GameObject* later = Car("TrafficCar", held->transform()->position() + Vector3{0, 0, 5.0f});
+  held->GetComponent<engine::Rigidbody>()->SetVelocity({0, 0, 12.0f});
+  Seconds(1.0);
+  EXPECT_EQ(later->GetComponent<gameplay::DamageManager>()->hp, 100);
 }
 
 TEST_F(MeleeTest, APoliceCarIsHeldAsItself) {
