@@ -13,7 +13,7 @@
 #include "engine/input/input.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/ui/event_system.hpp"
-#include "gameplay/time_controller.hpp"
+#include "gameplay/flow/time_controller.hpp"
 #include "houseads/native_ad_test.hpp"
 #include "kits/controls/touch_screen.hpp"
 #include "kits/pedestrians/commotion.hpp"

@@ -11,10 +11,10 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/ui/text.hpp"
-#include "gameplay/damage_manager.hpp"
-#include "gameplay/game_dialogs.hpp"
-#include "gameplay/game_manager.hpp"
-#include "gameplay/objective_handler.hpp"
+#include "gameplay/damage/damage_manager.hpp"
+#include "gameplay/flow/game_dialogs.hpp"
+#include "gameplay/flow/game_manager.hpp"
+#include "gameplay/flow/objective_handler.hpp"
 #include "tests/menus/menus_fixture.hpp"
 
 namespace gameplaytest {
