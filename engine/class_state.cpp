@@ -16,6 +16,7 @@
 #include "engine/platform/application.hpp"
 #include "engine/platform/wall_clock.hpp"
 #include "engine/render/render_assets.hpp"
+#include "engine/ui/reserved_area.hpp"
 
 namespace engine {
 
@@ -39,6 +40,7 @@ void ResetClassState() {
   WallClock::Release();
   PlayerPrefs::Close();
   Random::Reset();
+  SafeArea::Invalidate();
 }
 
 }  // namespace engine
