@@ -42,7 +42,7 @@ using nlohmann::json;
 constexpr const char* kUsage =
     "usage: robocity layout (--scene NAME | --all-scenes) --window WxH [--window WxH ...]\n"
     "                       [--seconds S] [--script FILE] [--data-dir DIR]\n";
-constexpr double kSettleSeconds = 1.0;
+constexpr double kSettleSeconds = 2.0;
 
 int BadArguments(const std::string& message) {
   std::cerr << "robocity layout: " << message << "\n" << kUsage;

@@ -1,6 +1,6 @@
 // `robocity layout --scene NAME | --all-scenes --window WxH [--window WxH ...] [--seconds S]
 // [--script FILE] [--data-dir DIR]`: opens each scene headless, lets it settle for S seconds
-// (default 1; a scenario given may lead it on first, e.g. press Play), and
+// (default 2; a scenario given may lead it on first, e.g. press Play), and
 // checks the screen as a person meets it at each window size: with no banner and with each set
 // of banners the screens put up (normal, smart, big, alone and together, at the top or the
 // bottom), and with each of the scene's panels open in turn. Prints one JSON object: per scene

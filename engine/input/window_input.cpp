@@ -72,7 +72,8 @@ WindowInput::~WindowInput() {
 void WindowInput::BeginFrame() {
   Input::SetAxis("Mouse X", mouseDx_ * kMouseAxisPerPixel);
   Input::SetAxis("Mouse Y", mouseDy_ * kMouseAxisPerPixel);
-  mouseDx_ = mouseDy_ = 0.f;
+  Input::SetAxis("Mouse ScrollWheel", wheel_);
+  mouseDx_ = mouseDy_ = wheel_ = 0.f;
 }
 
 Vector2 WindowInput::ToScreen(int x, int y) const {
@@ -172,6 +173,11 @@ void WindowInput::OnEvent(const SDL_Event& event) {
                      event.motion.which == SDL_TOUCH_MOUSEID});
       break;
     }
+    case SDL_MOUSEWHEEL:
+      // One frame's notches, up positive (the way the wheel turns away from the player).
+      wheel_ += static_cast<float>(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
+                                                                                   : event.wheel.y);
+      break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       int index = MouseButtonIndex(event.button.button);

@@ -5,7 +5,8 @@
 // which is what the on-screen sticks and buttons read and a pointer of the UI. SDL also reports
 // the first finger as the mouse: that echo still drives mouse button 0 and the pointer position,
 // but not the UI, which has the finger itself. Mouse motion feeds "Mouse X"/"Mouse Y" for one
-// frame at a time; the echo's does not, or a thumb on the move stick would turn the camera.
+// frame at a time; the echo's does not, or a thumb on the move stick would turn the camera. The
+// wheel's notches feed "Mouse ScrollWheel" the same way (up positive).
 #pragma once
 
 #include <cstdint>
@@ -54,6 +55,7 @@ class WindowInput {
   std::vector<std::pair<std::int64_t, int>> fingers_;
   float mouseDx_ = 0.f;
   float mouseDy_ = 0.f;
+  float wheel_ = 0.f;
 };
 
 }  // namespace engine
