@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/core/engine.hpp"
+#include "engine/core/time.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/pointer.hpp"
 
@@ -86,6 +88,25 @@ Vector2 WindowInput::ToScreen(int x, int y) const {
   float sy = h > 0 ? static_cast<float>(drawable.height) / static_cast<float>(h) : 1.f;
   return {static_cast<float>(x) * sx,
           static_cast<float>(drawable.height) - static_cast<float>(y) * sy};
+}
+
+// A window in the background is a phone's app in the background: the application pause goes to
+// every component (the session-time analytics among them) and the game stands still until the
+// window is back in front.
+void WindowInput::LoseFocus() {
+  if (unfocused_) return;
+  unfocused_ = true;
+  frozeTimeScale_ = Time::timeScale();
+  Time::SetTimeScale(0.0f);
+  Engine::ApplicationPause(true);
+}
+
+void WindowInput::GainFocus() {
+  if (!unfocused_) return;
+  unfocused_ = false;
+  // Unless the game itself changed the time scale meanwhile (an ad closed), it runs on as before.
+  if (Time::timeScale() == 0.0f) Time::SetTimeScale(frozeTimeScale_);
+  Engine::ApplicationPause(false);
 }
 
 void WindowInput::SetKey(const std::string& key, bool down) {
@@ -196,6 +217,9 @@ void WindowInput::OnEvent(const SDL_Event& event) {
         for (const std::string& key : held) SetKey(key, false);
         for (const auto& [finger, id] : fingers_) Input::EndTouch(id);
         fingers_.clear();
+        LoseFocus();
+      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        GainFocus();
       }
       break;
     default:

@@ -64,11 +64,12 @@ TEST_F(WindowScenario, ANewcomerClicksThroughConsentAndTheSplashIntoTheMenu) {
   ASSERT_EQ(run.code, 0) << run.output;
   EXPECT_NE(run.output.find("robocity: window 1280x720"), std::string::npos) << run.output;
 
-  // The consent panel's picture fills its 512 x 320 rectangle in the middle of the frame.
+  // The consent panel's picture fills its 512 x 320 rectangle 110 pixels above the middle of the
+  // frame, over the box of the full privacy text.
   engine::Texture2D consent = Picture("1-consent.png");
   EXPECT_EQ(consent.width(), 1280);
   engine::Texture2D untick = Picture(kShipped / "RobocityConsentS1.jpg");
-  constexpr Rect kPanel{384, 200, 384 + 512, 200 + 320};
+  constexpr Rect kPanel{384, 90, 384 + 512, 90 + 320};
   EXPECT_LT(Difference(consent, kPanel, untick), 12.0);
   EXPECT_LT(Brightness(consent.GetPixel(200, 360)), 40);   // left of the panel: background
   EXPECT_LT(Brightness(consent.GetPixel(1080, 360)), 40);  // right of it
