@@ -185,7 +185,7 @@ int CheckScene(const std::string& scene, const std::vector<engine::PixelSize>& w
   options.script = script;
   RegisterScenarioSteps();
   engine::Debug::SetConsole(false);
-  engine::Engine::Reset();
+  engine::Engine::ResetClassState();
   engine::Random::Seed(engine::Random::kHeadlessSeed);
   engine::Engine::SetHeadless(true);
   engine::Engine::SetClock(std::make_unique<engine::VirtualClock>(options.dt));

@@ -38,6 +38,7 @@ class SafeArea {
   [[nodiscard]] static ScreenInsets FromStrips(PixelSize screen, std::span<const Rect> strips);
   // The strips changed within the frame (the layout check puts banners up and takes them down).
   static void Invalidate();
+  static void ResetClassState() { Invalidate(); }
 };
 
 }  // namespace engine

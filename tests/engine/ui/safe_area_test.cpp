@@ -101,7 +101,7 @@ class LayoutOnTheSafeArea : public enginetest::EngineTest {
     canvas->AddComponent<engine::Canvas>();
   }
   void TearDown() override {
-    engine::Modal::Reset();
+    engine::Modal::ResetClassState();
     EngineTest::TearDown();
   }
   GameObject* canvas = nullptr;
