@@ -20,6 +20,7 @@
 #include "engine/platform/wall_clock.hpp"
 #include "engine/render/render_assets.hpp"
 #include "engine/ui/event_system.hpp"
+#include "engine/ui/reserved_area.hpp"
 
 namespace engine {
 namespace {
@@ -71,6 +72,7 @@ void ResetClassState() {
   WallClock::ResetClassState();
   PlayerPrefs::ResetClassState();
   Random::ResetClassState();
+  SafeArea::ResetClassState();
 }
 
 }  // namespace engine
