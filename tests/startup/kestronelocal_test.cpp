@@ -18,6 +18,7 @@
 #include "engine/data/build_list.hpp"
 #include "engine/data/scene_manager.hpp"
 #include "engine/data/templates.hpp"
+#include "engine/images/image_conversion.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/math/random.hpp"
 #include "houseads/full_inster_image_controller.hpp"
@@ -42,6 +43,13 @@ namespace {
 using engine::GameObject;
 using OrvAdSdk::KestrovaAds;
 using startuptest::kSources;
+
+// A small promotion icon as a PNG file's bytes.
+std::string IconPng() {
+  engine::Texture2D texture(4, 4);
+  const std::vector<std::uint8_t> bytes = engine::ImageConversion::EncodeToPNG(texture);
+  return {bytes.begin(), bytes.end()};
+}
 
 std::vector<std::string>& Calls() {
   static std::vector<std::string> calls;
@@ -275,28 +283,34 @@ TEST_F(SplashController, TimedExitLeavesEvenWithoutItsLoadingBar) {
   EXPECT_EQ(splashErrors, std::vector<std::string>{"Ads Not Initialized"});
 }
 
-// Icons come from file links here; the chain skips cached and unusable names and stops at the
-// first link that cannot be fetched.
-TEST_F(SplashController, IconChainSkipsCachedAndUnsafeNamesAndStopsAtAFailedFetch) {
+// Icons come from file links here; the chain skips cached and unusable names and bodies that
+// are no picture (never cached, so a later launch fetches them again), and stops at the first
+// link that cannot be fetched.
+TEST_F(SplashController, IconChainSkipsCachedAndUnsafeNamesAndNonPicturesAndStopsAtAFailedFetch) {
   const auto icons = scratch / "icons";
   std::filesystem::create_directories(icons);
-  std::ofstream(icons / "com.sample.fresh.png") << "fresh icon";
+  const std::string png = IconPng();
+  std::ofstream(icons / "com.sample.fresh.png", std::ios::binary) << png;
+  std::ofstream(icons / "com.sample.page.png") << "<html>sign in to the wifi</html>";
   std::ofstream(scratch / "data" / "com.sample.cached.png") << "cached icon";
   const std::string base = "file://" + icons.string() + "/";
   KestrovaAds::state.arrpackages = {};
   KestrovaAds::state.arrpackages[0] = base + "com.sample.cached.png";
   KestrovaAds::state.arrpackages[1] = base + "..hidden.png";
-  KestrovaAds::state.arrpackages[2] = base + "com.sample.fresh.png";
-  KestrovaAds::state.arrpackages[3] = base + "com.sample.missing.png";
-  KestrovaAds::state.arrpackages[4] = base + "com.sample.never.png";
-  std::ofstream(icons / "com.sample.never.png") << "after the failure";
+  KestrovaAds::state.arrpackages[2] = base + "com.sample.page.png";
+  KestrovaAds::state.arrpackages[3] = base + "com.sample.fresh.png";
+  KestrovaAds::state.arrpackages[4] = base + "com.sample.missing.png";
+  KestrovaAds::state.arrpackages[5] = base + "com.sample.never.png";
+  std::ofstream(icons / "com.sample.never.png", std::ios::binary) << png;
   splash->loadAddsicon();
   Frames(20);
 
   EXPECT_EQ(startuptest::ReadFile(scratch / "data" / "com.sample.cached.png"), "cached icon");
-  EXPECT_EQ(startuptest::ReadFile(scratch / "data" / "com.sample.fresh.png"), "fresh icon");
+  EXPECT_FALSE(std::filesystem::exists(scratch / "data" / "com.sample.page.png"));
+  EXPECT_TRUE(log->ContainsPart("house picture skipped: " + base + "com.sample.page.png: "));
+  EXPECT_EQ(startuptest::ReadFile(scratch / "data" / "com.sample.fresh.png"), png);
   EXPECT_FALSE(std::filesystem::exists(scratch / "data" / "com.sample.never.png"));
-  EXPECT_EQ(splash->iterateicon, 3);
+  EXPECT_EQ(splash->iterateicon, 4);
   EXPECT_TRUE(log->Contains("Internet not connected-- couldnot find icon"));
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
@@ -336,7 +350,8 @@ TEST_F(SplashController, LoadingTextKeepsEveryLineAndRotatesOnItsSchedule) {
 
 TEST_F(SplashController, AndroidPrefetchesOnlyBackFilledLinks) {
   engine::Application::SetPlatform(engine::RuntimePlatform::Android);
-  std::ofstream(scratch / "com.sample.one.png") << "one";
+  const std::string png = IconPng();
+  std::ofstream(scratch / "com.sample.one.png", std::ios::binary) << png;
   KestrovaAds::state.arlist = {"file://" + (scratch / "com.sample.one.png").string()};
   splash->loadAddsicon();
   Frames(5);
@@ -344,7 +359,7 @@ TEST_F(SplashController, AndroidPrefetchesOnlyBackFilledLinks) {
   KestrovaAds::state.isBackFilledEnabled = true;
   splash->loadAddsicon();
   Frames(5);
-  EXPECT_EQ(startuptest::ReadFile(scratch / "data" / "com.sample.one.png"), "one");
+  EXPECT_EQ(startuptest::ReadFile(scratch / "data" / "com.sample.one.png"), png);
 }
 
 }  // namespace
