@@ -44,7 +44,7 @@ GameObject* Holder() {
 }  // namespace
 
 void Templates::SetFolder(const std::string& folder) {
-  Clear();
+  ResetClassState();
   State().library.SetFolder(folder);
 }
 
@@ -113,7 +113,7 @@ GameObject* Templates::InstantiatePrototype(const GameObject* original, const Ve
   return copy;
 }
 
-void Templates::Clear() {
+void Templates::ResetClassState() {
   // The prototypes' sleeping parent object stays for the prototypes built from now on.
   TemplateState& state = State();
   TemplateState fresh;

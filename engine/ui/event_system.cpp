@@ -205,7 +205,7 @@ bool EventSystem::hasQueued() {
   return !State().queue.empty();
 }
 
-void EventSystem::Reset() {
+void EventSystem::ResetClassState() {
   State() = PointerState{};
 }
 
