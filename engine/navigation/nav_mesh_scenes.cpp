@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/scene.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/data/scene_manager.hpp"
 #include "engine/io/file.hpp"
 #include "engine/navigation/nav_mesh_modifier.hpp"
