@@ -16,29 +16,31 @@
 #include "engine/platform/application.hpp"
 #include "engine/platform/wall_clock.hpp"
 #include "engine/render/render_assets.hpp"
+#include "engine/ui/event_system.hpp"
 
 namespace engine {
 
 void ResetClassState() {
   // Transfers and scene loads in flight first: their completions must not reach the new world.
-  HttpLoader::Reset();
-  SceneManager::Reset();
-  Engine::Reset();
+  HttpLoader::ResetClassState();
+  SceneManager::ResetClassState();
+  Engine::ResetClassState();
   // After the world: prototypes and modal panels were objects of the old one.
-  Templates::Clear();
-  Modal::Reset();
-  Input::Reset();
-  Application::ResetForTests();
-  Physics::ResetSettings();
+  Templates::ResetClassState();
+  Modal::ResetClassState();
+  Input::ResetClassState();
+  EventSystem::ResetClassState();
+  Application::ResetClassState();
+  Physics::ResetClassState();
   // Objects are gone, so no animator or agent holds these any more.
-  AnimatorController::ClearCache();
-  NavMeshScenes::Disable();
-  NavMesh::Reset();
-  AudioSource::ClearPlayed();
-  RenderAssets::ClearCache();
-  WallClock::Release();
-  PlayerPrefs::Close();
-  Random::Reset();
+  AnimatorController::ResetClassState();
+  NavMeshScenes::ResetClassState();
+  NavMesh::ResetClassState();
+  AudioSource::ResetClassState();
+  RenderAssets::ResetClassState();
+  WallClock::ResetClassState();
+  PlayerPrefs::ResetClassState();
+  Random::ResetClassState();
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "engine/class_state.hpp"
 #include "engine/core/behaviour.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/field_codec.hpp"
@@ -212,12 +213,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  engine::Engine::Reset();
-  engine::SceneManager::Reset();
+  // The engine is every layer this target links (the game's component types stay out of reach
+  // of its scenes), so the engine's reset is the whole game's here.
+  engine::ResetClassState();
   engine::Templates::SetFolder((fuzzdata::Folder() / "templates").string());
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   fuzzdata::kLoaders[data[0] % std::size(fuzzdata::kLoaders)](text);
   engine::Engine::Step();
-  engine::Engine::Reset();
+  engine::ResetClassState();
   return 0;
 }

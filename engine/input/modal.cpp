@@ -46,7 +46,7 @@ bool Modal::Blocks(const GameObject* object) {
   return true;
 }
 
-void Modal::Reset() {
+void Modal::ResetClassState() {
   Stack().clear();
 }
 

@@ -15,7 +15,7 @@ class Modal {
   [[nodiscard]] static bool Active();
   // True when a modal object is up and `object` is not part of it.
   [[nodiscard]] static bool Blocks(const GameObject* object);
-  static void Reset();
+  static void ResetClassState();
 };
 
 }  // namespace engine

@@ -1,7 +1,4 @@
 #include "services/app_paused.hpp"
-#include "engine/class_state.hpp"
-#include "sdk/class_state.hpp"
-#include "services/class_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/frame_hooks.hpp"
 #include "engine/core/game_object.hpp"
@@ -25,9 +23,7 @@ using sdk::analytics::AnalyticsJournal;
 class AppPausedTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::ResetClassState();
-    sdk::ResetClassState();
-    services::ResetClassState();
+    app::ResetAllClassState();
     engine::Debug::SetConsole(false);
     engine::Debug::AddSink(log_);
     AppPaused::SetWallClock([this] { return now_; });
@@ -35,7 +31,7 @@ class AppPausedTest : public ::testing::Test {
   }
   void TearDown() override {
     engine::Debug::ClearSinks();
-    services::ResetClassState();
+    app::ResetAllClassState();
   }
 
   // Sends a pause or resume notification at the given wall-clock time.

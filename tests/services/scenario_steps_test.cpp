@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "engine/class_state.hpp"
+#include "app/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/time.hpp"
@@ -15,9 +15,7 @@
 #include "engine/platform/trace.hpp"
 #include "engine/scenario/scenario.hpp"
 #include "sdk/analytics/analytics_journal.hpp"
-#include "sdk/class_state.hpp"
 #include "services/app_paused.hpp"
-#include "services/class_state.hpp"
 #include "services/scenario_steps.hpp"
 
 namespace {
@@ -36,9 +34,7 @@ std::string RunScenario(const char* steps) {
 class ScenarioStepsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::ResetClassState();
-    sdk::ResetClassState();
-    services::ResetClassState();
+    app::ResetAllClassState();
     engine::RegisterScenarioSteps();
     services::RegisterScenarioSteps();
     engine::Debug::SetConsole(false);

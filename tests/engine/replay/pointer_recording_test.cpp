@@ -49,11 +49,6 @@ class PointerRecording : public enginetest::EngineTest {
     corner->AddComponent<engine::Image>();
     corner->AddComponent<engine::Button>()->onClick.AddListener([this] { ++clicks; });
   }
-  void TearDown() override {
-    engine::EventSystem::Reset();
-    engine::Input::Reset();
-    EngineTest::TearDown();
-  }
 
   // A press and release on the corner button's centre, as the window feeds them.
   void TapCorner(PixelSize screen) {
@@ -149,7 +144,7 @@ TEST_F(PointerRecording, ATouchScreensTapWithItsMouseEchoReplaysToOneClick) {
       std::ofstream(path) << steps.dump();
     }
     clicks = 0;
-    engine::Input::Reset();
+    engine::Input::ResetClassState();
     engine::Scenario replay = engine::Scenario::Load(path);
     replay.Begin();
     ASSERT_TRUE(replay.RunDue(0.0)) << replay.failure();

@@ -34,12 +34,6 @@ class CanvasDrawingTest : public enginetest::EngineTest {
     canvas = GameObject::Create("Canvas");
     canvas->AddComponent<engine::Canvas>();
   }
-  void TearDown() override {
-    engine::EventSystem::Reset();
-    engine::Modal::Reset();
-    EngineTest::TearDown();
-  }
-
   static GameObject* Widget(GameObject* parent, const std::string& name, Vector2 size,
                             Vector2 position = {}, Vector2 anchorMin = {0.5f, 0.5f},
                             Vector2 anchorMax = {0.5f, 0.5f}) {
@@ -351,10 +345,6 @@ class FingersTest : public PointerTest {
     backButton->onClick.AddListener([this] { ++backClicks; });
     // A stick's area bottom left: a raycast target that is no button.
     Widget(canvas, "Stick", {200, 200}, {-480, -220})->AddComponent<engine::Image>();
-  }
-  void TearDown() override {
-    engine::Input::Reset();
-    PointerTest::TearDown();
   }
 
   static inline const Vector2 kOk{640, 360};
