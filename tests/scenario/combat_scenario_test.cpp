@@ -71,6 +71,23 @@ TEST_F(CombatScenario, TheDragonFliesOverABuildingAndItsFireDestroysATarget) {
   EXPECT_EQ(run.LogCount("Game: failed"), 0) << run.output;
 }
 
+// Kept to one body or some moves and knowing only what the screen shows, a player still gets on:
+// the dragon alone wins the level, kicks and throws alone wreck a car it asks for.
+TEST_F(CombatScenario, TheDragonAloneWinsTheFirstLevel) {
+  const auto run =
+      PlayLevel1({{"body", "dragon"}, {"sighted", true}},
+                 {{{"within", 178}, {"active", "Canvas/SuccessPanel"}}}, "dragonwin", 180);
+  EXPECT_EQ(run.LogCount("Game: failed"), 0) << run.output;
+}
+
+TEST_F(CombatScenario, KicksAndThrowsAloneDestroyACarTarget) {
+  const auto run =
+      PlayLevel1({{"moves", {"kick", "throw"}}, {"sighted", true}},
+                 {{{"within", 170}, {"text", "Canvas/Counters/Cars"}, {"equals", "Cars 1/2"}}},
+                 "meleecar", 180);
+  EXPECT_EQ(run.LogCount("Game: failed"), 0) << run.output;
+}
+
 // The pause hides the body's controls with the rest; the resume brings back that body's own.
 TEST_F(CombatScenario, PauseAndResumeKeepTheCarsAndTheDragonsControls) {
   double at = 0;
