@@ -17,6 +17,7 @@
 #include "engine/platform/wall_clock.hpp"
 #include "engine/render/render_assets.hpp"
 #include "engine/ui/event_system.hpp"
+#include "engine/ui/reserved_area.hpp"
 
 namespace engine {
 
@@ -41,6 +42,7 @@ void ResetClassState() {
   WallClock::ResetClassState();
   PlayerPrefs::ResetClassState();
   Random::ResetClassState();
+  SafeArea::ResetClassState();
 }
 
 }  // namespace engine
