@@ -58,8 +58,10 @@ std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, f
   return hits;
 }
 bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
-                         float maxDistance, LayerMask layers, QueryTriggerInteraction triggers) {
-  return ThePhysics().SphereCast(origin, radius, direction, maxDistance, layers, triggers, hit);
+                         float maxDistance, LayerMask layers, QueryTriggerInteraction triggers,
+                         const GameObject* ignore) {
+  return ThePhysics().SphereCast(origin, radius, direction, maxDistance, layers, triggers, hit,
+                                 ignore);
 }
 std::vector<Collider*> Physics::OverlapSphere(Vector3 position, float radius, LayerMask layers,
                                               QueryTriggerInteraction triggers, OverlapEach each) {

@@ -54,9 +54,12 @@ class Physics {
       LayerMask layers = kDefaultRaycastLayers,
       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // A sphere of `radius` swept from `origin`; colliders it overlaps at the start are not hit.
+  // The body and colliders of `ignore` are left out before any shape is tested (a sweep from the
+  // front of a moving object, which starts inside its own body).
   static bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
                          float maxDistance = kInfinity, LayerMask layers = kDefaultRaycastLayers,
-                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+                         const GameObject* ignore = nullptr);
   // Colliders that touch the sphere, each once, in no particular order.
   [[nodiscard]] static std::vector<Collider*> OverlapSphere(
       Vector3 position, float radius, LayerMask layers = kAllLayers,

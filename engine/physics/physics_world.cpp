@@ -1067,14 +1067,17 @@ class RayCollector : public btCollisionWorld::RayResultCallback {
 
 class SweepCollector : public btCollisionWorld::ConvexResultCallback {
  public:
-  SweepCollector(const PhysicsWorld& world, LayerMask layers, bool triggers)
-      : world_(world), layers_(layers), triggers_(triggers) {}
+  SweepCollector(const PhysicsWorld& world, LayerMask layers, bool triggers,
+                 const GameObject* ignore)
+      : world_(world), layers_(layers), triggers_(triggers), ignore_(ignore) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const PhysicsOwner* owner =
         OwnerOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     if (owner == nullptr) return false;
-    return owner->body != nullptr || world_.Accepts(owner->collider, layers_, triggers_);
+    if (owner->body != nullptr) return ignore_ == nullptr || owner->body->gameObject() != ignore_;
+    if (ignore_ != nullptr && owner->collider->gameObject() == ignore_) return false;
+    return world_.Accepts(owner->collider, layers_, triggers_);
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
@@ -1103,6 +1106,7 @@ class SweepCollector : public btCollisionWorld::ConvexResultCallback {
   const PhysicsWorld& world_;
   LayerMask layers_;
   bool triggers_;
+  const GameObject* ignore_;
 };
 
 class OverlapCollector : public btCollisionWorld::ContactResultCallback {
@@ -1207,7 +1211,8 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
 }
 
 bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
-                              LayerMask layers, QueryTriggerInteraction triggers, RaycastHit& hit) {
+                              LayerMask layers, QueryTriggerInteraction triggers, RaycastHit& hit,
+                              const GameObject* ignore) {
   Vector3 dir = direction.normalized();
   if (dir == Vector3::zero() || !(maxDistance > 0.0f) || !(radius > 0.0f)) return false;
   SyncForQuery();
@@ -1217,7 +1222,7 @@ bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, f
   btSphereShape sphere(radius);
   btTransform from(btQuaternion::getIdentity(), Bt(origin));
   btTransform to(btQuaternion::getIdentity(), Bt(origin + dir * length));
-  SweepCollector collector(*this, layers, HitsTriggers(triggers));
+  SweepCollector collector(*this, layers, HitsTriggers(triggers), ignore);
   world_->convexSweepTest(&sphere, from, to, collector);
   if (collector.collider == nullptr) return false;
   hit.distance = static_cast<float>(collector.m_closestHitFraction) * length;

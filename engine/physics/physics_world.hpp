@@ -114,7 +114,8 @@ class PhysicsWorld {
   bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask layers,
                QueryTriggerInteraction triggers, RaycastHit* hit, std::vector<RaycastHit>* all);
   bool SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
-                  LayerMask layers, QueryTriggerInteraction triggers, RaycastHit& hit);
+                  LayerMask layers, QueryTriggerInteraction triggers, RaycastHit& hit,
+                  const GameObject* ignore = nullptr);
   // Fills `out` (when given) with the touching colliders; returns whether there was any.
   bool Overlap(Vector3 position, float radius, LayerMask layers, QueryTriggerInteraction triggers,
                OverlapEach each, std::vector<Collider*>* out);

@@ -1,6 +1,7 @@
 #include "kits/traffic/lane_graph.hpp"
 
 #include "engine/core/registry.hpp"
+#include "engine/core/time.hpp"
 
 namespace kits {
 
@@ -13,6 +14,19 @@ ROBOCITY_REGISTER(TrafficLaneGraph, t) {
 }
 
 bool TrafficLaneGraph::Consistent() const {
+  const std::array<const void*, 5> data = {nodes.data(), nodeJunction.data(), edgeFrom.data(),
+                                           edgeTo.data(), junctions.data()};
+  const std::array<std::size_t, 5> sizes = {nodes.size(), nodeJunction.size(), edgeFrom.size(),
+                                            edgeTo.size(), junctions.size()};
+  const std::int64_t frame = engine::Time::frameCount();
+  if (data == checked_.data && sizes == checked_.sizes && frame == checked_.frame) {
+    return checked_.consistent;
+  }
+  checked_ = {data, sizes, frame, Walk()};
+  return checked_.consistent;
+}
+
+bool TrafficLaneGraph::Walk() const {
   auto node = [&](int i) { return i >= 0 && i < static_cast<int>(nodes.size()); };
   if (edgeFrom.size() != edgeTo.size() || nodeJunction.size() != nodes.size()) return false;
   for (std::size_t e = 0; e < edgeFrom.size(); ++e) {

@@ -247,7 +247,11 @@ float TSSimpleCar::ClearAhead() const {
       transform()->position() + forward * (length / 2 + 0.1f) + Vector3::up() * kProbeHeight;
   float reach = speed_ * speed_ / deceleration + gap + length + 2.0f;
   engine::RaycastHit hit;
-  if (engine::Physics::SphereCast(origin, kProbeRadius, forward, hit, reach) &&
+  // The car's own body is left out of the sweep before any test (it starts inside it, so it could
+  // never be the hit).
+  if (engine::Physics::SphereCast(origin, kProbeRadius, forward, hit, reach,
+                                  engine::Physics::kDefaultRaycastLayers,
+                                  engine::QueryTriggerInteraction::UseGlobal, gameObject()) &&
       hit.collider->gameObject() != gameObject()) {
     return hit.distance;
   }

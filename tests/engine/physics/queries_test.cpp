@@ -145,6 +145,38 @@ TEST_F(QueriesTest, SphereCastStopsWhereTheSphereTouches) {
   EXPECT_FALSE(Physics::SphereCast({0, 1, 0}, 0.5f, Vector3::up(), hit, 5.0f, LayerMask{1u}));
 }
 
+// A sweep from the front of a car: what it is told to leave out (the car's body with its colliders,
+// or a lone collider's object) is passed through to the next thing along.
+TEST_F(QueriesTest, SphereCastPassesThroughTheObjectItIgnores) {
+  auto* car = StaticBox("Car", {0, 1, 0}, {2, 1.5f, 4});
+  car->gameObject()->AddComponent<engine::Rigidbody>()->isKinematic = true;
+  auto* wheel = engine::GameObject::Create("Wheel");
+  wheel->transform()->SetParent(car->transform());
+  wheel->transform()->SetLocalPosition({0, 0, 3});
+  wheel->AddComponent<engine::SphereCollider>()->radius = 0.5f;
+  auto* post = StaticBox("Post", {0, 1, 10}, {1, 2, 1});
+  StaticBox("Wall", {0, 1, 20}, {4, 2, 1});
+  Physics::SyncTransforms();
+  struct Row {
+    const char* name;
+    float fromZ;
+    const engine::GameObject* ignore;
+    const char* expected;
+  };
+  const Row rows[] = {{"nothing left out", -6, nullptr, "Car"},
+                      {"the car's body and its wheel", -6, car->gameObject(), "Post"},
+                      {"nothing left out, past the car", 5, nullptr, "Post"},
+                      {"a lone collider", 5, post->gameObject(), "Wall"}};
+  for (const Row& row : rows) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast({0, 1, row.fromZ}, 0.4f, Vector3::forward(), hit, 40.0f,
+                                    Physics::kDefaultRaycastLayers,
+                                    engine::QueryTriggerInteraction::UseGlobal, row.ignore))
+        << row.name;
+    EXPECT_EQ(hit.gameObject()->name(), row.expected) << row.name;
+  }
+}
+
 TEST_F(QueriesTest, CrouchingHalvesTheCapsule) {
   auto* robot = engine::GameObject::Create("Robot");
   auto* capsule = robot->AddComponent<engine::CapsuleCollider>();

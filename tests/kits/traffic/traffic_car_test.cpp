@@ -209,6 +209,26 @@ TEST_F(TrafficCar, ACarPlacedWithoutLanesDrivesTheScenesLanes) {
 }
 
 // A car brakes for what stands in its lane and stops short of it without touching it.
+// Cars ask whether the graph is whole every step; a graph changed under them is seen: at once when
+// a list grows, by the next frame when a value is changed in place.
+TEST_F(TrafficCar, ALaneGraphChangedUnderTheCarsIsCheckedAgain) {
+  auto* lanes = Road();
+  EXPECT_TRUE(lanes->Consistent());
+  lanes->edgeFrom.push_back(0);
+  lanes->edgeTo.push_back(7);  // no such node
+  EXPECT_FALSE(lanes->Consistent());
+  lanes->edgeTo.back() = 0;
+  Frames(1);
+  EXPECT_TRUE(lanes->Consistent());
+  lanes->nodeJunction[0] = 3;  // no such junction
+  Frames(1);
+  EXPECT_FALSE(lanes->Consistent());
+  // A car on a broken graph stands still rather than read past its lists.
+  auto* car = Car("Car", {0, 0.05f, 0}, 0, lanes);
+  Seconds(2);
+  EXPECT_LT(car->speed(), 0.05f);
+}
+
 TEST_F(TrafficCar, StopsBehindAStoppedCarAndBeforeThePlayer) {
   for (const char* obstacle : {"stopped car", "player"}) {
     SCOPED_TRACE(obstacle);
