@@ -22,6 +22,7 @@
 #include "engine/data/data_error.hpp"
 #include "engine/math/random.hpp"
 #include "engine/platform/log.hpp"
+#include "engine/scenario/scenario.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/event_system.hpp"
@@ -229,6 +230,30 @@ int CheckInChild(const std::vector<std::string>& args, json& out) {
 }
 
 }  // namespace
+
+void RegisterLayoutExpectation() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  engine::Scenario::RegisterExpectation(
+      "layout",
+      "\"clear\": every active interactive element on the UI's screen is on it, uncovered by ads "
+      "and other elements, and every text fits its box (the banners as they are up now)",
+      [](const json& expect, engine::Scenario&) {
+        if (expect["layout"] != "clear")
+          throw engine::ScenarioFailure("\"layout\" must be \"clear\"");
+        const auto screen = engine::EventSystem::screen();
+        if (!screen) throw engine::ScenarioFailure("there is no screen to check the layout on");
+        const engine::LayoutReport report = engine::AuditLayout(*screen, Interactive);
+        if (report.problems.empty()) return;
+        std::string text;
+        for (const auto& p : report.problems) {
+          text += (text.empty() ? "" : "; ") + p.element + " " + p.problem +
+                  (p.by.empty() ? "" : " by " + p.by);
+        }
+        throw engine::ScenarioFailure("layout: " + text);
+      });
+}
 
 int RunLayoutCommand(const std::vector<std::string>& args) {
   std::string scene;
