@@ -31,6 +31,7 @@
 #include "engine/ui/slider.hpp"
 #include "kits/controls/joystick.hpp"
 #include "kits/controls/touch_button.hpp"
+#include "kits/ui/scroll_text.hpp"
 #include "sdk/ads/banner_board.hpp"
 
 extern char** environ;
@@ -252,6 +253,27 @@ void RegisterLayoutExpectation() {
                   (p.by.empty() ? "" : " by " + p.by);
         }
         throw engine::ScenarioFailure("layout: " + text);
+      });
+  engine::Scenario::RegisterExpectation(
+      "scrolled_to_end", "PATH: the scrolling text at PATH shows its last line",
+      [](const json& expect, engine::Scenario&) {
+        const std::string path = expect["scrolled_to_end"].is_string()
+                                     ? expect["scrolled_to_end"].get<std::string>()
+                                     : std::string();
+        engine::GameObject* object = engine::GameObject::Find(path);
+        const auto* scroll = object != nullptr ? object->GetComponent<kits::ScrollText>() : nullptr;
+        if (scroll == nullptr) {
+          throw engine::ScenarioFailure("no scrolling text at \"" + path + "\"");
+        }
+        if (scroll->lastFirstLine() == 0) {
+          throw engine::ScenarioFailure("\"" + path +
+                                        "\" fits its box: there is nothing to scroll");
+        }
+        if (scroll->firstLine() != scroll->lastFirstLine()) {
+          throw engine::ScenarioFailure(
+              "\"" + path + "\" shows from line " + std::to_string(scroll->firstLine()) +
+              ", its end from line " + std::to_string(scroll->lastFirstLine()));
+        }
       });
 }
 

@@ -197,4 +197,46 @@ TEST_F(WindowScenario, TheGameKeepsItsHealthBarAndControlsClearOfTheNormalAndThe
   }
 }
 
+// The privacy panel over the menu takes every press: a click in its middle, where the menu's
+// Continue button lies beneath, changes nothing; its full text scrolls with the arrow keys to
+// the end, inside its box.
+TEST_F(WindowScenario, ThePrivacyPanelTakesTheClickAboveTheMenuAndItsTextScrollsToTheEnd) {
+  json steps = json::parse(std::ifstream(NewcomerScript()));
+  steps.erase(steps.end() - 1);  // the server stays up
+  std::vector<std::string> texts = {
+      R"({"at": 28.1, "click": "Canvas/WelcomePanel/CollectButton"})",
+      R"({"at": 28.3, "click": "Canvas/DailyRewardPanel/CloseButton"})",
+      R"({"at": 28.5, "click": "Canvas/PrivacyButton"})",
+      R"({"at": 28.7, "expect": {"active": "Canvas/PrivacyPanel"}})",
+      // Over the menu's Continue button, 10 units below the middle of the menu's safe area.
+      R"({"at": 28.8, "press": {"button": 0, "down": true, "canvas": [640, 400]}})",
+      R"({"at": 28.9, "press": {"button": 0, "down": false, "canvas": [640, 400]}})",
+      R"({"at": 29.5, "expect": {"scene": "MainMenu"}})",
+      R"({"at": 29.5, "expect": {"active": "Canvas/PrivacyPanel"}})",
+      R"({"at": 29.5, "screenshot": "SHOTS/privacy-1-open.png"})",
+  };
+  for (int i = 0; i < 30; ++i) {
+    texts.push_back(R"({"at": )" + std::to_string(29.6 + 0.1 * i) + R"(, "key": "down"})");
+  }
+  for (const char* step :
+       {R"({"at": 33.0, "expect": {"scrolled_to_end": "Canvas/PrivacyPanel/FullText/PrivacyText"}})",
+        R"({"at": 33.0, "expect": {"layout": "clear"}})",
+        R"({"at": 33.0, "screenshot": "SHOTS/privacy-2-scrolled.png"})",
+        R"({"at": 33.1, "quit": true})"}) {
+    texts.emplace_back(step);
+  }
+  for (std::string text : texts) {
+    if (auto at = text.find("SHOTS"); at != std::string::npos) text.replace(at, 5, kShots.string());
+    steps.push_back(json::parse(text));
+  }
+  for (const char* name : {"privacy-1-open.png", "privacy-2-scrolled.png"})
+    fs::remove(kShots / name);
+  WindowRun run = Play("--dt 0.05 --seconds 40 --streaming-assets " + sample.shipped.string() +
+                       " --script " + Script(steps, "privacy-panel").string());
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_GT(Difference(Picture("privacy-1-open.png"), Picture("privacy-2-scrolled.png"),
+                       {400, 260, 880, 460}),
+            1.0);  // the text moved
+}
+
 }  // namespace
