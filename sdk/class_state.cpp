@@ -1,8 +1,11 @@
 #include "sdk/class_state.hpp"
 
+#include "engine/class_state.hpp"
 #include "sdk/admob/mobile_ads.hpp"
+#include "sdk/ads/ad_journal.hpp"
 #include "sdk/ads/ad_networks.hpp"
 #include "sdk/ads/banner_board.hpp"
+#include "sdk/ads/full_screen_ad.hpp"
 #include "sdk/analytics/analytics_journal.hpp"
 #include "sdk/analytics/app_events.hpp"
 #include "sdk/analytics/event_analytics.hpp"
@@ -16,19 +19,29 @@
 namespace sdk {
 
 void ResetClassState() {
-  analytics::ServiceCallbacks::Reset();
-  analytics::AppEvents::Reset();
-  analytics::EventAnalytics::Reset();
-  analytics::LevelAnalytics::Reset();
-  analytics::AnalyticsJournal::Reset();
-  android::AndroidNative::Reset();
-  android::AndroidDialog::Reset();
-  android::EmailPlugin::Reset();
-  android::PackageManager::Reset();
+  analytics::ServiceCallbacks::ResetClassState();
+  analytics::AppEvents::state = {};
+  analytics::EventAnalytics::state = {};
+  analytics::LevelAnalytics::state = {};
+  analytics::AnalyticsJournal::ResetClassState();
+  android::AndroidNative::state = {};
+  android::AndroidDialog::ResetClassState();
+  android::EmailPlugin::state = {};
+  android::PackageManager::state = {};
   admob::RewardBasedVideoAd::Reset();
   unityads::Advertisement::Reset();
-  ads::AdNetworks::Reset();
-  ads::BannerBoard::Reset();
+  // The ad on screen and the queued answers before the journal they write to.
+  ads::FullScreenAd::ResetClassState();
+  ads::AdNetworks::ResetClassState();
+  ads::AdJournal::state = {};
+  ads::BannerBoard::ResetClassState();
 }
+
+namespace {
+
+// The whole game's reset walks this one in the layer's place.
+[[maybe_unused]] const bool kJoined = engine::AddLayerReset(ROBOCITY_LAYER_RANK, &ResetClassState);
+
+}  // namespace
 
 }  // namespace sdk

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/frame_hooks.hpp"
 #include "engine/core/game_object.hpp"
@@ -23,7 +23,7 @@ using sdk::analytics::AnalyticsJournal;
 class AppPausedTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     engine::Debug::SetConsole(false);
     engine::Debug::AddSink(log_);
     AppPaused::SetWallClock([this] { return now_; });
@@ -31,7 +31,7 @@ class AppPausedTest : public ::testing::Test {
   }
   void TearDown() override {
     engine::Debug::ClearSinks();
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
   }
 
   // Sends a pause or resume notification at the given wall-clock time.
@@ -87,7 +87,7 @@ TEST_F(AppPausedTest, ResumeReportsTheTimeAwayWithEveryFieldInRange) {
   engine::PlayerPrefs::SetInt("FirstTime", 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    AnalyticsJournal::Reset();
+    AnalyticsJournal::ResetClassState();
     log_->Clear();
     Notify(true, c.pause[0], c.pause[1], c.pause[2]);
     Notify(false, c.resume[0], c.resume[1], c.resume[2]);

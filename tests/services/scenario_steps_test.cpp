@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/time.hpp"
@@ -34,7 +34,7 @@ std::string RunScenario(const char* steps) {
 class ScenarioStepsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     engine::RegisterScenarioSteps();
     services::RegisterScenarioSteps();
     engine::Debug::SetConsole(false);
