@@ -28,8 +28,8 @@ void ResetClassState() {
   android::AndroidDialog::ResetClassState();
   android::EmailPlugin::state = {};
   android::PackageManager::state = {};
-  admob::RewardBasedVideoAd::Reset();
-  unityads::Advertisement::Reset();
+  admob::RewardBasedVideoAd::state = {};
+  unityads::Advertisement::state = {};
   // The ad on screen and the queued answers before the journal they write to.
   ads::FullScreenAd::ResetClassState();
   ads::AdNetworks::ResetClassState();
