@@ -25,7 +25,8 @@ std::shared_ptr<engine::Sprite> WholeSprite(std::shared_ptr<engine::Texture2D> t
 bool WriteCacheFile(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
                     std::string* whyNot) {
   try {
-    engine::File::WriteAllBytes(file, bytes);
+    // A cache file lost to a power cut is fetched again: no flush of its folder.
+    engine::File::WriteAllBytes(file, bytes, engine::FileSync::Replaceable);
     return true;
   } catch (const std::exception& e) {
     engine::Debug::LogError(std::string("cache file not written: ") + e.what());

@@ -25,7 +25,8 @@ namespace houseads {
 [[nodiscard]] std::shared_ptr<engine::Sprite> WholeSprite(
     std::shared_ptr<engine::Texture2D> texture);
 
-// Writes the bytes to the cache file (atomically: a reader never sees half a file). A failed
+// Writes the bytes to the cache file (atomically: a reader never sees half a file; its folder is
+// not flushed, so after a power cut it may be missing and is fetched again). A failed
 // write is a log line; false then, with the reason in whyNot when asked for.
 bool WriteCacheFile(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
                     std::string* whyNot = nullptr);

@@ -69,7 +69,8 @@ void SyncFolder(const std::filesystem::path& folder) {
   if (fd.get() >= 0) ::fsync(fd.get());
 }
 
-void WriteAtomically(const std::filesystem::path& path, const std::uint8_t* data, size_t size) {
+void WriteAtomically(const std::filesystem::path& path, const std::uint8_t* data, size_t size,
+                     FileSync sync) {
   static std::atomic<unsigned> counter{0};
   const std::filesystem::path folder = path.parent_path();
   std::filesystem::path temp = path;
@@ -88,7 +89,7 @@ void WriteAtomically(const std::filesystem::path& path, const std::uint8_t* data
     ::unlink(temp.c_str());
     throw;
   }
-  SyncFolder(folder);
+  if (sync == FileSync::Durable) SyncFolder(folder);
 }
 
 }  // namespace
@@ -110,12 +111,13 @@ std::string File::ReadAllText(const std::filesystem::path& path) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-void File::WriteAllBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  WriteAtomically(path, bytes.data(), bytes.size());
+void File::WriteAllBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                         FileSync sync) {
+  WriteAtomically(path, bytes.data(), bytes.size(), sync);
 }
 
-void File::WriteAllText(const std::filesystem::path& path, std::string_view text) {
-  WriteAtomically(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+void File::WriteAllText(const std::filesystem::path& path, std::string_view text, FileSync sync) {
+  WriteAtomically(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), sync);
 }
 
 bool Directory::Exists(const std::filesystem::path& path) {

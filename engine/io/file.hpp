@@ -23,6 +23,12 @@ class IoError : public std::runtime_error {
   std::filesystem::path path_;
 };
 
+// How long a written file must last. Durable: its folder is flushed after the rename too, so the
+// file is there after a power cut once the write returns. Replaceable (files that can be made or
+// fetched again, such as caches): published by the same atomic rename, without the folder's flush;
+// after a power cut the new file may be missing, never half there.
+enum class FileSync { Durable, Replaceable };
+
 class File {
  public:
   // True for an existing regular file (a folder is not a file).
@@ -30,8 +36,10 @@ class File {
   static std::vector<std::uint8_t> ReadAllBytes(const std::filesystem::path& path);
   static std::string ReadAllText(const std::filesystem::path& path);
   // The folder must exist; an existing file is replaced atomically.
-  static void WriteAllBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
-  static void WriteAllText(const std::filesystem::path& path, std::string_view text);
+  static void WriteAllBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                            FileSync sync = FileSync::Durable);
+  static void WriteAllText(const std::filesystem::path& path, std::string_view text,
+                           FileSync sync = FileSync::Durable);
 };
 
 class Directory {

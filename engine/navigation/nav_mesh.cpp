@@ -381,7 +381,7 @@ void NavMesh::Save(const std::string& path, std::uint64_t geometryFingerprint) c
   std::vector<std::uint8_t> bytes(sizeof header + static_cast<std::size_t>(tile->dataSize));
   std::memcpy(bytes.data(), &header, sizeof header);
   std::memcpy(bytes.data() + sizeof header, tile->data, static_cast<std::size_t>(tile->dataSize));
-  File::WriteAllBytes(path, bytes);
+  File::WriteAllBytes(path, bytes, FileSync::Replaceable);
 }
 
 std::shared_ptr<NavMesh> NavMesh::Load(const std::string& path, std::uint64_t geometryFingerprint,
