@@ -63,16 +63,21 @@ Vector3 FromRecast(const float* v) {
   return {v[0], v[1], v[2]};
 }
 
-struct MeshState {
+}  // namespace
+
+struct NavMesh::State {
   std::shared_ptr<NavMesh> active;
   std::map<std::string, std::shared_ptr<NavMesh>> kept;
   int builds = 0;
 };
 
-MeshState& State() {
-  static MeshState state;
-  return state;
+NavMesh::State& NavMesh::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
 }
+
+namespace {
 
 // Fills what each solid of `geometry` encloses with unwalkable spans, column by column: a column
 // enters a solid through a face turned down and leaves it through the next face turned up above.
@@ -419,16 +424,16 @@ NavMeshPath NavMesh::CalculatePath(Vector3 from, Vector3 to) const {
 }
 
 std::shared_ptr<NavMesh> NavMesh::active() {
-  return State().active;
+  return NavMesh::state().active;
 }
 
 void NavMesh::SetActive(std::shared_ptr<NavMesh> mesh) {
-  State().active = std::move(mesh);
+  NavMesh::state().active = std::move(mesh);
 }
 
 std::shared_ptr<NavMesh> NavMesh::ForScene(const std::string& key, const NavMeshGeometry& geometry,
                                            const NavMeshBuildSettings& settings) {
-  MeshState& state = State();
+  NavMesh::State& state = NavMesh::state();
   std::string full = key + "#" + std::to_string(geometry.Fingerprint());
   if (auto it = state.kept.find(full); it != state.kept.end()) return it->second;
   auto mesh = Build(geometry, settings);
@@ -441,11 +446,11 @@ std::shared_ptr<NavMesh> NavMesh::ForScene(const std::string& key, const NavMesh
 }
 
 int NavMesh::buildCount() {
-  return State().builds;
+  return NavMesh::state().builds;
 }
 
 void NavMesh::ResetClassState() {
-  State() = MeshState{};
+  NavMesh::state() = NavMesh::State{};
 }
 
 }  // namespace engine

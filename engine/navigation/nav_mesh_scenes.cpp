@@ -9,19 +9,17 @@
 #include "engine/platform/log.hpp"
 
 namespace engine {
-namespace {
 
-struct ScenesState {
+struct NavMeshScenes::State {
   int handler = 0;
   NavMeshBuildSettings settings;
 };
 
-ScenesState& State() {
-  static ScenesState state;
-  return state;
+NavMeshScenes::State& NavMeshScenes::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
 }
-
-}  // namespace
 
 NavMeshGeometry SceneryGeometry(StaticGeometry scenery) {
   NavMeshGeometry geometry{std::move(scenery.vertices), std::move(scenery.indices), {}};
@@ -33,12 +31,13 @@ NavMeshGeometry SceneryGeometry(StaticGeometry scenery) {
 
 void NavMeshScenes::Enable(const NavMeshBuildSettings& settings) {
   ResetClassState();
-  State().settings = settings;
-  State().handler = SceneManager::AddSceneLoaded([](Scene, LoadSceneMode) { Rebuild(); });
+  NavMeshScenes::state().settings = settings;
+  NavMeshScenes::state().handler =
+      SceneManager::AddSceneLoaded([](Scene, LoadSceneMode) { Rebuild(); });
 }
 
 void NavMeshScenes::ResetClassState() {
-  ScenesState& state = State();
+  NavMeshScenes::State& state = NavMeshScenes::state();
   if (state.handler != 0) SceneManager::RemoveSceneLoaded(state.handler);
   state.handler = 0;
 }
@@ -59,7 +58,8 @@ void NavMeshScenes::Rebuild() {
   NavMeshGeometry geometry = SceneryGeometry(std::move(scenery));
   int builtBefore = NavMesh::buildCount();
   try {
-    std::shared_ptr<NavMesh> mesh = NavMesh::ForScene(key, geometry, State().settings);
+    std::shared_ptr<NavMesh> mesh =
+        NavMesh::ForScene(key, geometry, NavMeshScenes::state().settings);
     NavMesh::SetActive(mesh);
     Debug::Log(std::string("Navigation mesh ") +
                (NavMesh::buildCount() > builtBefore ? "built" : "reused") + " for " + names + ": " +
