@@ -1,9 +1,12 @@
 #include "engine/navigation/nav_mesh_scenes.hpp"
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/scene.hpp"
 #include "engine/data/scene_manager.hpp"
+#include "engine/io/file.hpp"
 #include "engine/navigation/nav_mesh_modifier.hpp"
 #include "engine/physics/static_geometry.hpp"
 #include "engine/platform/log.hpp"
@@ -13,6 +16,7 @@ namespace engine {
 struct NavMeshScenes::State {
   int handler = 0;
   NavMeshBuildSettings settings;
+  bool baking = false;
 };
 
 NavMeshScenes::State& NavMeshScenes::state() {
@@ -29,8 +33,18 @@ NavMeshGeometry SceneryGeometry(StaticGeometry scenery) {
   return geometry;
 }
 
+std::string NavMeshScenes::BakedFile(const std::string& scenePath) {
+  if (scenePath.empty()) return {};
+  return std::filesystem::path(scenePath).replace_extension(".navmesh").string();
+}
+
+void NavMeshScenes::SetBaking(bool baking) {
+  NavMeshScenes::state().baking = baking;
+}
+
 void NavMeshScenes::Enable(const NavMeshBuildSettings& settings) {
-  ResetClassState();
+  NavMeshScenes::State& state = NavMeshScenes::state();
+  if (state.handler != 0) SceneManager::RemoveSceneLoaded(state.handler);
   NavMeshScenes::state().settings = settings;
   NavMeshScenes::state().handler =
       SceneManager::AddSceneLoaded([](Scene, LoadSceneMode) { Rebuild(); });
@@ -39,16 +53,19 @@ void NavMeshScenes::Enable(const NavMeshBuildSettings& settings) {
 void NavMeshScenes::ResetClassState() {
   NavMeshScenes::State& state = NavMeshScenes::state();
   if (state.handler != 0) SceneManager::RemoveSceneLoaded(state.handler);
-  state.handler = 0;
+  state = NavMeshScenes::State{};
 }
 
 void NavMeshScenes::Rebuild() {
-  // Kept by the scene files loaded; named in the log by the scenes' names.
+  // Kept by the scene files loaded; named in the log by the scenes' names. A single scene's mesh
+  // may be baked beside its file.
   std::string key, names;
-  for (const Scene& scene : Scenes::Loaded()) {
+  const std::vector<Scene> loaded = Scenes::Loaded();
+  for (const Scene& scene : loaded) {
     key += (key.empty() ? "" : " + ") + (scene.path().empty() ? scene.name() : scene.path());
     names += (names.empty() ? "" : " + ") + scene.name();
   }
+  const std::string baked = loaded.size() == 1 ? BakedFile(loaded.front().path()) : std::string();
   StaticGeometry scenery =
       CollectStaticGeometry(LayerMask{0xffffffffu}, NavMeshModifier::LeavesOut);
   if (scenery.triangleCount() == 0) {
@@ -56,18 +73,44 @@ void NavMeshScenes::Rebuild() {
     return;
   }
   NavMeshGeometry geometry = SceneryGeometry(std::move(scenery));
-  int builtBefore = NavMesh::buildCount();
+  const NavMeshScenes::State& state = NavMeshScenes::state();
   try {
-    std::shared_ptr<NavMesh> mesh =
-        NavMesh::ForScene(key, geometry, NavMeshScenes::state().settings);
+    std::string how;
+    std::shared_ptr<NavMesh> mesh;
+    if (state.baking && !baked.empty()) {
+      mesh = NavMesh::Build(geometry, state.settings);
+      mesh->Save(baked, geometry.Fingerprint());
+      how = "baked to " + baked;
+    } else {
+      NavMeshOrigin origin = NavMeshOrigin::Built;
+      mesh = NavMesh::ForScene(key, geometry, state.settings, baked, &origin);
+      switch (origin) {
+        case NavMeshOrigin::Reused:
+          how = "reused";
+          break;
+        case NavMeshOrigin::Baked:
+          how = "read from " + baked;
+          break;
+        case NavMeshOrigin::Built:
+          how = "built";
+          break;
+        case NavMeshOrigin::RebuiltStale:
+          how = "rebuilt (" + baked + " is stale: the scene's geometry changed since it was baked)";
+          break;
+        case NavMeshOrigin::RebuiltDamaged:
+          how = "rebuilt (" + baked + " was refused)";
+          break;
+      }
+    }
     NavMesh::SetActive(mesh);
-    Debug::Log(std::string("Navigation mesh ") +
-               (NavMesh::buildCount() > builtBefore ? "built" : "reused") + " for " + names + ": " +
+    Debug::Log("Navigation mesh " + how + " for " + names + ": " +
                std::to_string(mesh->polygonCount()) + " polygons from " +
                std::to_string(geometry.triangleCount()) + " triangles");
   } catch (const NavMeshError& e) {
     NavMesh::SetActive(nullptr);
     Debug::LogError(std::string(e.what()) + " (" + names + ")");
+  } catch (const IoError& e) {
+    Debug::LogError(std::string("Navigation mesh not baked: ") + e.what());
   }
 }
 
