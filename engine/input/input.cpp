@@ -4,6 +4,7 @@
 #include <cctype>
 #include <deque>
 #include <map>
+#include <utility>
 
 #include "engine/core/time.hpp"
 #include "engine/input/modal.hpp"
@@ -38,6 +39,7 @@ struct InputState {
   std::function<std::int64_t()> frameSource;
   Vector3 mousePosition;
   std::int64_t syncedFrame = -1;
+  bool mouseCaptureWanted = false;
 };
 
 InputState& State() {
@@ -282,6 +284,14 @@ void Input::ReleaseMouseButton(int button) {
 void Input::SetFrameSource(std::function<std::int64_t()> source) {
   State().frameSource = std::move(source);
   State().syncedFrame = -1;
+}
+
+void Input::WantMouseCaptured() {
+  State().mouseCaptureWanted = true;
+}
+
+bool Input::TakeMouseCaptureWish() {
+  return std::exchange(State().mouseCaptureWanted, false);
 }
 
 void Input::ResetClassState() {
