@@ -292,11 +292,11 @@ void Input::SetFrameSource(std::function<std::int64_t()> source) {
 }
 
 void Input::WantMouseCaptured() {
-  State().mouseCaptureWanted = true;
+  state().mouseCaptureWanted = true;
 }
 
 bool Input::TakeMouseCaptureWish() {
-  return std::exchange(State().mouseCaptureWanted, false);
+  return std::exchange(state().mouseCaptureWanted, false);
 }
 
 void Input::ResetClassState() {
