@@ -5,6 +5,7 @@
 #include "houseads/my_gif_handler.hpp"
 #include "houseads/native_ad_test.hpp"
 #include "houseads/popup_view.hpp"
+#include "houseads/web_link.hpp"
 
 namespace houseads {
 
@@ -14,6 +15,7 @@ void ResetClassState() {
   MyGifHandler::state = {};
   NativeAdTest::state = {};
   PopupView::state = {};
+  LinkCheck::state = {};
 }
 
 }  // namespace houseads

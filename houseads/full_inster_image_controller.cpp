@@ -16,6 +16,7 @@
 #include "houseads/full_inster_image_saver.hpp"
 #include "houseads/house_ad_cache.hpp"
 #include "houseads/native_ad_test.hpp"
+#include "houseads/web_link.hpp"
 #include "mediation/ad_calling_helper.hpp"
 #include "mediation/ads_main_manager_controller.hpp"
 #include "mediation/ads_manager_main_menu.hpp"
@@ -73,6 +74,10 @@ engine::Routine FullInster_ImageController::ShowRoutine() {
       error = e.what();
     }
   } else {
+    if (!houseads::FetchableLink(url)) {
+      gameObject()->SetActive(false);
+      co_return;
+    }
     auto request = engine::WebRequest::Get(url)->Send();
     co_await request;
     if (!request->error().empty()) {

@@ -9,6 +9,7 @@
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
 #include "houseads/house_ad_cache.hpp"
+#include "houseads/web_link.hpp"
 
 using OrvAdSdk::KestrovaAds;
 
@@ -52,6 +53,11 @@ engine::Routine FuLLInster_ImageSaver::FetchRoutine() {
   const auto file = houseads::CacheFile(tempaddpackage, fullinster_key + ".png");
   if (file && engine::File::Exists(*file)) {
     Advance();
+    co_return;
+  }
+  if (!houseads::FetchableLink(url)) {
+    ++iterateicon;
+    load_fullinsterimage();
     co_return;
   }
   auto request = engine::WebRequest::Get(url)->Send();

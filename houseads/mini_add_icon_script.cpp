@@ -15,6 +15,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "houseads/house_ad_cache.hpp"
+#include "houseads/web_link.hpp"
 
 using OrvAdSdk::KestrovaAds;
 
@@ -171,6 +172,10 @@ engine::Routine MiniADdIcon_script::LoadIcon(std::string package, std::string li
     } catch (const std::exception& e) {
       out.error = e.what();
     }
+    co_return;
+  }
+  if (!houseads::FetchableLink(link)) {
+    out.error = "not a web link";
     co_return;
   }
   auto request = engine::WebRequest::Get(link)->Send();

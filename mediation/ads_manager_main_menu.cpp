@@ -149,11 +149,9 @@ void AdsManagerMainMenu::hide_normal_banner() {
   });
 }
 
+// A rewarded video is shown only when the player asks for one (the rewarded placement), never
+// because a banner arrived.
 void AdsManagerMainMenu::Normal_HandleAdLoaded() {
-  if (state.rewardBasedVideo != nullptr && state.rewardBasedVideo->IsLoaded()) {
-    state.rewardBasedVideo->Show();
-    check_VideoAdmob = false;
-  }
   checknormalbanner = true;
   AdsMainManagerController::state.instance->is_admobbaner = true;
   if (!is_admobban_show) hide_normal_banner();
@@ -302,6 +300,8 @@ void AdsManagerMainMenu::Request_AdmobInterestitial() {
   adsdk::GuardAdStep("Request_AdmobInterestitial", [&] {
     if (!KestrovaAds::state.AdmobFill) return;
     if (check_interestitialAdmob) return;
+    // The ad on screen stays until it closes; its close asks for the next one.
+    if (interstitialOnScreen_) return;
     if (state.InterstitialView) {
       state.InterstitialView->Destroy();
       state.InterstitialView.reset();
@@ -343,6 +343,9 @@ void AdsManagerMainMenu::Interstitial_HandleAdOpened() {
 
 void AdsManagerMainMenu::Interstitial_HandleAdClosed() {
   engine::Debug::Log("Interstitial_HandleAdClosed event received");
+  // The closed ad is done with: it goes, and the next one loads.
+  interstitialOnScreen_ = false;
+  request_interestitial();
 }
 
 void AdsManagerMainMenu::Interstitial_HandleAdLeftApplication() {
@@ -357,8 +360,10 @@ void AdsManagerMainMenu::show_interestitial() {
       return;
     }
     state.InterstitialView->Show();
-    check_interestitialAdmob = false;
-    request_interestitial();
+    // Still loaded when it could not go on screen (another ad is up): it stays for the next
+    // show. One that went on screen is replaced when it closes.
+    interstitialOnScreen_ = !state.InterstitialView->IsLoaded();
+    check_interestitialAdmob = !interstitialOnScreen_;
   });
 }
 

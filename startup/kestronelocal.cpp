@@ -27,6 +27,7 @@
 #include "houseads/full_inster_image_saver.hpp"
 #include "houseads/native_ad_test.hpp"
 #include "houseads/popup_view.hpp"
+#include "houseads/web_link.hpp"
 #include "mediation/ads_fb_interstitial_controller.hpp"
 #include "mediation/ads_main_manager_controller.hpp"
 #include "mediation/ads_manager_main_menu.hpp"
@@ -358,6 +359,12 @@ engine::Routine Kestronelocal::Temp_atbackend_GetAddPackage() {
       OrvAdSdk::CacheFilePath(engine::Application::persistentDataPath(), tempaddpackage, ".png");
   // A name that could leave the data folder is never written; the next icon is tried.
   if (!file || engine::File::Exists(*file)) {
+    co_await engine::NextFrame{};
+    ++iterateicon;
+    loadAddsicon();
+    co_return;
+  }
+  if (!houseads::FetchableLink(url)) {
     co_await engine::NextFrame{};
     ++iterateicon;
     loadAddsicon();

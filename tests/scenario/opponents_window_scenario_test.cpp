@@ -131,29 +131,30 @@ TEST_F(OpponentsWindowScenario, LevelTwoFromTheMenuWithRobotsAndPoliceOnScreenTo
     }
   }
   const json opponents = json::array({"RobotAI", "PoliceCar", "PoliceMan"});
+  // The player stays in the menu as long as the splash's test ad used to cover it: the fight that
+  // follows is the one the shots are timed for.
+  constexpr double kMenu = 2.35;
   json steps = json::array({
       {{"at", 0.0}, {"setting", {{"key", "LevelOpen"}, {"int", 2}}}},
       {{"at", 0.0}, {"canvas", json::array({1280, 720})}},
       {{"at", 0.5}, {"click", "Canvas/ConsentUntick/TickButton"}},
       {{"at", 1.0}, {"click", "Canvas/ConsentTick/OkButton"}},
       {{"at", 1.1}, {"await", {{"within", 20}, {"scene", "MainMenu"}}}},
-      // The splash's test ad covers the menu until it has played to its end.
-      {{"at", 1.2}, {"await", {{"within", 10}, {"ad", {{"format", "rewarded"}, {"op", "close"}}}}}},
-      {{"at", 1.5}, {"click", "Canvas/PlayButton"}},
-      {{"at", 1.6}, {"await", {{"within", 3}, {"scene", "mode selection_223"}}}},
-      {{"at", 1.9}, {"click", "Canvas/ChallengeButton"}},
-      {{"at", 2.0}, {"await", {{"within", 3}, {"scene", "level selection_223"}}}},
-      {{"at", 2.2}, {"expect", {{"inactive", "Canvas/Scroll/Level2/Lock"}}}},
-      {{"at", 2.2}, {"expect", {{"active", "Canvas/Scroll/Level3/Lock"}}}},
-      {{"at", 2.3}, {"click", "Canvas/Scroll/Level2"}},
-      {{"at", 2.4}, {"await", {{"within", 20}, {"scene", "PrewScene"}}}},
-      {{"at", 2.5}, {"expect", {{"text", "Canvas/Title"}, {"equals", "LEVEL 2"}}}},
-      {{"at", 2.6}, {"click", "Canvas/StartButton"}},
-      {{"at", 2.7}, {"await", {{"within", 5}, {"active", "Canvas/PlayButton"}}}},
-      {{"at", 2.9}, {"click", "Canvas/PlayButton"}},
-      {{"at", 3.0}, {"scripted_player", true}},
+      {{"at", kMenu + 1.5}, {"click", "Canvas/PlayButton"}},
+      {{"at", kMenu + 1.6}, {"await", {{"within", 3}, {"scene", "mode selection_223"}}}},
+      {{"at", kMenu + 1.9}, {"click", "Canvas/ChallengeButton"}},
+      {{"at", kMenu + 2.0}, {"await", {{"within", 3}, {"scene", "level selection_223"}}}},
+      {{"at", kMenu + 2.2}, {"expect", {{"inactive", "Canvas/Scroll/Level2/Lock"}}}},
+      {{"at", kMenu + 2.2}, {"expect", {{"active", "Canvas/Scroll/Level3/Lock"}}}},
+      {{"at", kMenu + 2.3}, {"click", "Canvas/Scroll/Level2"}},
+      {{"at", kMenu + 2.4}, {"await", {{"within", 20}, {"scene", "PrewScene"}}}},
+      {{"at", kMenu + 2.5}, {"expect", {{"text", "Canvas/Title"}, {"equals", "LEVEL 2"}}}},
+      {{"at", kMenu + 2.6}, {"click", "Canvas/StartButton"}},
+      {{"at", kMenu + 2.7}, {"await", {{"within", 5}, {"active", "Canvas/PlayButton"}}}},
+      {{"at", kMenu + 2.9}, {"click", "Canvas/PlayButton"}},
+      {{"at", kMenu + 3.0}, {"scripted_player", true}},
   });
-  double at = 3.1;
+  double at = kMenu + 3.1;
   auto series = [&](const char* tag, float closer, const std::vector<std::string>& shots) {
     steps.push_back(
         {{"at", at},
