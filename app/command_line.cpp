@@ -11,6 +11,7 @@
 #include "app/session_replay.hpp"
 #include "app/window_runner.hpp"
 #include "engine/platform/log.hpp"
+#include "engine/platform/program_version.hpp"
 
 namespace app {
 namespace {
@@ -180,6 +181,7 @@ std::string CommandLine::Usage() {
   }
   usage += "  --help-steps               list the scenario steps a --script may use\n";
   usage += "  --help                     show this text\n";
+  usage += "  --version                  show the game's version\n";
   return usage;
 }
 
@@ -228,6 +230,10 @@ bool CommandLine::Parse(const std::vector<std::string>& args, RunOptions& option
 }
 
 int CommandLine::Main(const std::vector<std::string>& args) {
+  if (!args.empty() && args.front() == "--version") {
+    std::printf("robocity %s\n", engine::BuildVersion());
+    return 0;
+  }
   try {
     RegisterScenarioSteps();
   } catch (const std::logic_error& e) {

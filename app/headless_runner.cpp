@@ -53,7 +53,16 @@ std::string DefaultAssetsDir() {
   std::error_code error;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return "assets";
-  return (exe.parent_path() / "assets").string();
+  // A build tree keeps the assets beside the program; an install keeps them in
+  // PREFIX/share/robocity, found from PREFIX/bin wherever the prefix was moved.
+  const std::filesystem::path beside = exe.parent_path() / "assets";
+  const std::filesystem::path installed =
+      exe.parent_path().parent_path() / "share" / "robocity" / "assets";
+  if (!std::filesystem::is_directory(beside, error) &&
+      std::filesystem::is_directory(installed, error)) {
+    return installed.string();
+  }
+  return beside.string();
 }
 
 int RunHeadless(const RunOptions& options) {

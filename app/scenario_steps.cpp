@@ -4,7 +4,7 @@
 
 #include "engine/replay/session_recording.hpp"
 #include "engine/scenario/scenario.hpp"
-#include "gameplay/scenario_steps.hpp"
+#include "gameplay/scripted/scenario_steps.hpp"
 #include "mediation/ad_layer_snapshot.hpp"
 #include "sdk/ads/ad_scenario_steps.hpp"
 #include "sdk/android/android_dialog.hpp"

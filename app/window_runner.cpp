@@ -23,6 +23,7 @@
 #include "engine/math/random.hpp"
 #include "engine/platform/frame_clock.hpp"
 #include "engine/platform/log.hpp"
+#include "engine/platform/program_version.hpp"
 #include "engine/platform/window.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/debug_overlay.hpp"
@@ -41,6 +42,29 @@ namespace {
 
 // A screenshot moment within this of a frame's time counts as reached.
 constexpr double kTimeTolerance = 1e-9;
+
+// The game's icon (drawn by the build beside the assets); none is one line, never a failed start.
+engine::WindowIcon LoadWindowIcon(const std::string& assetsDir) {
+  const std::filesystem::path file =
+      std::filesystem::path(assetsDir.empty() ? DefaultAssetsDir() : assetsDir) / "icons" /
+      "robocity-64.png";
+  engine::WindowIcon icon;
+  try {
+    engine::Texture2D picture(1, 1);
+    if (auto loaded = engine::ImageConversion::LoadImage(picture, engine::File::ReadAllBytes(file));
+        !loaded) {
+      std::printf("robocity: no window icon (%s: %s)\n", file.string().c_str(),
+                  loaded.error.c_str());
+      return icon;
+    }
+    icon.width = picture.width();
+    icon.height = picture.height();
+    icon.rgba.assign(picture.pixels().begin(), picture.pixels().end());
+  } catch (const std::exception& e) {
+    std::printf("robocity: no window icon (%s)\n", e.what());
+  }
+  return icon;
+}
 
 // A "screenshot" step: the picture, and optionally where objects of some tags stand in it
 // (beside it as FILE with ".json") and the same frame drawn without them.
@@ -222,6 +246,8 @@ int RunWindowed(const RunOptions& options) {
   settings.width = options.windowWidth;
   settings.height = options.windowHeight;
   settings.fullscreen = options.fullscreen;
+  settings.title = std::string("Robocity ") + engine::BuildVersion();
+  settings.icon = LoadWindowIcon(options.assetsDir);
   // A virtual clock draws as fast as it can: waiting for the display would only slow it.
   settings.vsync = !options.dtGiven;
   std::string error;

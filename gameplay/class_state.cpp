@@ -1,10 +1,10 @@
 #include "gameplay/class_state.hpp"
 
-#include "gameplay/fps_reader.hpp"
-#include "gameplay/game_dialogs.hpp"
-#include "gameplay/game_manager.hpp"
-#include "gameplay/objective_handler.hpp"
-#include "gameplay/time_controller.hpp"
+#include "gameplay/flow/fps_reader.hpp"
+#include "gameplay/flow/game_dialogs.hpp"
+#include "gameplay/flow/game_manager.hpp"
+#include "gameplay/flow/objective_handler.hpp"
+#include "gameplay/flow/time_controller.hpp"
 
 namespace gameplay {
 

@@ -7,16 +7,13 @@
 #include "engine/core/registry.hpp"
 #include "engine/core/time.hpp"
 #include "engine/data/scene_manager.hpp"
-#include "engine/images/image_conversion.hpp"
-#include "engine/io/file.hpp"
-#include "engine/io/web_request.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/ui/image.hpp"
 #include "houseads/full_inster_image_saver.hpp"
 #include "houseads/house_ad_cache.hpp"
 #include "houseads/native_ad_test.hpp"
-#include "houseads/web_link.hpp"
+#include "houseads/picture_fetch.hpp"
 #include "mediation/ad_calling_helper.hpp"
 #include "mediation/ads_main_manager_controller.hpp"
 #include "mediation/ads_manager_main_menu.hpp"
@@ -58,48 +55,24 @@ void FullInster_ImageController::Start() {
 }
 
 engine::Routine FullInster_ImageController::ShowRoutine() {
-  auto texture = std::make_shared<engine::Texture2D>(kPictureSide, kPictureSide,
-                                                     engine::TextureFormat::RGBA32, false);
-  const auto file = houseads::CacheFile(temp_addpackage, fullinster_key + ".png");
-  std::string error;
-  if (file && engine::File::Exists(*file)) {
-    state.HomeadIsShowing = true;
-    try {
-      if (auto loaded =
-              engine::ImageConversion::LoadImage(*texture, engine::File::ReadAllBytes(*file));
-          !loaded) {
-        error = loaded.error;
-      }
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
-  } else {
-    if (!houseads::FetchableLink(url)) {
-      gameObject()->SetActive(false);
-      co_return;
-    }
-    auto request = engine::WebRequest::Get(url)->Send();
-    co_await request;
-    if (!request->error().empty()) {
-      engine::Debug::Log("this run");
-      gameObject()->SetActive(false);
-      co_return;
-    }
-    state.HomeadIsShowing = true;
-    if (auto loaded = engine::ImageConversion::LoadImage(*texture, request->bytes()); !loaded) {
-      error = loaded.error;
-    } else if (file) {
-      houseads::WriteCacheFile(*file, request->bytes());
-    }
+  houseads::Picture picture;
+  co_await houseads::FetchPicture(
+      url, houseads::CacheFile(temp_addpackage, fullinster_key + ".png"), picture);
+  if (picture.outcome == houseads::Picture::Outcome::kDownloadFailed ||
+      picture.outcome == houseads::Picture::Outcome::kRefusedLink) {
+    engine::Debug::Log("this run");
+    gameObject()->SetActive(false);
+    co_return;
   }
-  if (!error.empty()) {
+  state.HomeadIsShowing = true;
+  if (!picture.texture) {
     // A damaged picture shows nothing; the close button still works.
-    engine::Debug::Log("house picture not shown: " + error);
+    engine::Debug::Log("house picture not shown: " + picture.error);
     co_return;
   }
   if (auto* image = GetComponent<engine::Image>()) {
     image->SetEnabled(true);
-    tempaddsprite = houseads::WholeSprite(texture);
+    tempaddsprite = houseads::WholeSprite(picture.texture);
     image->sprite = tempaddsprite;
   }
 }

@@ -14,7 +14,6 @@
 class FullInster_ImageController : public engine::Behaviour {
  public:
   static constexpr int kSceneIndex = 3;
-  static constexpr int kPictureSide = 512;
 
   struct State {
     // The next showing comes from the start-up context (drawn at 0.8 of full size).

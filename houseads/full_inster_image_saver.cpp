@@ -3,13 +3,11 @@
 #include "adsdk/kestrova_ads.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
-#include "engine/images/image_conversion.hpp"
 #include "engine/io/file.hpp"
-#include "engine/io/web_request.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
 #include "houseads/house_ad_cache.hpp"
-#include "houseads/web_link.hpp"
+#include "houseads/picture_fetch.hpp"
 
 using OrvAdSdk::KestrovaAds;
 
@@ -55,28 +53,16 @@ engine::Routine FuLLInster_ImageSaver::FetchRoutine() {
     Advance();
     co_return;
   }
-  if (!houseads::FetchableLink(url)) {
-    ++iterateicon;
-    load_fullinsterimage();
-    co_return;
-  }
-  auto request = engine::WebRequest::Get(url)->Send();
-  co_await request;
-  if (!request->error().empty()) {
+  houseads::Picture picture;
+  co_await houseads::DownloadPicture(url, file, picture);
+  if (picture.outcome == houseads::Picture::Outcome::kDownloadFailed) {
     // The remaining pictures wait for the next run of the app.
     engine::Debug::Log("Internet not connected-- couldnot find icon");
     co_return;
   }
-  // Only a picture is cached: a body that is not one (or a name that could leave the data
+  // Only a cached picture counts: a body that is not one (or a name that could leave the data
   // folder) skips this entry, and the later ones still come.
-  engine::Texture2D probe(1, 1);
-  if (auto loaded = engine::ImageConversion::LoadImage(probe, request->bytes()); !loaded) {
-    engine::Debug::Log("house picture skipped: " + url + ": " + loaded.error);
-    ++iterateicon;
-    load_fullinsterimage();
-    co_return;
-  }
-  if (!file || !houseads::WriteCacheFile(*file, request->bytes())) {
+  if (picture.outcome != houseads::Picture::Outcome::kCached) {
     ++iterateicon;
     load_fullinsterimage();
     co_return;

@@ -22,12 +22,14 @@ std::shared_ptr<engine::Sprite> WholeSprite(std::shared_ptr<engine::Texture2D> t
   return engine::Sprite::Create(std::move(texture), whole, {0.5f, 0.5f}, 128.f);
 }
 
-bool WriteCacheFile(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
+bool WriteCacheFile(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
+                    std::string* whyNot) {
   try {
     engine::File::WriteAllBytes(file, bytes);
     return true;
   } catch (const std::exception& e) {
     engine::Debug::LogError(std::string("cache file not written: ") + e.what());
+    if (whyNot != nullptr) *whyNot = e.what();
     return false;
   }
 }

@@ -26,7 +26,8 @@ namespace houseads {
     std::shared_ptr<engine::Texture2D> texture);
 
 // Writes the bytes to the cache file (atomically: a reader never sees half a file). A failed
-// write is a log line; false then.
-bool WriteCacheFile(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
+// write is a log line; false then, with the reason in whyNot when asked for.
+bool WriteCacheFile(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
+                    std::string* whyNot = nullptr);
 
 }  // namespace houseads

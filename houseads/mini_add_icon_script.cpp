@@ -1,21 +1,18 @@
 #include "houseads/mini_add_icon_script.hpp"
 
 #include <algorithm>
-#include <span>
 
 #include "adsdk/kestrova_ads.hpp"
 #include "adsdk/reader_random.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/time.hpp"
-#include "engine/images/image_conversion.hpp"
 #include "engine/io/file.hpp"
-#include "engine/io/web_request.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "houseads/house_ad_cache.hpp"
-#include "houseads/web_link.hpp"
+#include "houseads/picture_fetch.hpp"
 
 using OrvAdSdk::KestrovaAds;
 
@@ -155,44 +152,10 @@ engine::Routine MiniADdIcon_script::AfterRealSeconds(float seconds,
   (this->*step)();
 }
 
-engine::Routine MiniADdIcon_script::LoadIcon(std::string package, std::string link,
-                                             IconResult& out) {
-  // The texture is made once there are bytes to decode, so failed fetches cost no pixels.
-  const auto decode = [&out](std::span<const std::uint8_t> bytes) {
-    out.texture = std::make_shared<engine::Texture2D>(kIconSide, kIconSide,
-                                                      engine::TextureFormat::RGBA32, false);
-    if (auto loaded = engine::ImageConversion::LoadImage(*out.texture, bytes); !loaded) {
-      out.error = loaded.error;
-    }
-  };
-  const auto file = houseads::CacheFile(package, ".png");
-  if (file && engine::File::Exists(*file)) {
-    try {
-      decode(engine::File::ReadAllBytes(*file));
-    } catch (const std::exception& e) {
-      out.error = e.what();
-    }
-    co_return;
-  }
-  if (!houseads::FetchableLink(link)) {
-    out.error = "not a web link";
-    co_return;
-  }
-  auto request = engine::WebRequest::Get(link)->Send();
-  co_await request;
-  if (!request->error().empty()) {
-    out.error = request->error();
-    co_return;
-  }
-  // A body that is not a picture is never cached, so a later run fetches it again.
-  decode(request->bytes());
-  if (out.error.empty() && file) houseads::WriteCacheFile(*file, request->bytes());
-}
-
 engine::Routine MiniADdIcon_script::ShowRoutine() {
-  IconResult icon;
-  co_await LoadIcon(tempaddpackage, url, icon);
-  if (!icon.error.empty()) {
+  houseads::Picture icon;
+  co_await houseads::FetchPicture(url, houseads::CacheFile(tempaddpackage, ".png"), icon);
+  if (!icon.texture) {
     engine::Debug::Log("this run");
     gameObject()->SetActive(false);
     co_return;
@@ -207,9 +170,9 @@ engine::Routine MiniADdIcon_script::ShowRoutine() {
 engine::Routine MiniADdIcon_script::CacheOnlyRoutine() {
   const auto file = houseads::CacheFile(tempaddpackage, ".png");
   if (!file || engine::File::Exists(*file)) co_return;
-  IconResult icon;
-  co_await LoadIcon(tempaddpackage, url, icon);
-  if (!icon.error.empty()) engine::Debug::Log("Internet not connected-- couldnot find icon");
+  houseads::Picture icon;
+  co_await houseads::DownloadPicture(url, file, icon);
+  if (!icon.texture) engine::Debug::Log("Internet not connected-- couldnot find icon");
 }
 
 void MiniADdIcon_script::ManageswitchController() {
@@ -227,9 +190,10 @@ void MiniADdIcon_script::ManageswitchController() {
 }
 
 engine::Routine MiniADdIcon_script::NextIconRoutine() {
-  IconResult icon;
-  co_await LoadIcon(switchtempaddpackage, switchurl, icon);
-  if (!icon.error.empty()) {
+  houseads::Picture icon;
+  co_await houseads::FetchPicture(switchurl, houseads::CacheFile(switchtempaddpackage, ".png"),
+                                  icon);
+  if (!icon.texture) {
     // Another next game is drawn; the shown icon stays. Without a network every try fails, so
     // the next one waits a little instead of hammering the network every frame.
     co_await engine::WaitForSecondsRealtime{kRetrySeconds};

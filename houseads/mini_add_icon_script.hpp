@@ -17,7 +17,6 @@
 
 class MiniADdIcon_script : public engine::Behaviour {
  public:
-  static constexpr int kIconSide = 512;
   static constexpr int kMaxSearchDraws = 12;  // the 13th draw is taken even if it repeats
   static constexpr float kCrossSeconds = 11.0f;
   static constexpr float kRetrySeconds = 2.0f;  // between failed fetches of the next icon
@@ -65,14 +64,6 @@ class MiniADdIcon_script : public engine::Behaviour {
   engine::Routine CacheOnlyRoutine();
   engine::Routine NextIconRoutine();
   engine::Routine AfterRealSeconds(float seconds, void (MiniADdIcon_script::*step)());
-
-  // Fetches the icon of a package (cache first, then the link, writing the cache); none on a
-  // download or decode failure.
-  struct IconResult {
-    std::shared_ptr<engine::Texture2D> texture;
-    std::string error;
-  };
-  engine::Routine LoadIcon(std::string package, std::string link, IconResult& out);
 
   bool created_ = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "adsdk/ad_step_guard.hpp"
 #include "adsdk/kestrova_ads.hpp"
@@ -63,14 +64,191 @@ constexpr int kOrderPasses = 3;
 constexpr int kGifSceneIndex = 2;
 constexpr int kPictureSceneIndex = 3;
 
-// The step each rotation position takes; positions past the table take none.
-enum class RotationStep { Audience, Unity, AdMob, None };
-constexpr std::array<RotationStep, 6> kScreenRotation = {
-    RotationStep::Audience, RotationStep::Unity, RotationStep::AdMob,
-    RotationStep::None,     RotationStep::None,  RotationStep::None};
-constexpr std::array<RotationStep, 6> kExitRotation = {RotationStep::Audience, RotationStep::None,
-                                                       RotationStep::Unity,    RotationStep::None,
-                                                       RotationStep::None,     RotationStep::None};
+// The ad kinds a network serves through the manager.
+enum class AdKind { Interstitial, Banner, Rewarded };
+
+using Manager = AdsMainManagerController;
+
+AdsManagerMainMenu& AdMob() {
+  return *AdsManagerMainMenu::state.instance;
+}
+AdsFBInterstitialController& AudienceInterstitial() {
+  return *AdsFBInterstitialController::state.instance;
+}
+AdsFB_BannerController& AudienceBanner() {
+  return *AdsFB_BannerController::state.instance;
+}
+AdsFB_RewardVideoController& AudienceVideo() {
+  return *AdsFB_RewardVideoController::state.instance;
+}
+AdsUnityAdsController& Unity() {
+  return *AdsUnityAdsController::state.instance;
+}
+UnityBanner& UnityBannerAd() {
+  return *UnityBanner::state.BannerAds_ins;
+}
+
+// One network's step for one ad kind. A step writes its log line, then asks whether the network
+// has an ad ready (reaching the adapter first, so a missing adapter gives up before anything is
+// reported); on a miss it asks for a load (when the network takes one) and fails, otherwise it
+// reports its event, shows the ad and succeeds. The walks of the configured orders find a step by
+// the network name; the rotations take the same steps without the log line.
+struct NetworkStep {
+  AdKind kind;
+  std::string_view network;  // the name in the configured orders
+  const char* method;        // the manager's method the step is, for a failure report
+  bool (*ready)(Manager&);
+  void (*load)(Manager&) = nullptr;  // null: a miss asks for nothing
+  const char* shownEvent;
+  void (*show)(Manager&);
+  const char* calledLine = nullptr;  // written first by the step
+  const char* pickedLine = nullptr;  // written by the walk when an order's name picks the step
+  bool inOrders = true;              // an order naming the network leads to this step
+};
+
+constexpr NetworkStep kNetworkSteps[] = {
+    {.kind = AdKind::Interstitial,
+     .network = "admob",
+     .method = "show_netowrkAdmob",
+     .ready = [](Manager&) { return AdMob().check_interestitialAdmob; },
+     .load = [](Manager&) { AdMob().request_interestitial(); },
+     .shownEvent = "ADShow Admob",
+     .show = [](Manager&) { AdMob().show_interestitial(); },
+     .calledLine = "Admob Func Called . . . . ."},
+    {.kind = AdKind::Interstitial,
+     .network = "fb",
+     .method = "show_netowrkFB",
+     .ready = [](Manager&) { return AudienceInterstitial().isLoaded; },
+     .load = [](Manager&) { AudienceInterstitial().LoadInterstitial(); },
+     .shownEvent = "ADShow Facebook",
+     .show = [](Manager&) { AudienceInterstitial().ShowInterstitial(); },
+     .calledLine = "facebook Func Called . . . . ."},
+    {.kind = AdKind::Interstitial,
+     .network = "unityad",
+     .method = "show_netowrkUnityAd",
+     .ready = [](Manager&) { return Unity().is_unityadready(); },
+     .shownEvent = "ADShow UnityAD",
+     .show = [](Manager&) { Unity().show_interestAd(); },
+     .calledLine = "unity Func Called . . . . ."},
+    {.kind = AdKind::Banner,
+     .network = "admob",
+     .method = "show_netowrk_banner_Admob",
+     .ready =
+         [](Manager& m) {
+           AdMob();
+           return m.is_admobbaner;
+         },
+     .load = [](Manager&) { AdMob().request_normal_banner(); },
+     .shownEvent = "ADShow Banner Admob",
+     .show = [](Manager&) { AdMob().show_normal_banner(); },
+     .calledLine = "admob banner called",
+     .pickedLine = "show admob network"},
+    {.kind = AdKind::Banner,
+     .network = "fb",
+     .method = "show_netowrk_banner_FB",
+     .ready =
+         [](Manager& m) {
+           AudienceBanner();
+           return m.is_facebookbaner;
+         },
+     .load = [](Manager&) { AudienceBanner().loadbanner(); },
+     .shownEvent = "ADShow Banner Facebook",
+     .show = [](Manager&) { AudienceBanner().showBanner(); },
+     .calledLine = "fb banner called"},
+    // The default banner order lists "unity", but the walk passes the name over: the Unity banner
+    // is not mediated.
+    {.kind = AdKind::Banner,
+     .network = "unity",
+     .method = "show_netowrk_banner_Unity",
+     .ready =
+         [](Manager& m) {
+           UnityBannerAd();
+           return m.is_unitybanner;
+         },
+     .load = [](Manager&) { UnityBannerAd().LoadBanner(); },
+     .shownEvent = "ADShow Banner unity",
+     .show = [](Manager&) { UnityBannerAd().ShowUnityBanner(); },
+     .calledLine = "unity banner",
+     .inOrders = false},
+    {.kind = AdKind::Rewarded,
+     .network = "admob",
+     .method = "show_netowrk_video_Admob",
+     .ready = [](Manager&) { return AdMob().check_VideoAdmob; },
+     .load = [](Manager&) { AdMob().request_rewardvideo(); },
+     .shownEvent = "RewardVideo Admob",
+     .show = [](Manager&) { AdMob().showrewardvideo(); }},
+    {.kind = AdKind::Rewarded,
+     .network = "fb",
+     .method = "show_netowrk_video_FB",
+     .ready = [](Manager&) { return AudienceVideo().isLoaded; },
+     .load = [](Manager&) { AudienceVideo().LoadRewardedVideo(); },
+     .shownEvent = "RewardVideo Facebook",
+     .show = [](Manager&) { AudienceVideo().ShowRewardedVideo(); }},
+    {.kind = AdKind::Rewarded,
+     .network = "unityad",
+     .method = "show_netowrk_video_UnityAd",
+     .ready = [](Manager&) { return Unity().is_unityrewardvideo_Available(); },
+     .shownEvent = "RewardVideo Unity",
+     .show = [](Manager&) { Unity().ShowRewardedAd(); }},
+};
+
+constexpr const NetworkStep* FindStep(AdKind kind, std::string_view network) {
+  for (const NetworkStep& step : kNetworkSteps) {
+    if (step.kind == kind && step.network == network) return &step;
+  }
+  return nullptr;
+}
+
+// A step the code names: a name without a row does not compile.
+consteval const NetworkStep& StepOf(AdKind kind, std::string_view network) {
+  const NetworkStep* step = FindStep(kind, network);
+  if (step == nullptr) throw "no network step of that kind and name";
+  return *step;
+}
+
+// Reports the step's event and shows its ad, which the caller found ready.
+void ShowReady(Manager& manager, const NetworkStep& step) {
+  services::ReportEvent(step.shownEvent);
+  step.show(manager);
+}
+
+// One step as a whole; true when it showed an ad.
+bool RunStep(Manager& manager, const NetworkStep& step) {
+  bool shown = false;
+  adsdk::GuardAdStep(step.method, [&] {
+    if (step.calledLine != nullptr) engine::Debug::Log(step.calledLine);
+    if (!step.ready(manager)) {
+      if (step.load != nullptr) step.load(manager);
+      return;
+    }
+    ShowReady(manager, step);
+    shown = true;
+  });
+  return shown;
+}
+
+// The step an order's name leads to, run; false for a name without one.
+bool RunListedStep(Manager& manager, AdKind kind, const std::string& network) {
+  const NetworkStep* step = FindStep(kind, network);
+  if (step == nullptr || !step->inOrders) return false;
+  if (step->pickedLine != nullptr) engine::Debug::Log(step->pickedLine);
+  return RunStep(manager, *step);
+}
+
+// A rotation position: the step it takes (none past the networks) and whether a show there
+// clears the misses.
+struct RotationTurn {
+  const NetworkStep* step;
+  bool clearsMisses;
+};
+constexpr RotationTurn kAudienceTurn{&StepOf(AdKind::Interstitial, "fb"), true};
+constexpr RotationTurn kUnityTurn{&StepOf(AdKind::Interstitial, "unityad"), false};
+constexpr RotationTurn kAdmobTurn{&StepOf(AdKind::Interstitial, "admob"), true};
+constexpr RotationTurn kNoTurn{nullptr, false};
+constexpr std::array<RotationTurn, 6> kScreenRotation = {kAudienceTurn, kUnityTurn, kAdmobTurn,
+                                                         kNoTurn,       kNoTurn,    kNoTurn};
+constexpr std::array<RotationTurn, 6> kExitRotation = {kAudienceTurn, kNoTurn, kUnityTurn,
+                                                       kNoTurn,       kNoTurn, kNoTurn};
 
 // Banner rotation states: 0 AdMob next, 1 after an AdMob miss, 2 Audience Network next, 3 after
 // an Audience Network miss.
@@ -126,15 +304,16 @@ void AdsMainManagerController::give_Reward() {
 
 void AdsMainManagerController::Request_RewardedVideoAd() {
   adsdk::GuardAdStep("Request_RewardedVideoAd", [&] {
-    AdsFB_RewardVideoController& fb = *AdsFB_RewardVideoController::state.instance;
-    AdsUnityAdsController& unity = *AdsUnityAdsController::state.instance;
-    AdsManagerMainMenu& admob = *AdsManagerMainMenu::state.instance;
-    const bool unityReady = unity.is_unityrewardvideo_Available();
-    engine::Debug::Log(std::string("fb-") + TrueFalse(fb.isLoaded) + "Un-" + TrueFalse(unityReady) +
-                       "Ad-" + TrueFalse(admob.check_VideoAdmob));
-    if (fb.isLoaded) return;
-    fb.LoadRewardedVideo();
-    if (!unityReady && !admob.check_VideoAdmob) admob.request_rewardvideo();
+    const NetworkStep& fb = StepOf(AdKind::Rewarded, "fb");
+    const NetworkStep& admob = StepOf(AdKind::Rewarded, "admob");
+    const bool fbReady = fb.ready(*this);
+    const bool unityReady = StepOf(AdKind::Rewarded, "unityad").ready(*this);
+    const bool admobReady = admob.ready(*this);
+    engine::Debug::Log(std::string("fb-") + TrueFalse(fbReady) + "Un-" + TrueFalse(unityReady) +
+                       "Ad-" + TrueFalse(admobReady));
+    if (fbReady) return;
+    fb.load(*this);
+    if (!unityReady && !admobReady) admob.load(*this);
   });
 }
 
@@ -152,67 +331,32 @@ std::string AdsMainManagerController::get_adnetworkname(int mp_id, int order) {
 }
 
 bool AdsMainManagerController::show_ADnetworks(const std::string& adnetwork_Name) {
-  if (adnetwork_Name == "admob") return show_netowrkAdmob();
-  if (adnetwork_Name == "fb") return show_netowrkFB();
-  if (adnetwork_Name == "unityad") return show_netowrkUnityAd();
-  return false;
+  return RunListedStep(*this, AdKind::Interstitial, adnetwork_Name);
 }
 
 bool AdsMainManagerController::show_netowrkAdmob() {
-  bool shown = false;
-  adsdk::GuardAdStep("show_netowrkAdmob", [&] {
-    engine::Debug::Log("Admob Func Called . . . . .");
-    AdsManagerMainMenu& admob = *AdsManagerMainMenu::state.instance;
-    if (!admob.check_interestitialAdmob) {
-      admob.request_interestitial();
-      return;
-    }
-    services::ReportEvent("ADShow Admob");
-    admob.show_interestitial();
-    shown = true;
-  });
-  return shown;
+  return RunStep(*this, StepOf(AdKind::Interstitial, "admob"));
 }
 
 bool AdsMainManagerController::show_netowrkFB() {
-  bool shown = false;
-  adsdk::GuardAdStep("show_netowrkFB", [&] {
-    engine::Debug::Log("facebook Func Called . . . . .");
-    AdsFBInterstitialController& fb = *AdsFBInterstitialController::state.instance;
-    if (!fb.isLoaded) {
-      fb.LoadInterstitial();
-      return;
-    }
-    services::ReportEvent("ADShow Facebook");
-    fb.ShowInterstitial();
-    shown = true;
-  });
-  return shown;
+  return RunStep(*this, StepOf(AdKind::Interstitial, "fb"));
 }
 
 bool AdsMainManagerController::show_netowrkUnityAd() {
-  bool shown = false;
-  adsdk::GuardAdStep("show_netowrkUnityAd", [&] {
-    engine::Debug::Log("unity Func Called . . . . .");
-    AdsUnityAdsController& unity = *AdsUnityAdsController::state.instance;
-    if (!unity.is_unityadready()) return;
-    services::ReportEvent("ADShow UnityAD");
-    unity.show_interestAd();
-    shown = true;
-  });
-  return shown;
+  return RunStep(*this, StepOf(AdKind::Interstitial, "unityad"));
 }
 
-bool AdsMainManagerController::WalkInterstitialOrder(int mp_id) {
+bool AdsMainManagerController::WalkOrder(
+    int mp_id, int passes, bool (AdsMainManagerController::*show)(const std::string&)) {
   int pass = 0;
   int position = 0;
   std::string name = get_adnetworkname(mp_id, 0);
   while (name != kNoNameFound) {
-    if (show_ADnetworks(name)) return true;
+    if ((this->*show)(name)) return true;
     ++position;
     name = get_adnetworkname(mp_id, position);
     if (name == kNoNameFound) {
-      if (++pass == kOrderPasses) break;
+      if (++pass == passes) break;
       position = 0;
       name = get_adnetworkname(mp_id, 0);
     }
@@ -223,54 +367,26 @@ bool AdsMainManagerController::WalkInterstitialOrder(int mp_id) {
 void AdsMainManagerController::ServeScreenPlacement(AdType type, int mp_id) {
   if (KestrovaAds::state.Ad_RoundRobin) {
     RotateInterstitial(type);
-  } else if (!WalkInterstitialOrder(mp_id)) {
+  } else if (!WalkOrder(mp_id, kOrderPasses, &AdsMainManagerController::show_ADnetworks)) {
     Load_BuitinInstertitial_real();
   }
 }
 
 void AdsMainManagerController::RotateInterstitial(AdType type) {
-  const auto& steps = type == AdType::EXIT ? kExitRotation : kScreenRotation;
+  const auto& turns = type == AdType::EXIT ? kExitRotation : kScreenRotation;
   // A scene that sets no positions still rotates over one.
   const int positions = std::max(total_AdNetwork, 1);
   for (;;) {
     const int position = count_Network % positions;
-    const RotationStep step =
-        position < static_cast<int>(steps.size()) ? steps[position] : RotationStep::None;
+    const RotationTurn turn = position < static_cast<int>(turns.size()) ? turns[position] : kNoTurn;
     ++count_Network;
-    switch (step) {
-      case RotationStep::Audience: {
-        AdsFBInterstitialController& fb = *AdsFBInterstitialController::state.instance;
-        if (fb.isLoaded) {
-          services::ReportEvent("ADShow Facebook");
-          fb.ShowInterstitial();
-          max_attempt = 0;
-          return;
-        }
-        fb.LoadInterstitial();
-        break;
+    if (turn.step != nullptr) {
+      if (turn.step->ready(*this)) {
+        ShowReady(*this, *turn.step);
+        if (turn.clearsMisses) max_attempt = 0;
+        return;
       }
-      case RotationStep::Unity: {
-        AdsUnityAdsController& unity = *AdsUnityAdsController::state.instance;
-        if (unity.is_unityadready()) {
-          services::ReportEvent("ADShow UnityAD");
-          unity.show_interestAd();
-          return;
-        }
-        break;
-      }
-      case RotationStep::AdMob: {
-        AdsManagerMainMenu& admob = *AdsManagerMainMenu::state.instance;
-        if (admob.check_interestitialAdmob) {
-          max_attempt = 0;
-          services::ReportEvent("ADShow Admob");
-          admob.show_interestitial();
-          return;
-        }
-        admob.request_interestitial();
-        break;
-      }
-      case RotationStep::None:
-        break;
+      if (turn.step->load != nullptr) turn.step->load(*this);
     }
     // A miss.
     if (++max_attempt >= total_attempt) {
@@ -296,7 +412,7 @@ void AdsMainManagerController::Load_Instertitial() {
 }
 
 void AdsMainManagerController::Load_Splash_Ad() {
-  WalkInterstitialOrder(kSplashOrder);
+  WalkOrder(kSplashOrder, kOrderPasses, &AdsMainManagerController::show_ADnetworks);
 }
 
 void AdsMainManagerController::Load_BuitinInstertitial_real() {
@@ -374,48 +490,29 @@ std::string AdsMainManagerController::Get_Native_Priority(const std::string& tag
 
 void AdsMainManagerController::Load_Banner_Ad() {
   adsdk::GuardAdStep("Load_Banner_Ad", [&] {
-    if (AdsManagerMainMenu::state.instance->is_admobban_show ||
-        AdsFB_BannerController::state.instance->is_fb_bannershow) {
-      return;
-    }
+    if (AdMob().is_admobban_show || AudienceBanner().is_fb_bannershow) return;
     engine::Debug::Log("No Banner Showing Calling Banner");
     services::ReportEvent("First Banner");
     if (KestrovaAds::state.BannerAd_RoundRobin) {
       RotateBanner();
       return;
     }
-    for (int position = 0;; ++position) {
-      const std::string name = get_adnetworkname(kBannerOrder, position);
-      if (name == kNoNameFound) break;
-      if (show_bannerNetworks(name)) return;
+    // One pass: the interstitial walk goes three times round.
+    if (!WalkOrder(kBannerOrder, 1, &AdsMainManagerController::show_bannerNetworks)) {
+      Load_Buitin_Banner();
     }
-    Load_Buitin_Banner();
   });
 }
 
-bool AdsMainManagerController::BannerRotationAdmob() {
-  AdsManagerMainMenu& admob = *AdsManagerMainMenu::state.instance;
-  if (is_admobbaner) {
-    ban_attempt = kBannerAdmob;
-    services::ReportEvent("ADShow Banner Admob");
-    admob.show_normal_banner();
+bool AdsMainManagerController::BannerRotationTurn(bool admob) {
+  const NetworkStep& step = admob ? StepOf(AdKind::Banner, "admob") : StepOf(AdKind::Banner, "fb");
+  if (step.ready(*this)) {
+    ban_attempt = admob ? kBannerAdmob : kBannerFB;
+    ShowReady(*this, step);
     return true;
   }
-  admob.request_normal_banner();
-  ban_attempt = kBannerAdmobMissed;
-  return false;
-}
-
-bool AdsMainManagerController::BannerRotationFB() {
-  AdsFB_BannerController& fb = *AdsFB_BannerController::state.instance;
-  if (is_facebookbaner) {
-    ban_attempt = kBannerFB;
-    services::ReportEvent("ADShow Banner Facebook");
-    fb.showBanner();
-    return true;
-  }
-  ban_attempt = kBannerFBMissed;
-  fb.loadbanner();
+  ban_attempt = admob ? kBannerAdmobMissed : kBannerFBMissed;
+  step.load(*this);
   return false;
 }
 
@@ -424,91 +521,38 @@ void AdsMainManagerController::RotateBanner() {
   // have finished since) and otherwise hands over to the other network in the same call, so
   // each call takes at most two steps and the rotation alternates while nothing fills.
   switch (ban_attempt) {
-    case kBannerAdmob:
-      BannerRotationAdmob();
-      return;
     case kBannerAdmobMissed:
-      if (is_admobbaner) {
-        BannerRotationAdmob();
-        return;
-      }
-      BannerRotationFB();
+      BannerRotationTurn(/*admob=*/is_admobbaner);
       return;
     case kBannerFB:
-      BannerRotationFB();
+      BannerRotationTurn(/*admob=*/false);
       return;
     case kBannerFBMissed:
-      if (is_facebookbaner) {
-        BannerRotationFB();
-        return;
-      }
-      BannerRotationAdmob();
+      BannerRotationTurn(/*admob=*/!is_facebookbaner);
       return;
     default:
-      BannerRotationAdmob();
+      BannerRotationTurn(/*admob=*/true);
       return;
   }
 }
 
 bool AdsMainManagerController::show_bannerNetworks(const std::string& adnetwork_Name) {
   bool shown = false;
-  adsdk::GuardAdStep("show_bannerNetworks", [&] {
-    if (adnetwork_Name == "admob") {
-      engine::Debug::Log("show admob network");
-      shown = show_netowrk_banner_Admob();
-    } else if (adnetwork_Name == "fb") {
-      shown = show_netowrk_banner_FB();
-    }
-  });
+  adsdk::GuardAdStep("show_bannerNetworks",
+                     [&] { shown = RunListedStep(*this, AdKind::Banner, adnetwork_Name); });
   return shown;
 }
 
 bool AdsMainManagerController::show_netowrk_banner_Admob() {
-  bool shown = false;
-  adsdk::GuardAdStep("show_netowrk_banner_Admob", [&] {
-    engine::Debug::Log("admob banner called");
-    AdsManagerMainMenu& admob = *AdsManagerMainMenu::state.instance;
-    if (!is_admobbaner) {
-      admob.request_normal_banner();
-      return;
-    }
-    services::ReportEvent("ADShow Banner Admob");
-    admob.show_normal_banner();
-    shown = true;
-  });
-  return shown;
+  return RunStep(*this, StepOf(AdKind::Banner, "admob"));
 }
 
 bool AdsMainManagerController::show_netowrk_banner_FB() {
-  bool shown = false;
-  adsdk::GuardAdStep("show_netowrk_banner_FB", [&] {
-    engine::Debug::Log("fb banner called");
-    AdsFB_BannerController& fb = *AdsFB_BannerController::state.instance;
-    if (!is_facebookbaner) {
-      fb.loadbanner();
-      return;
-    }
-    services::ReportEvent("ADShow Banner Facebook");
-    fb.showBanner();
-    shown = true;
-  });
-  return shown;
+  return RunStep(*this, StepOf(AdKind::Banner, "fb"));
 }
 
 bool AdsMainManagerController::show_netowrk_banner_Unity() {
-  bool shown = false;
-  adsdk::GuardAdStep("show_netowrk_banner_Unity", [&] {
-    engine::Debug::Log("unity banner");
-    UnityBanner& unity = *UnityBanner::state.BannerAds_ins;
-    if (!is_unitybanner) {
-      unity.LoadBanner();
-      return;
-    }
-    services::ReportEvent("ADShow Banner unity");
-    unity.ShowUnityBanner();
-    shown = true;
-  });
-  return shown;
+  return RunStep(*this, StepOf(AdKind::Banner, "unity"));
 }
 
 void AdsMainManagerController::Load_Buitin_Banner() {
@@ -535,82 +579,47 @@ void AdsMainManagerController::loadReward_VideoAd() {
   adsdk::GuardAdStep("loadReward_VideoAd", [&] {
     services::ReportEvent("First RewardVideo Call");
     if (!KestrovaAds::state.VideoAd_RoundRobin) {
-      for (int position = 0;; ++position) {
-        const std::string name = get_adnetworkname(kRewardedOrder, position);
-        if (name == kNoNameFound) break;
-        if (show_VideoNetworks(name)) return;
+      if (!WalkOrder(kRewardedOrder, 1, &AdsMainManagerController::show_VideoNetworks)) {
+        Load_BuiltinVideo();
       }
-      Load_BuiltinVideo();
       return;
     }
-    AdsFB_RewardVideoController& fb = *AdsFB_RewardVideoController::state.instance;
-    if (fb.isLoaded) {
-      services::ReportEvent("RewardVideo Facebook");
-      fb.ShowRewardedVideo();
+    // The fixed sequence: the Audience Network, else (while it loads one) Unity Ads, else AdMob.
+    const NetworkStep& fb = StepOf(AdKind::Rewarded, "fb");
+    if (fb.ready(*this)) {
+      ShowReady(*this, fb);
       return;
     }
-    fb.LoadRewardedVideo();
-    AdsUnityAdsController& unity = *AdsUnityAdsController::state.instance;
-    AdsManagerMainMenu& admob = *AdsManagerMainMenu::state.instance;
-    if (unity.is_unityrewardvideo_Available()) {
-      services::ReportEvent("RewardVideo Unity");
-      unity.ShowRewardedAd();
-    } else if (admob.check_VideoAdmob) {
-      services::ReportEvent("RewardVideo Admob");
-      admob.showrewardvideo();
+    fb.load(*this);
+    const NetworkStep& unity = StepOf(AdKind::Rewarded, "unityad");
+    const NetworkStep& admob = StepOf(AdKind::Rewarded, "admob");
+    // Both adapters are reached before anything is shown.
+    const bool unityReady = unity.ready(*this);
+    const bool admobReady = admob.ready(*this);
+    if (unityReady) {
+      ShowReady(*this, unity);
+    } else if (admobReady) {
+      ShowReady(*this, admob);
     } else {
-      admob.request_rewardvideo();
+      admob.load(*this);
     }
   });
 }
 
 bool AdsMainManagerController::show_VideoNetworks(const std::string& adnetwork_Name) {
-  if (adnetwork_Name == "admob") return show_netowrk_video_Admob();
-  if (adnetwork_Name == "fb") return show_netowrk_video_FB();
-  if (adnetwork_Name == "unityad") return show_netowrk_video_UnityAd();
-  return false;
+  return RunListedStep(*this, AdKind::Rewarded, adnetwork_Name);
 }
 
 bool AdsMainManagerController::show_netowrk_video_Admob() {
-  bool shown = false;
-  adsdk::GuardAdStep("show_netowrk_video_Admob", [&] {
-    AdsManagerMainMenu& admob = *AdsManagerMainMenu::state.instance;
-    if (!admob.check_VideoAdmob) {
-      admob.request_rewardvideo();
-      return;
-    }
-    services::ReportEvent("RewardVideo Admob");
-    admob.showrewardvideo();
-    shown = true;
-  });
-  return shown;
+  return RunStep(*this, StepOf(AdKind::Rewarded, "admob"));
 }
 
 bool AdsMainManagerController::show_netowrk_video_FB() {
-  bool shown = false;
-  adsdk::GuardAdStep("show_netowrk_video_FB", [&] {
-    AdsFB_RewardVideoController& fb = *AdsFB_RewardVideoController::state.instance;
-    if (!fb.isLoaded) {
-      fb.LoadRewardedVideo();
-      return;
-    }
-    services::ReportEvent("RewardVideo Facebook");
-    fb.ShowRewardedVideo();
-    shown = true;
-  });
-  return shown;
+  return RunStep(*this, StepOf(AdKind::Rewarded, "fb"));
 }
 
 bool AdsMainManagerController::show_netowrk_video_UnityAd() {
-  bool shown = false;
-  adsdk::GuardAdStep("show_netowrk_video_UnityAd", [&] {
-    AdsUnityAdsController& unity = *AdsUnityAdsController::state.instance;
-    if (!unity.is_unityrewardvideo_Available()) return;
-    services::ReportEvent("RewardVideo Unity");
-    unity.ShowRewardedAd();
-    shown = true;
-  });
-  return shown;
+  return RunStep(*this, StepOf(AdKind::Rewarded, "unityad"));
 }
 
 void AdsMainManagerController::Load_BuiltinVideo() {

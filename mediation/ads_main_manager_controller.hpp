@@ -91,7 +91,9 @@ class AdsMainManagerController : public engine::Behaviour {
 
   // The order lookup: the network at `order` of placement `mp_id`, or "no_namefound".
   [[nodiscard]] std::string get_adnetworkname(int mp_id, int order);
-  // One network's interstitial step: shows a loaded one (true) or asks for a load (false).
+  // The network steps (network name x ad kind) are rows of one table in the source; these are
+  // their entry points. A step shows a loaded ad (true) or asks for a load (false); the
+  // show_*Networks dispatchers run the step an order's name leads to.
   bool show_ADnetworks(const std::string& adnetwork_Name);
   bool show_netowrkAdmob();
   bool show_netowrkFB();
@@ -128,15 +130,16 @@ class AdsMainManagerController : public engine::Behaviour {
   [[nodiscard]] int banner_rotation_state() const { return ban_attempt; }
 
  private:
-  // The ordered walk of placement `mp_id`, three times round; true when a network showed.
-  bool WalkInterstitialOrder(int mp_id);
+  // The ordered walk of placement `mp_id`, `passes` times round, with the kind's step by name;
+  // true when a network showed.
+  bool WalkOrder(int mp_id, int passes, bool (AdsMainManagerController::*show)(const std::string&));
   void ServeScreenPlacement(AdType type, int mp_id);
   void RotateInterstitial(AdType type);
   void HouseFallback();
   bool ShowHouseScene(const char* event, int buildIndex);
   void RotateBanner();
-  bool BannerRotationAdmob();
-  bool BannerRotationFB();
+  // The banner rotation's turn of AdMob (or of the Audience Network): show or ask for a load.
+  bool BannerRotationTurn(bool admob);
 
   int ban_attempt = 0;  // state of the banner rotation
 };

@@ -3,9 +3,13 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 PRESET=${ROBOCITY_PRESET:-default}
 
+# install_packages LIST...: the Debian packages of the named lists in scripts/ (packages.txt for
+# building and playing, packages-test.txt for the tests) that are not installed yet.
 install_packages() {
-  local wanted missing=()
-  mapfile -t wanted < <(grep -v -E '^\s*(#|$)' "$ROOT/scripts/packages.txt")
+  local wanted=() missing=() list
+  for list in "$@"; do
+    mapfile -t -O "${#wanted[@]}" wanted < <(grep -v -E '^\s*(#|$)' "$ROOT/scripts/$list")
+  done
   for pkg in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
   done
@@ -17,8 +21,10 @@ install_packages() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# build [CMAKE_OPTION...]: configure the preset with the options given (the scripts say whether
+# tests and benchmarks are built), then build everything that configuration holds.
 build() {
   cd "$ROOT"
-  cmake --preset "$PRESET" >/dev/null
+  cmake --preset "$PRESET" "$@" >/dev/null
   cmake --build --preset "$PRESET" -j "$(nproc)"
 }

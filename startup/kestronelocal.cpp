@@ -7,7 +7,6 @@
 
 #include "adsdk/ad_ids.hpp"
 #include "adsdk/ad_step_guard.hpp"
-#include "adsdk/cache_file_name.hpp"
 #include "adsdk/kestrova_ads.hpp"
 #include "adsdk/network_handler.hpp"
 #include "engine/animation/animator.hpp"
@@ -18,16 +17,16 @@
 #include "engine/data/scene_manager.hpp"
 #include "engine/io/file.hpp"
 #include "engine/io/player_prefs.hpp"
-#include "engine/io/web_request.hpp"
 #include "engine/math/random.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/platform/trace.hpp"
 #include "houseads/full_inster_image_controller.hpp"
 #include "houseads/full_inster_image_saver.hpp"
+#include "houseads/house_ad_cache.hpp"
 #include "houseads/native_ad_test.hpp"
+#include "houseads/picture_fetch.hpp"
 #include "houseads/popup_view.hpp"
-#include "houseads/web_link.hpp"
 #include "mediation/ads_fb_interstitial_controller.hpp"
 #include "mediation/ads_main_manager_controller.hpp"
 #include "mediation/ads_manager_main_menu.hpp"
@@ -355,8 +354,7 @@ void Kestronelocal::loadAddsicon() {
 }
 
 engine::Routine Kestronelocal::Temp_atbackend_GetAddPackage() {
-  const auto file =
-      OrvAdSdk::CacheFilePath(engine::Application::persistentDataPath(), tempaddpackage, ".png");
+  const auto file = houseads::CacheFile(tempaddpackage, ".png");
   // A name that could leave the data folder is never written; the next icon is tried.
   if (!file || engine::File::Exists(*file)) {
     co_await engine::NextFrame{};
@@ -364,21 +362,20 @@ engine::Routine Kestronelocal::Temp_atbackend_GetAddPackage() {
     loadAddsicon();
     co_return;
   }
-  if (!houseads::FetchableLink(url)) {
-    co_await engine::NextFrame{};
-    ++iterateicon;
-    loadAddsicon();
-    co_return;
+  houseads::Picture icon;
+  co_await houseads::DownloadPicture(url, file, icon);
+  switch (icon.outcome) {
+    case houseads::Picture::Outcome::kDownloadFailed:
+      engine::Debug::Log("Internet not connected-- couldnot find icon");
+      co_return;
+    case houseads::Picture::Outcome::kNotCached:
+      adsdk::ReportAdStepFailure("Temp_atbackend_GetAddPackage", adsdk::kAdsNotInitialized,
+                                 std::runtime_error(icon.error));
+      co_return;
+    default:
+      // Cached, or a body that is no picture: that icon is fetched again on the next launch.
+      break;
   }
-  auto request = engine::WebRequest::Get(url)->Send();
-  co_await request;
-  if (!request->error().empty()) {
-    engine::Debug::Log("Internet not connected-- couldnot find icon");
-    co_return;
-  }
-  if (!adsdk::GuardAdStep("Temp_atbackend_GetAddPackage",
-                          [&] { engine::File::WriteAllBytes(*file, request->bytes()); }))
-    co_return;
   ++iterateicon;
   loadAddsicon();
 }

@@ -44,8 +44,11 @@ std::filesystem::path LoopbackConfigServer::FindServedFolder() {
   std::filesystem::path folder = ExecutableFolder();
   std::error_code ec;
   for (int up = 0; up < 3 && !folder.empty(); ++up) {
-    const auto candidate = folder / "assets" / "orv-config-server";
-    if (std::filesystem::is_directory(candidate, ec)) return candidate;
+    // A build tree's assets/orv-config-server, or an install's share/robocity/orv-config-server.
+    for (const auto& candidate : {folder / "assets" / "orv-config-server",
+                                  folder / "share" / "robocity" / "orv-config-server"}) {
+      if (std::filesystem::is_directory(candidate, ec)) return candidate;
+    }
     folder = folder.parent_path();
   }
   return {};

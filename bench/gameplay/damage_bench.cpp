@@ -11,8 +11,8 @@
 #include "engine/platform/log.hpp"
 #include "engine/ui/text.hpp"
 #include "gameplay/class_state.hpp"
-#include "gameplay/damage.hpp"
-#include "gameplay/game_manager.hpp"
+#include "gameplay/damage/damage.hpp"
+#include "gameplay/flow/game_manager.hpp"
 
 namespace {
 

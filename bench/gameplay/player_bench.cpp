@@ -17,11 +17,11 @@
 #include "engine/platform/log.hpp"
 #include "engine/render/camera.hpp"
 #include "gameplay/class_state.hpp"
-#include "gameplay/dragon_controller.hpp"
-#include "gameplay/my_third_person_character.hpp"
-#include "gameplay/my_third_person_user_control.hpp"
-#include "gameplay/ui_controls_handler.hpp"
-#include "gameplay/weapon_controller.hpp"
+#include "gameplay/player/dragon_controller.hpp"
+#include "gameplay/player/my_third_person_character.hpp"
+#include "gameplay/player/my_third_person_user_control.hpp"
+#include "gameplay/player/ui_controls_handler.hpp"
+#include "gameplay/player/weapon_controller.hpp"
 #include "kits/weapons/weapon_launcher.hpp"
 
 namespace {

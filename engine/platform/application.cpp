@@ -61,13 +61,14 @@ std::filesystem::path ExecutableFolder() {
   return ec ? std::filesystem::current_path(ec) : exe.parent_path();
 }
 
-// An installed game keeps StreamingAssets beside the executable; a build tree keeps
-// assets/StreamingAssets at its top, one or two folders above the program.
+// A build tree keeps assets/StreamingAssets at its top, one or two folders above the program; an
+// installed game keeps it in share/robocity beside its bin folder (or beside the executable).
 std::string DefaultStreamingAssetsPath() {
   std::filesystem::path folder = ExecutableFolder();
   std::error_code ec;
   for (int up = 0; up < 3 && !folder.empty(); ++up) {
-    for (const char* candidate : {"StreamingAssets", "assets/StreamingAssets"}) {
+    for (const char* candidate :
+         {"StreamingAssets", "assets/StreamingAssets", "share/robocity/StreamingAssets"}) {
       std::filesystem::path path = folder / candidate;
       if (std::filesystem::is_directory(path, ec)) return path.string();
     }

@@ -47,6 +47,24 @@ bool IsInvisibleDriver(std::string_view driver) {
 
 }  // namespace
 
+namespace {
+
+// A wrong-sized icon is left out: the window keeps the desktop's default picture.
+void SetIcon(SDL_Window* window, const WindowIcon& icon) {
+  if (icon.width <= 0 || icon.height <= 0 ||
+      icon.rgba.size() != static_cast<std::size_t>(icon.width) * icon.height * 4) {
+    return;
+  }
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon.rgba.data()), icon.width,
+                                         icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
+}  // namespace
+
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
   if (g_current != nullptr) {
     error = "a window is already open";
@@ -91,6 +109,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     error = std::string("no window: ") + SDL_GetError();
     return nullptr;
   }
+  SetIcon(window->window_, settings.icon);
   window->context_ = SDL_GL_CreateContext(window->window_);
   if (window->context_ == nullptr) {
     error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();

@@ -4,6 +4,7 @@
 // (input, the debug overlay) in the order they were added.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,13 @@ struct SDL_Window;
 
 namespace engine {
 
+// The window's icon: RGBA8 pixels, rows top to bottom; an empty one keeps the desktop's default.
+struct WindowIcon {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
 struct WindowSettings {
   int width = 1280;  // landscape by default, as the phone layouts are drawn
   int height = 720;
@@ -21,6 +29,7 @@ struct WindowSettings {
   bool vsync = true;
   bool hidden = false;  // tests draw into a window nobody looks at
   std::string title = "Robocity";
+  WindowIcon icon;
 };
 
 struct PixelSize {

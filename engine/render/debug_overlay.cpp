@@ -11,6 +11,7 @@
 
 #include "engine/core/time.hpp"
 #include "engine/platform/log.hpp"
+#include "engine/platform/program_version.hpp"
 #include "engine/render/renderer.hpp"
 
 namespace engine {
@@ -130,6 +131,7 @@ void DebugOverlay::Draw() {
               Time::timeScale());
   ImGui::PlotLines("##frames", s.frameMs.data(), static_cast<int>(kFrameSamples),
                    static_cast<int>(s.nextSample), "frame ms", 0.f, 100.f, {-1, 60});
+  ImGui::Text("Robocity %s", BuildVersion());
   ImGui::Text("%s", window_.glDescription().c_str());
   if (ImGui::CollapsingHeader("Log", ImGuiTreeNodeFlags_DefaultOpen)) {
     ImGui::BeginChild("log", {0, 180}, true);

@@ -18,13 +18,13 @@
 #include "engine/navigation/nav_crowd.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
-#include "gameplay/damage_manager.hpp"
-#include "gameplay/game_manager.hpp"
-#include "gameplay/my_third_person_character.hpp"
-#include "gameplay/police_car.hpp"
-#include "gameplay/police_car_ai.hpp"
-#include "gameplay/police_man_ai.hpp"
-#include "gameplay/robot_ai.hpp"
+#include "gameplay/damage/damage_manager.hpp"
+#include "gameplay/flow/game_manager.hpp"
+#include "gameplay/opponents/police_car.hpp"
+#include "gameplay/opponents/police_car_ai.hpp"
+#include "gameplay/opponents/police_man_ai.hpp"
+#include "gameplay/opponents/robot_ai.hpp"
+#include "gameplay/player/my_third_person_character.hpp"
 
 namespace citytest {
 

@@ -13,8 +13,8 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "gameplay/class_state.hpp"
-#include "gameplay/damage_manager.hpp"
-#include "gameplay/my_third_person_character.hpp"
+#include "gameplay/damage/damage_manager.hpp"
+#include "gameplay/player/my_third_person_character.hpp"
 #include "tests/kits/kits_fixture.hpp"
 
 namespace opponentstest {

@@ -126,12 +126,27 @@ TEST_F(IconRotator, WithNothingToDrawOnItOnlyFillsTheCache) {
   EXPECT_TRUE(icon->gameObject()->activeSelf());
 }
 
-TEST_F(IconRotator, ADownloadErrorOfTheShownIconSwitchesTheWidgetOff) {
-  KestrovaAds::state.arlist = {server.Url("/icons/com.example.missing.png")};
-  MiniADdIcon_script* icon = Widget();
-  ASSERT_TRUE(FramesUntil([&] { return !icon->gameObject()->activeSelf(); }));
-  EXPECT_TRUE(log->Contains("this run"));
-  EXPECT_FALSE(fs::exists(Data("com.example.missing.png")));
+// A missing icon, and one whose body is a page instead of a picture: the widget switches off and
+// nothing is cached, so the next launch asks again and shows the picture it then gets.
+TEST_F(IconRotator, AShownIconThatCannotBeHadSwitchesTheWidgetOffAndIsAskedAgainNextLaunch) {
+  server.Put("/icons/com.example.page.png", {'<', 'h', 't', 'm', 'l', '>'});
+  for (const char* name : {"com.example.missing.png", "com.example.page.png"}) {
+    SCOPED_TRACE(name);
+    engine::Engine::Reset();
+    KestrovaAds::state.arlist = {server.Url(std::string("/icons/") + name)};
+    MiniADdIcon_script* icon = Widget();
+    ASSERT_TRUE(FramesUntil([&] { return !icon->gameObject()->activeSelf(); }));
+    EXPECT_TRUE(log->Contains("this run"));
+    EXPECT_FALSE(fs::exists(Data(name)));
+
+    server.Put(std::string("/icons/") + name, IconPng({0, 255, 0, 255}));
+    engine::Engine::Reset();
+    icon = Widget(false);
+    ASSERT_TRUE(FramesUntil([&] { return Shown(*icon) == engine::Color32{0, 255, 0, 255}; }));
+    EXPECT_TRUE(fs::exists(Data(name)));
+  }
+  EXPECT_TRUE(
+      log->ContainsPart("house picture skipped: " + server.Url("/icons/com.example.page.png")));
 }
 
 // Links come from downloaded documents: only web addresses are fetched. A picture on the local

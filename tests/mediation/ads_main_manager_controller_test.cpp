@@ -365,6 +365,48 @@ TEST_F(BannerPlacement, HidingSwapsTheAudienceBannerOnScreenForAFreshOneOffScree
   EXPECT_TRUE(fbBanner->is_fb_bannershow);
 }
 
+TEST_F(BannerPlacement, TheUnityStepAsksForALoadUntilItsBannerIsShownAndNoOrderReachesIt) {
+  StartAdapters(kNothingFills);
+  const int before = RequestCount(Network::UnityAds, Format::Banner);
+  EXPECT_FALSE(manager->show_netowrk_banner_Unity());
+  EXPECT_EQ(RequestCount(Network::UnityAds, Format::Banner) - before, 1);
+  EXPECT_EQ(EventCount("ADShow Banner unity"), 0);
+  manager->is_unitybanner = true;
+  EXPECT_TRUE(manager->show_netowrk_banner_Unity());
+  EXPECT_EQ(EventCount("ADShow Banner unity"), 1);
+  EXPECT_EQ(LogCount("unity banner"), 2);
+  EXPECT_FALSE(manager->show_bannerNetworks("unity"));
+  EXPECT_EQ(LogCount("unity banner"), 2);
+}
+
+// A banner flag says loaded, but the adapter it belongs to is not on the ad-manager object: the
+// step gives up before it reports a show.
+TEST_F(BannerPlacement, AStepWhoseAdapterIsMissingReportsNothingWhateverItsFlagSays) {
+  Profile(kNothingFills);
+  Frames(1);
+  struct Case {
+    const char* network;
+    bool AdsMainManagerController::*loaded;
+    bool (AdsMainManagerController::*step)();
+  };
+  const Case cases[] = {
+      {"admob", &AdsMainManagerController::is_admobbaner,
+       &AdsMainManagerController::show_netowrk_banner_Admob},
+      {"fb", &AdsMainManagerController::is_facebookbaner,
+       &AdsMainManagerController::show_netowrk_banner_FB},
+      {"unity", &AdsMainManagerController::is_unitybanner,
+       &AdsMainManagerController::show_netowrk_banner_Unity},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.network);
+    log->Clear();
+    manager->*c.loaded = true;
+    EXPECT_FALSE((manager->*c.step)());
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"Ads Not Initialized"}));
+  }
+  EXPECT_TRUE(Events().empty());
+}
+
 class RewardedPlacement : public ManagerTest {};
 
 TEST_F(RewardedPlacement, WalkWithNothingReadyAsksEachListedNetworkAndRewardsNobody) {

@@ -92,6 +92,31 @@ TEST_F(SplashScenario, BothDownloadsGiveOutcomeGAndTheMenuFollowsTheTimer) {
   EXPECT_EQ(Settings().value("FirstTime", json()), json(0));
 }
 
+// An icon link that answers with a page instead of a picture (a captive portal, a server's error
+// page sent as 200) leaves nothing in the cache, so the next launch on the same data folder asks
+// for that icon again and keeps the picture it now gets; the other icons are not asked again.
+TEST_F(SplashScenario, AnIconBodyThatIsNoPictureIsNotCachedAndTheNextLaunchFetchesItAgain) {
+  const std::string icon = "com.robocitysample.tankrush.png";
+  std::ofstream(sample.served / "icons" / icon) << "<html><body>Sign in to the wifi</body></html>";
+  json steps = Boot();
+  steps.push_back(Server());
+  GameRun first = Play(steps, "first");
+  ASSERT_TRUE(first.LogTime("G")) << first.output;
+  EXPECT_FALSE(fs::exists(scratch / "data" / icon));
+  EXPECT_TRUE(first.LogContains("house picture skipped: " + Base() + "/icons/" + icon + ": "))
+      << first.output;
+  // The chain went on past it: the icon after it in the list is cached.
+  EXPECT_TRUE(fs::exists(scratch / "data" / "com.robocitysample.mecharena.png"));
+
+  fs::copy_file(startuptest::kServed / "icons" / icon, sample.served / "icons" / icon,
+                fs::copy_options::overwrite_existing);
+  GameRun second = Play(steps, "second");
+  ASSERT_TRUE(second.LogTime("G")) << second.output;
+  EXPECT_TRUE(second.LogContains("GET /icons/" + icon)) << second.output;
+  EXPECT_FALSE(second.LogContains("GET /icons/com.robocitysample.mecharena.png"));
+  EXPECT_EQ(ReadFile(scratch / "data" / icon), ReadFile(startuptest::kServed / "icons" / icon));
+}
+
 // Every way the account document can fail to arrive ends the splash with outcome "L" at once:
 // the bar speeds up to 10 and the main menu follows 3 s later.
 // The ad layer's start on the sample configuration: the ad manager's adapters make their first

@@ -150,7 +150,7 @@ TEST_F(WindowRecording, PointerClicksInAWindowReplayHeadlessToTheSameScenesAndSe
   ASSERT_TRUE(Shows(trace, consent)) << ReadFile(scratch / "window.out");
   const std::string window = Output(
       "timeout 30 xdotool search --sync --onlyvisible --name "
-      "'^Robocity$' 2>/dev/null | tail -1");
+      "'^Robocity ' 2>/dev/null | tail -1");
   ASSERT_FALSE(window.empty()) << ReadFile(scratch / "window.out");
   // Events that come before the first frame wait in the window's queue; a moment more lets
   // them come while the consent is on screen, as a player's would.

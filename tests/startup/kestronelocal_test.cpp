@@ -18,6 +18,7 @@
 #include "engine/data/build_list.hpp"
 #include "engine/data/scene_manager.hpp"
 #include "engine/data/templates.hpp"
+#include "engine/images/image_conversion.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/math/random.hpp"
 #include "houseads/full_inster_image_controller.hpp"
@@ -43,6 +44,13 @@ namespace {
 using engine::GameObject;
 using OrvAdSdk::KestrovaAds;
 using startuptest::kSources;
+
+// A small promotion icon as a PNG file's bytes.
+std::string IconPng() {
+  engine::Texture2D texture(4, 4);
+  const std::vector<std::uint8_t> bytes = engine::ImageConversion::EncodeToPNG(texture);
+  return {bytes.begin(), bytes.end()};
+}
 
 std::vector<std::string>& Calls() {
   static std::vector<std::string> calls;
@@ -297,13 +305,16 @@ class FolderServer {
   enginetest::LoopbackHttpServer server_;
 };
 
-// The chain skips cached and unusable names and links that are no web address, and stops at
-// the first link that cannot be fetched.
-TEST_F(SplashController, IconChainSkipsCachedAndUnsafeNamesAndStopsAtAFailedFetch) {
+// The chain skips cached and unusable names, links that are no web address and bodies that are
+// no picture (never cached, so a later launch fetches them again), and stops at the first link
+// that cannot be fetched.
+TEST_F(SplashController, IconChainSkipsCachedAndUnsafeNamesAndNonPicturesAndStopsAtAFailedFetch) {
   const auto icons = scratch / "icons";
   std::filesystem::create_directories(icons);
-  std::ofstream(icons / "com.sample.fresh.png") << "fresh icon";
-  std::ofstream(icons / "com.sample.local.png") << "local icon";
+  const std::string png = IconPng();
+  std::ofstream(icons / "com.sample.fresh.png", std::ios::binary) << png;
+  std::ofstream(icons / "com.sample.local.png", std::ios::binary) << png;
+  std::ofstream(icons / "com.sample.page.png") << "<html>sign in to the wifi</html>";
   std::ofstream(scratch / "data" / "com.sample.cached.png") << "cached icon";
   FolderServer server(icons);
   const std::string local = "file://" + (icons / "com.sample.local.png").string();
@@ -311,19 +322,22 @@ TEST_F(SplashController, IconChainSkipsCachedAndUnsafeNamesAndStopsAtAFailedFetc
   KestrovaAds::state.arrpackages[0] = server.Url("/com.sample.cached.png");
   KestrovaAds::state.arrpackages[1] = server.Url("/..hidden.png");
   KestrovaAds::state.arrpackages[2] = local;
-  KestrovaAds::state.arrpackages[3] = server.Url("/com.sample.fresh.png");
-  KestrovaAds::state.arrpackages[4] = server.Url("/com.sample.missing.png");
-  KestrovaAds::state.arrpackages[5] = server.Url("/com.sample.never.png");
-  std::ofstream(icons / "com.sample.never.png") << "after the failure";
+  KestrovaAds::state.arrpackages[3] = server.Url("/com.sample.page.png");
+  KestrovaAds::state.arrpackages[4] = server.Url("/com.sample.fresh.png");
+  KestrovaAds::state.arrpackages[5] = server.Url("/com.sample.missing.png");
+  KestrovaAds::state.arrpackages[6] = server.Url("/com.sample.never.png");
+  std::ofstream(icons / "com.sample.never.png", std::ios::binary) << png;
   splash->loadAddsicon();
   Frames(30);
 
   EXPECT_EQ(startuptest::ReadFile(scratch / "data" / "com.sample.cached.png"), "cached icon");
-  EXPECT_EQ(startuptest::ReadFile(scratch / "data" / "com.sample.fresh.png"), "fresh icon");
   EXPECT_FALSE(std::filesystem::exists(scratch / "data" / "com.sample.local.png"));
   EXPECT_EQ(log->Count("house ad link refused (not http or https): " + local), 1);
+  EXPECT_FALSE(std::filesystem::exists(scratch / "data" / "com.sample.page.png"));
+  EXPECT_TRUE(log->ContainsPart("house picture skipped: " + server.Url("/com.sample.page.png")));
+  EXPECT_EQ(startuptest::ReadFile(scratch / "data" / "com.sample.fresh.png"), png);
   EXPECT_FALSE(std::filesystem::exists(scratch / "data" / "com.sample.never.png"));
-  EXPECT_EQ(splash->iterateicon, 4);
+  EXPECT_EQ(splash->iterateicon, 5);
   EXPECT_TRUE(log->Contains("Internet not connected-- couldnot find icon"));
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
@@ -363,7 +377,8 @@ TEST_F(SplashController, LoadingTextKeepsEveryLineAndRotatesOnItsSchedule) {
 
 TEST_F(SplashController, AndroidPrefetchesOnlyBackFilledLinks) {
   engine::Application::SetPlatform(engine::RuntimePlatform::Android);
-  std::ofstream(scratch / "com.sample.one.png") << "one";
+  const std::string png = IconPng();
+  std::ofstream(scratch / "com.sample.one.png", std::ios::binary) << png;
   FolderServer server(scratch);
   KestrovaAds::state.arlist = {server.Url("/com.sample.one.png")};
   splash->loadAddsicon();
@@ -372,7 +387,7 @@ TEST_F(SplashController, AndroidPrefetchesOnlyBackFilledLinks) {
   KestrovaAds::state.isBackFilledEnabled = true;
   splash->loadAddsicon();
   Frames(10);
-  EXPECT_EQ(startuptest::ReadFile(scratch / "data" / "com.sample.one.png"), "one");
+  EXPECT_EQ(startuptest::ReadFile(scratch / "data" / "com.sample.one.png"), png);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "engine/platform/program_version.hpp"
+
 namespace {
 
 constexpr int kWidth = 320;
@@ -130,6 +132,7 @@ struct Encoder {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (engine::AnswerVersion(argc, argv, "asset-movie")) return 0;
   if (argc != 2) {
     std::fprintf(stderr, "usage: asset-movie FILE\n");
     return 2;

@@ -1,12 +1,25 @@
-// asset-pictures --shipped DIR --game-id PREFIX --icons DIR: draws the sample build's pictures,
-// run by the build so no binary picture lives in the repository.
+// asset-pictures --shipped DIR --game-id PREFIX --icons DIR: draws the sample build's pictures;
+// asset-pictures --app-icons DIR: draws the game's own icon in the desktop's sizes. The build runs
+// both, so no binary picture lives in the repository.
 #include <cstdio>
 #include <exception>
 #include <string>
 
+#include "engine/platform/program_version.hpp"
+#include "tools/asset-pictures/game_icon.hpp"
 #include "tools/asset-pictures/sample_pictures.hpp"
 
 int main(int argc, char** argv) {
+  if (engine::AnswerVersion(argc, argv, "asset-pictures")) return 0;
+  if (argc == 3 && std::string(argv[1]) == "--app-icons") {
+    try {
+      tools::GameIcon::WriteAll(argv[2]);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "asset-pictures: %s\n", error.what());
+      return 1;
+    }
+    return 0;
+  }
   std::string shipped, gameId, icons;
   bool haveGameId = false;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -24,7 +37,9 @@ int main(int argc, char** argv) {
     }
   }
   if (shipped.empty() || icons.empty() || !haveGameId || argc % 2 == 0) {
-    std::fprintf(stderr, "usage: asset-pictures --shipped DIR --game-id PREFIX --icons DIR\n");
+    std::fprintf(stderr,
+                 "usage: asset-pictures --shipped DIR --game-id PREFIX --icons DIR\n"
+                 "       asset-pictures --app-icons DIR\n");
     return 2;
   }
   try {

@@ -5,9 +5,11 @@
 
 #include "engine/audio/wav_file.hpp"
 #include "engine/io/file.hpp"
+#include "engine/platform/program_version.hpp"
 #include "tools/asset-sounds/sound_recipes.hpp"
 
 int main(int argc, char** argv) {
+  if (engine::AnswerVersion(argc, argv, "asset-sounds")) return 0;
   if (argc != 2) {
     std::fprintf(stderr, "usage: asset-sounds DIR\n");
     return 2;

@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/program_version.hpp"
 #include "tools/city-generator/city_plan.hpp"
 #include "tools/city-generator/city_scene.hpp"
 
@@ -102,6 +103,7 @@ void WriteFile(const std::string& file, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (engine::AnswerVersion(argc, argv, "city-generator")) return 0;
   try {
     Options options = Parse(argc, argv);
     citygen::CityPlan plan = citygen::PlanCity(options.settings);

@@ -6,10 +6,12 @@
 #include <exception>
 #include <thread>
 
+#include "engine/platform/program_version.hpp"
 #include "tools/orv-config-server/config_server.hpp"
 #include "tools/orv-config-server/server_options.hpp"
 
 int main(int argc, char** argv) {
+  if (engine::AnswerVersion(argc, argv, "orv-config-server")) return 0;
   tools::ServerOptions options;
   try {
     options = tools::ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "adsdk/string_cipher.hpp"
+#include "engine/platform/program_version.hpp"
 
 namespace EncryptStringSample {
 
@@ -47,7 +48,8 @@ class Program {
 
 }  // namespace EncryptStringSample
 
-int main() {
+int main(int argc, char** argv) {
+  if (engine::AnswerVersion(argc, argv, "orv-encrypt")) return 0;
   try {
     return EncryptStringSample::Program::Main(std::cin, std::cout, std::cerr);
   } catch (const std::exception& error) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/program_version.hpp"
 #include "tools/orvcfg/apply_command.hpp"
 #include "tools/orvcfg/check_command.hpp"
 #include "tools/orvcfg/decrypt_command.hpp"
@@ -34,10 +35,15 @@ void PrintUsage(std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (engine::AnswerVersion(argc, argv, "orvcfg")) return 0;
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     PrintUsage(std::cerr);
     return kFailure;
+  }
+  if (args[0] == "--help" || args[0] == "-h") {
+    PrintUsage(std::cout);
+    return 0;
   }
   for (const auto* command : kSubcommands) {
     if (args[0] != command->name) continue;
