@@ -4,6 +4,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/platform/log.hpp"
+#include "mediation/ad_consent.hpp"
 #include "mediation/audience_identifier_chain.hpp"
 
 ROBOCITY_REGISTER(AdsFBInterstitialController, t) {
@@ -97,6 +98,7 @@ void AdsFBInterstitialController::loadinterstitial() {
       ReplaceClosedAd();
     };
     interstitialAd = std::move(ad);
+    mediation::ApplyConsent();
     interstitialAd->LoadAd();
   });
 }

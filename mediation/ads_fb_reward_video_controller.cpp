@@ -4,6 +4,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/platform/log.hpp"
+#include "mediation/ad_consent.hpp"
 #include "mediation/ads_main_manager_controller.hpp"
 #include "mediation/audience_identifier_chain.hpp"
 
@@ -80,6 +81,7 @@ void AdsFB_RewardVideoController::loadrewardedvideo() {
       }
     };
     rewardedVideoAd = std::move(video);
+    mediation::ApplyConsent();
     rewardedVideoAd->LoadAd();
   });
 }

@@ -7,13 +7,13 @@
 #include "engine/core/registry.hpp"
 #include "engine/platform/log.hpp"
 #include "houseads/native_ad_test.hpp"
+#include "mediation/ad_consent.hpp"
 #include "mediation/ads_main_manager_controller.hpp"
 #include "mediation/ads_utils.hpp"
 
 using OrvAdSdk::AdIDs;
 using OrvAdSdk::KestrovaAds;
 using sdk::admob::AdPosition;
-using sdk::admob::AdRequest;
 using sdk::admob::AdSize;
 using sdk::admob::BannerView;
 
@@ -74,7 +74,7 @@ std::unique_ptr<BannerView> MakeBanner(AdsManagerMainMenu* adapter, const std::s
   view->OnAdFailedToLoad().Subscribe(To(adapter, failed));
   view->OnAdClosed().Subscribe(To(adapter, closed));
   view->OnAdLeavingApplication().Subscribe(To(adapter, left));
-  view->LoadAd(AdRequest{});
+  view->LoadAd(mediation::ConsentedAdMobRequest());
   return view;
 }
 
@@ -315,7 +315,7 @@ void AdsManagerMainMenu::Request_AdmobInterestitial() {
         To(this, &AdsManagerMainMenu::Interstitial_HandleAdFailedToLoad));
     ad->OnAdLoaded().Subscribe(To(this, &AdsManagerMainMenu::Interstitial_HandleAdLoaded));
     ad->OnAdOpening().Subscribe(To(this, &AdsManagerMainMenu::Interstitial_HandleAdOpened));
-    ad->LoadAd(AdRequest{});
+    ad->LoadAd(mediation::ConsentedAdMobRequest());
     state.InterstitialView = std::move(ad);
   });
 }
@@ -388,7 +388,8 @@ void AdsManagerMainMenu::request_rewardvideo() {
     if (check_VideoAdmob) return;
     state.rewardBasedVideo = &sdk::admob::RewardBasedVideoAd::Instance();
     AttachRewardedHandlers();
-    state.rewardBasedVideo->LoadAd(AdRequest{}, Unit(AdIDs::state.AdmobVideoID));
+    state.rewardBasedVideo->LoadAd(mediation::ConsentedAdMobRequest(),
+                                   Unit(AdIDs::state.AdmobVideoID));
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include "mediation/ad_calling_helper.hpp"
 #include "mediation/ad_load_warning.hpp"
+#include "mediation/ad_pacing.hpp"
 #include "mediation/ads_fb_banner_controller.hpp"
 #include "mediation/ads_fb_interstitial_controller.hpp"
 #include "mediation/ads_fb_reward_video_controller.hpp"
@@ -26,6 +27,7 @@ void ResetClassState() {
   AdsUnityAdsController::state = {};
   UnityBanner::state = {};
   AdsUtils::state = {};
+  AdPacing::state = {};
 }
 
 }  // namespace mediation

@@ -8,6 +8,7 @@
 #include "sdk/analytics/event_analytics.hpp"
 #include "sdk/analytics/level_analytics.hpp"
 #include "sdk/analytics/service_callbacks.hpp"
+#include "sdk/audience/audience_network.hpp"
 #include "sdk/android/android_dialog.hpp"
 #include "sdk/android/email_plugin.hpp"
 #include "sdk/android/package_manager.hpp"
@@ -26,6 +27,7 @@ void ResetClassState() {
   android::EmailPlugin::Reset();
   android::PackageManager::Reset();
   admob::RewardBasedVideoAd::Reset();
+  audience::AdSettings::Reset();
   unityads::Advertisement::Reset();
   ads::AdNetworks::Reset();
   ads::BannerBoard::Reset();

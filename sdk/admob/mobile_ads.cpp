@@ -58,6 +58,11 @@ void Soon(const CorePtr& core, F&& call) {
 
 }  // namespace
 
+bool AdRequest::personalised() const {
+  auto npa = extras.find("npa");
+  return npa == extras.end() || npa->second != "1";
+}
+
 // ---- banner views
 
 struct BannerView::Core : std::enable_shared_from_this<BannerView::Core> {
@@ -103,7 +108,7 @@ BannerView::BannerView(std::string adUnitId, AdSize size, AdPosition position)
 // exit, when the journal and the engine may be gone already.
 BannerView::~BannerView() = default;
 
-void BannerView::LoadAd(const AdRequest&) {
+void BannerView::LoadAd(const AdRequest& request) {
   Core& c = *core_;
   if (c.destroyed) return;
   if (c.loading) {
@@ -113,7 +118,7 @@ void BannerView::LoadAd(const AdRequest&) {
   c.loading = true;
   std::weak_ptr<Core> weak = core_;
   AdNetworks::Load(
-      kAdMob, Format::Banner, c.state->unit, core_,
+      kAdMob, Format::Banner, c.state->unit, request.personalised(), core_,
       [weak] {
         auto core = weak.lock();
         core->loading = false;
@@ -201,7 +206,7 @@ InterstitialAd::InterstitialAd(std::string adUnitId) : core_(std::make_shared<Co
 
 InterstitialAd::~InterstitialAd() = default;
 
-void InterstitialAd::LoadAd(const AdRequest&) {
+void InterstitialAd::LoadAd(const AdRequest& request) {
   Core& c = *core_;
   if (c.destroyed) return;
   if (c.loading || c.loaded) {
@@ -219,7 +224,7 @@ void InterstitialAd::LoadAd(const AdRequest&) {
   }
   c.loading = true;
   AdNetworks::Load(
-      kAdMob, Format::Interstitial, c.unit, core_,
+      kAdMob, Format::Interstitial, c.unit, request.personalised(), core_,
       [weak] {
         auto core = weak.lock();
         core->loading = false;
@@ -324,7 +329,7 @@ void RewardBasedVideoAd::Reset() {
   SharedVideo().reset();
 }
 
-void RewardBasedVideoAd::LoadAd(const AdRequest&, const std::string& adUnitId) {
+void RewardBasedVideoAd::LoadAd(const AdRequest& request, const std::string& adUnitId) {
   Core& c = *core_;
   if (c.loading) {
     AdJournal::Record(kAdMob, Format::Rewarded, adUnitId, "ignored", "a load is in progress");
@@ -335,7 +340,7 @@ void RewardBasedVideoAd::LoadAd(const AdRequest&, const std::string& adUnitId) {
   c.loaded = false;
   std::weak_ptr<Core> weak = core_;
   AdNetworks::Load(
-      kAdMob, Format::Rewarded, c.unit, core_,
+      kAdMob, Format::Rewarded, c.unit, request.personalised(), core_,
       [weak] {
         auto core = weak.lock();
         core->loading = false;

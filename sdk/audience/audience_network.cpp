@@ -34,7 +34,24 @@ std::shared_ptr<engine::Texture2D> Picture(int width, int height, engine::Color3
   return texture;
 }
 
+bool& PersonalisedSetting() {
+  static bool personalised = true;
+  return personalised;
+}
+
 }  // namespace
+
+void AdSettings::SetPersonalisedAds(bool personalised) {
+  PersonalisedSetting() = personalised;
+}
+
+bool AdSettings::personalisedAds() {
+  return PersonalisedSetting();
+}
+
+void AdSettings::Reset() {
+  PersonalisedSetting() = true;
+}
 
 struct AudienceAd::Core {
   Format format;
@@ -81,7 +98,7 @@ void AudienceAd::LoadAd() {
   c.shown = false;
   std::weak_ptr<Core> weak = core_;
   AdNetworks::Load(
-      kAudience, c.format, c.placement, core_,
+      kAudience, c.format, c.placement, AdSettings::personalisedAds(), core_,
       [weak] {
         auto core = weak.lock();
         core->loading = false;

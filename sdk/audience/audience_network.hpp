@@ -17,6 +17,15 @@
 
 namespace sdk::audience {
 
+// The SDK's settings that every later load reads: whether ads may be personalised (the player's
+// consent; personalised until told otherwise).
+class AdSettings {
+ public:
+  static void SetPersonalisedAds(bool personalised);
+  [[nodiscard]] static bool personalisedAds();
+  static void Reset();
+};
+
 // What the ad objects share: the placement, the registered object, the load state.
 class AudienceAd {
  public:

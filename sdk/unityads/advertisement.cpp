@@ -32,6 +32,7 @@ struct UnityState {
   std::map<std::string, PlacementState> placements;
   // Queued fills and banner callbacks belong to this run of the SDK.
   std::shared_ptr<int> alive = std::make_shared<int>(0);
+  std::map<std::string, std::string> metaData;  // "category.key" -> value
   std::shared_ptr<ads::BannerState> banner;
   bool bannerLoading = false;
   BannerOptions bannerOptions;
@@ -47,7 +48,7 @@ void Fill(const std::string& placement) {
   UnityState& state = State();
   state.placements[placement] = PlacementState::Waiting;
   AdNetworks::Load(
-      kUnity, FormatOf(placement), placement, state.alive,
+      kUnity, FormatOf(placement), placement, Advertisement::personalisedAds(), state.alive,
       [placement] { State().placements[placement] = PlacementState::Ready; },
       [placement](const std::string&) {
         State().placements[placement] = PlacementState::NoFill;
@@ -108,6 +109,18 @@ void ShowAdPlacementContent::Show(std::function<void(ShowResult)> finishCallback
 
 bool Advertisement::isSupported() {
   return AdNetworks::profile().Supported(kUnity);
+}
+
+void Advertisement::SetMetaData(const MetaData& metaData) {
+  for (const auto& [key, value] : metaData.values()) {
+    State().metaData[metaData.category() + "." + key] = value;
+  }
+}
+
+bool Advertisement::personalisedAds() {
+  const auto& values = State().metaData;
+  auto consent = values.find("gdpr.consent");
+  return consent == values.end() || consent->second != "false";
 }
 
 bool Advertisement::isInitialized() {
@@ -172,7 +185,7 @@ void Advertisement::Banner::Load(const std::string& placementId, BannerLoadOptio
   state.banner->unit = placementId;
   state.bannerLoading = true;
   AdNetworks::Load(
-      kUnity, Format::Banner, placementId, state.alive,
+      kUnity, Format::Banner, placementId, personalisedAds(), state.alive,
       [load = options.loadCallback] {
         UnityState& s = State();
         s.bannerLoading = false;

@@ -131,30 +131,27 @@ TEST_F(OpponentsWindowScenario, LevelTwoFromTheMenuWithRobotsAndPoliceOnScreenTo
     }
   }
   const json opponents = json::array({"RobotAI", "PoliceCar", "PoliceMan"});
-  // The player stays in the menu as long as the splash's test ad used to cover it: the fight that
-  // follows is the one the shots are timed for.
-  constexpr double kMenu = 2.35;
   json steps = json::array({
       {{"at", 0.0}, {"setting", {{"key", "LevelOpen"}, {"int", 2}}}},
       {{"at", 0.0}, {"canvas", json::array({1280, 720})}},
       {{"at", 0.5}, {"click", "Canvas/ConsentUntick/TickButton"}},
       {{"at", 1.0}, {"click", "Canvas/ConsentTick/OkButton"}},
       {{"at", 1.1}, {"await", {{"within", 20}, {"scene", "MainMenu"}}}},
-      {{"at", kMenu + 1.5}, {"click", "Canvas/PlayButton"}},
-      {{"at", kMenu + 1.6}, {"await", {{"within", 3}, {"scene", "mode selection_223"}}}},
-      {{"at", kMenu + 1.9}, {"click", "Canvas/ChallengeButton"}},
-      {{"at", kMenu + 2.0}, {"await", {{"within", 3}, {"scene", "level selection_223"}}}},
-      {{"at", kMenu + 2.2}, {"expect", {{"inactive", "Canvas/Scroll/Level2/Lock"}}}},
-      {{"at", kMenu + 2.2}, {"expect", {{"active", "Canvas/Scroll/Level3/Lock"}}}},
-      {{"at", kMenu + 2.3}, {"click", "Canvas/Scroll/Level2"}},
-      {{"at", kMenu + 2.4}, {"await", {{"within", 20}, {"scene", "PrewScene"}}}},
-      {{"at", kMenu + 2.5}, {"expect", {{"text", "Canvas/Title"}, {"equals", "LEVEL 2"}}}},
-      {{"at", kMenu + 2.6}, {"click", "Canvas/StartButton"}},
-      {{"at", kMenu + 2.7}, {"await", {{"within", 5}, {"active", "Canvas/PlayButton"}}}},
-      {{"at", kMenu + 2.9}, {"click", "Canvas/PlayButton"}},
-      {{"at", kMenu + 3.0}, {"scripted_player", true}},
+      {{"at", 1.5}, {"click", "Canvas/PlayButton"}},
+      {{"at", 1.6}, {"await", {{"within", 3}, {"scene", "mode selection_223"}}}},
+      {{"at", 1.9}, {"click", "Canvas/ChallengeButton"}},
+      {{"at", 2.0}, {"await", {{"within", 3}, {"scene", "level selection_223"}}}},
+      {{"at", 2.2}, {"expect", {{"inactive", "Canvas/Scroll/Level2/Lock"}}}},
+      {{"at", 2.2}, {"expect", {{"active", "Canvas/Scroll/Level3/Lock"}}}},
+      {{"at", 2.3}, {"click", "Canvas/Scroll/Level2"}},
+      {{"at", 2.4}, {"await", {{"within", 20}, {"scene", "PrewScene"}}}},
+      {{"at", 2.5}, {"expect", {{"text", "Canvas/Title"}, {"equals", "LEVEL 2"}}}},
+      {{"at", 2.6}, {"click", "Canvas/StartButton"}},
+      {{"at", 2.7}, {"await", {{"within", 5}, {"active", "Canvas/PlayButton"}}}},
+      {{"at", 2.9}, {"click", "Canvas/PlayButton"}},
+      {{"at", 3.0}, {"scripted_player", true}},
   });
-  double at = kMenu + 3.1;
+  double at = 3.1;
   auto series = [&](const char* tag, float closer, const std::vector<std::string>& shots) {
     steps.push_back(
         {{"at", at},
@@ -179,9 +176,10 @@ TEST_F(OpponentsWindowScenario, LevelTwoFromTheMenuWithRobotsAndPoliceOnScreenTo
        }))
     steps.push_back(step);
   // Offline (the splash's shortest way), a quarter-size window and a fixed seed on the virtual
-  // clock: every run plays the same game.
+  // clock: every run plays the same game, one in which a robot and a policeman come well into
+  // view.
   const WindowRun run =
-      Play("--window 640x360 --dt 0.05 --seed 5 --reachability none --seconds 400 --script " +
+      Play("--window 640x360 --dt 0.05 --seed 14 --reachability none --seconds 400 --script " +
            Script(steps, "level2-window").string());
   ASSERT_EQ(run.code, 0) << run.output;
   ASSERT_NE(run.output.find("robocity: window 640x360"), std::string::npos) << run.output;
