@@ -33,10 +33,10 @@ class KestrovaAds {
   // start-of-process values, and one `static State state`. Call sites name a field through its
   // class (`KestrovaAds::state.AdmobFill`, `AdIDs::state.FBNativeID`); a reset assigns a fresh
   // value (`state = {}`), and each layer has one reset that covers all of its classes
-  // (`adsdk::ResetClassState()` in adsdk/class_state.hpp), which test fixtures call. A State that
-  // owns objects whose end reaches other class-wide state (the ads an adapter holds) is never
-  // destroyed, so nothing runs at exit in an order no one chose:
-  // `static State& state;` with `inline X::State& X::state = *new X::State();`.
+  // (`adsdk::ResetClassState()` in adsdk/class_state.hpp), which the whole game's reset walks. A
+  // State that owns objects whose end reaches other class-wide state (the ads an adapter holds) is
+  // never destroyed, so nothing runs at exit in an order no one chose: `static State& state;` with
+  // `inline X::State& X::state = *new X::State();`.
   struct State {
     // The stage whose document is read next.
     XML xmltype = XML::Local;

@@ -102,7 +102,7 @@ int RunAdsCommand(const std::vector<std::string>& args) {
   RegisterScenarioSteps();
   // The printed snapshot is the command's output: the run's log stays off the console.
   engine::Debug::SetConsole(false);
-  engine::Engine::Reset();
+  engine::Engine::ResetClassState();
   engine::Random::Seed(options.seed.value_or(engine::Random::kHeadlessSeed));
   engine::Engine::SetHeadless(true);
   engine::Engine::SetClock(std::make_unique<engine::VirtualClock>(options.dt));

@@ -70,7 +70,7 @@ int RunHeadless(const RunOptions& options) {
 }
 
 int RunHeadlessWith(const RunOptions& options, FrameDriver* driver) {
-  engine::Engine::Reset();
+  engine::Engine::ResetClassState();
   engine::Random::Seed(options.seed.value_or(engine::Random::kHeadlessSeed));
   engine::Engine::SetHeadless(true);
   engine::Engine::SetClock(std::make_unique<engine::VirtualClock>(options.dt));

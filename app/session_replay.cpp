@@ -173,7 +173,7 @@ class ReplayDriver final : public FrameDriver {
     if (canvas_) engine::EventSystem::PlayQueued();
     return clock_.framesLeft() > 0;
   }
-  void End() override { engine::EventSystem::Reset(); }
+  void End() override { engine::EventSystem::ResetClassState(); }
 
  private:
   const engine::ReplayClock& clock_;
@@ -290,7 +290,7 @@ int RunReplay(const RunOptions& given) {
     options.dataDir = scratch.string();
   }
 
-  engine::Engine::Reset();
+  engine::Engine::ResetClassState();
   engine::Random::Seed(start["seed"].get<std::uint64_t>());
   engine::Engine::SetHeadless(true);
   auto clock = std::make_unique<engine::ReplayClock>(recording.frameTimes);

@@ -153,7 +153,7 @@ class WindowDriver final : public FrameDriver {
   }
 
   void End() override {
-    engine::EventSystem::Reset();
+    engine::EventSystem::ResetClassState();
     for (const ScreenshotRequest& shot : screenshots_) {
       engine::Debug::LogError("Screenshot " + shot.file + " at " + std::to_string(shot.at) +
                               " s not written: the run ended before that time");
@@ -261,7 +261,7 @@ int RunWindowed(const RunOptions& options) {
               window->glDescription().c_str());
   std::fflush(stdout);
 
-  engine::Engine::Reset();
+  engine::Engine::ResetClassState();
   engine::Engine::SetHeadless(false);
   if (options.seed) {
     engine::Random::Seed(*options.seed);

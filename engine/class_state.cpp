@@ -1,5 +1,8 @@
 #include "engine/class_state.hpp"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/animation/animator_controller.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/engine.hpp"
@@ -16,29 +19,60 @@
 #include "engine/platform/application.hpp"
 #include "engine/platform/wall_clock.hpp"
 #include "engine/render/render_assets.hpp"
+#include "engine/ui/event_system.hpp"
+#include "engine/ui/reserved_area.hpp"
 
 namespace engine {
+namespace {
+
+struct LayerReset {
+  int rank;
+  void (*reset)();
+};
+
+// Wiring, not state: which layers the program links, in table order.
+std::vector<LayerReset>& LayerResets() {
+  static std::vector<LayerReset> resets;
+  return resets;
+}
+
+}  // namespace
+
+bool AddLayerReset(int rank, void (*reset)()) {
+  auto& resets = LayerResets();
+  auto at = std::upper_bound(resets.begin(), resets.end(), rank,
+                             [](int r, const LayerReset& layer) { return r < layer.rank; });
+  resets.insert(at, {rank, reset});
+  return true;
+}
+
+void ResetAllClassState() {
+  ResetClassState();
+  for (const LayerReset& layer : LayerResets()) layer.reset();
+}
 
 void ResetClassState() {
   // Transfers and scene loads in flight first: their completions must not reach the new world.
-  HttpLoader::Reset();
-  SceneManager::Reset();
-  Engine::Reset();
+  HttpLoader::ResetClassState();
+  SceneManager::ResetClassState();
+  Engine::ResetClassState();
   // After the world: prototypes and modal panels were objects of the old one.
-  Templates::Clear();
-  Modal::Reset();
-  Input::Reset();
-  Application::ResetForTests();
-  Physics::ResetSettings();
+  Templates::ResetClassState();
+  Modal::ResetClassState();
+  Input::ResetClassState();
+  EventSystem::ResetClassState();
+  Application::ResetClassState();
+  Physics::ResetClassState();
   // Objects are gone, so no animator or agent holds these any more.
-  AnimatorController::ClearCache();
-  NavMeshScenes::Disable();
-  NavMesh::Reset();
-  AudioSource::ClearPlayed();
-  RenderAssets::ClearCache();
-  WallClock::Release();
-  PlayerPrefs::Close();
-  Random::Reset();
+  AnimatorController::ResetClassState();
+  NavMeshScenes::ResetClassState();
+  NavMesh::ResetClassState();
+  AudioSource::ResetClassState();
+  RenderAssets::ResetClassState();
+  WallClock::ResetClassState();
+  PlayerPrefs::ResetClassState();
+  Random::ResetClassState();
+  SafeArea::ResetClassState();
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "engine/class_state.hpp"
 #include "engine/core/behaviour.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/field_codec.hpp"
@@ -212,12 +213,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  engine::Engine::Reset();
-  engine::SceneManager::Reset();
+  engine::ResetAllClassState();
   engine::Templates::SetFolder((fuzzdata::Folder() / "templates").string());
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   fuzzdata::kLoaders[data[0] % std::size(fuzzdata::kLoaders)](text);
   engine::Engine::Step();
-  engine::Engine::Reset();
+  engine::ResetAllClassState();
   return 0;
 }

@@ -1,5 +1,5 @@
 // The kits' one reset of class-wide state (the fingers on the screen, the commotions going on),
-// back to the start of the process, for test fixtures beside the engine's own reset.
+// back to the start of the process; the whole game's reset (engine::ResetAllClassState) walks it.
 #pragma once
 
 namespace kits {

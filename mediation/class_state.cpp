@@ -1,5 +1,6 @@
 #include "mediation/class_state.hpp"
 
+#include "engine/class_state.hpp"
 #include "mediation/ad_calling_helper.hpp"
 #include "mediation/ad_load_warning.hpp"
 #include "mediation/ad_pacing.hpp"
@@ -29,5 +30,12 @@ void ResetClassState() {
   AdsUtils::state = {};
   AdPacing::state = {};
 }
+
+namespace {
+
+// The whole game's reset walks this one in the layer's place.
+[[maybe_unused]] const bool kJoined = engine::AddLayerReset(ROBOCITY_LAYER_RANK, &ResetClassState);
+
+}  // namespace
 
 }  // namespace mediation

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/data/build_list.hpp"
@@ -19,7 +20,6 @@
 #include "engine/navigation/nav_mesh_scenes.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
-#include "gameplay/class_state.hpp"
 #include "kits/traffic/traffic_system.hpp"
 #include "tests/gameplay/city_run.hpp"
 
@@ -33,8 +33,7 @@ void Prepare() {
       fs::temp_directory_path() / ("robocity_opponents_bench_" + std::to_string(::getpid()));
   fs::create_directories(data);
   engine::Debug::SetConsole(false);
-  engine::Engine::Reset();
-  gameplay::ResetClassState();
+  engine::ResetAllClassState();
   engine::Application::SetPersistentDataPath(data.string());
   engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
   engine::PlayerPrefs::Open(data.string());

@@ -3,6 +3,7 @@
 // free-mode game with its kill counter and break clock running.
 #include <benchmark/benchmark.h>
 
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/io/player_prefs.hpp"
@@ -10,7 +11,6 @@
 #include "engine/physics/rigidbody.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/ui/text.hpp"
-#include "gameplay/class_state.hpp"
 #include "gameplay/damage/damage.hpp"
 #include "gameplay/flow/game_manager.hpp"
 
@@ -18,8 +18,7 @@ namespace {
 
 void Fresh() {
   engine::Debug::SetConsole(false);
-  engine::Engine::Reset();
-  gameplay::ResetClassState();
+  engine::ResetAllClassState();
 }
 
 void BM_AreaDamage(benchmark::State& state) {

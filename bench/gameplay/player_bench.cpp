@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/animation/animator_controller.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/time.hpp"
@@ -16,7 +17,6 @@
 #include "engine/physics/rigidbody.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/render/camera.hpp"
-#include "gameplay/class_state.hpp"
 #include "gameplay/player/dragon_controller.hpp"
 #include "gameplay/player/my_third_person_character.hpp"
 #include "gameplay/player/my_third_person_user_control.hpp"
@@ -32,9 +32,7 @@ const std::string kAssets = std::string(ROBOCITY_SOURCE_DIR) + "/assets";
 
 void Scene() {
   engine::Debug::SetConsole(false);
-  engine::Engine::Reset();
-  gameplay::ResetClassState();
-  engine::Input::Reset();
+  engine::ResetAllClassState();
   engine::Templates::SetFolder(kAssets + "/templates");
   auto* ground = GameObject::Create("Ground");
   ground->transform()->SetPosition({0, -0.5f, 0});

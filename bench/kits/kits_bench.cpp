@@ -18,7 +18,6 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/rect_transform.hpp"
-#include "kits/class_state.hpp"
 #include "kits/controls/joystick.hpp"
 #include "kits/controls/touch_button.hpp"
 #include "kits/pedestrians/commotion.hpp"
@@ -31,13 +30,11 @@ using engine::Vector3;
 
 void Fresh() {
   engine::Debug::SetConsole(false);
-  engine::ResetClassState();
-  kits::ResetClassState();
+  engine::ResetAllClassState();
 }
 
 void BM_PedestrianCrowdFrame(benchmark::State& state) {
   Fresh();
-  engine::NavMesh::Reset();
   // 8 x 8 blocks of 25 m: a sidewalk ring of 2 m round a building of 16 m, streets between.
   engine::NavMeshGeometry city;
   city.AddBox({0, -0.5f, 0}, {100, 0.5f, 100});
@@ -73,7 +70,7 @@ void BM_PedestrianCrowdFrame(benchmark::State& state) {
   state.counters["us_per_frame"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  engine::NavMesh::Reset();
+  engine::ResetAllClassState();
 }
 BENCHMARK(BM_PedestrianCrowdFrame)->Unit(benchmark::kMicrosecond);
 

@@ -6,18 +6,17 @@
 #include <memory>
 #include <vector>
 
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/platform/log.hpp"
 #include "sdk/admob/mobile_ads.hpp"
 #include "sdk/ads/ad_networks.hpp"
-#include "sdk/class_state.hpp"
 
 namespace {
 
 void Fresh() {
   engine::Debug::SetConsole(false);
-  engine::Engine::Reset();
-  sdk::ResetClassState();
+  engine::ResetAllClassState();
 }
 
 void BM_FrameWithAnswersOnTheirWay(benchmark::State& state) {
@@ -29,8 +28,7 @@ void BM_FrameWithAnswersOnTheirWay(benchmark::State& state) {
   engine::Engine::Step();
   for (auto _ : state) engine::Engine::Step();
   state.counters["waiting"] = static_cast<double>(state.range(0));
-  sdk::ResetClassState();
-  engine::Engine::Reset();
+  engine::ResetAllClassState();
 }
 BENCHMARK(BM_FrameWithAnswersOnTheirWay)->Arg(0)->Arg(10)->Arg(100)->Arg(1000);
 
@@ -46,8 +44,7 @@ void BM_FrameWithBannersOnScreen(benchmark::State& state) {
   for (auto _ : state) engine::Engine::Step();
   state.counters["banners"] = static_cast<double>(state.range(0));
   banners.clear();
-  sdk::ResetClassState();
-  engine::Engine::Reset();
+  engine::ResetAllClassState();
 }
 BENCHMARK(BM_FrameWithBannersOnScreen)->Arg(1)->Arg(3);
 
@@ -63,8 +60,7 @@ void BM_InterstitialLoadAnswered(benchmark::State& state) {
     engine::Engine::Step();
     benchmark::DoNotOptimize(loaded);
   }
-  sdk::ResetClassState();
-  engine::Engine::Reset();
+  engine::ResetAllClassState();
 }
 BENCHMARK(BM_InterstitialLoadAnswered);
 

@@ -149,7 +149,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::st
   return controller;
 }
 
-void AnimatorController::ClearCache() {
+void AnimatorController::ResetClassState() {
   Cache().clear();
 }
 

@@ -80,7 +80,7 @@ struct AnimatorController {
   // A controller file, read and checked once per path for the whole run; throws DataError.
   [[nodiscard]] static std::shared_ptr<const AnimatorController> Load(const std::string& path);
   // Forgets the files read so far (tests that rewrite a file).
-  static void ClearCache();
+  static void ResetClassState();
 };
 
 // The "controller" field of an Animator: a file name (relative to the scene or template file

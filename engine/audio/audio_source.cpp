@@ -168,7 +168,7 @@ void AudioSource::Record(const AudioClip& played, float playVolume, bool oneShot
 const std::vector<PlayedSound>& AudioSource::Played() {
   return Journal();
 }
-void AudioSource::ClearPlayed() {
+void AudioSource::ResetClassState() {
   Journal().clear();
 }
 

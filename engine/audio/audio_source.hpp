@@ -47,9 +47,9 @@ class AudioSource : public Behaviour {
   void OnDisable() override;
   void OnDestroy() override;
 
-  // Everything played since the last ClearPlayed, in order.
+  // Everything played since the last ResetClassState, in order.
   [[nodiscard]] static const std::vector<PlayedSound>& Played();
-  static void ClearPlayed();
+  static void ResetClassState();
 
  private:
   void Record(const AudioClip& played, float playVolume, bool oneShot);

@@ -11,7 +11,7 @@ namespace {
 constexpr double kTimeSlack = 1e-9;
 }  // namespace
 
-void Engine::Reset() {
+void Engine::ResetClassState() {
   TheWorld().Reset();
 }
 

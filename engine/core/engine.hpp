@@ -21,7 +21,7 @@ class Engine {
  public:
   // Back to the state of a fresh start: every object and scene gone (without their calls),
   // time at 0, time scale 1, a virtual clock of 1/60 s, headless. Phase hooks stay.
-  static void Reset();
+  static void ResetClassState();
 
   // The new clock counts on from the current unscaled time.
   static void SetClock(std::unique_ptr<Clock> clock);

@@ -287,7 +287,7 @@ void SceneManager::RunPendingLoads() {
                  std::make_move_iterator(later.end()));
 }
 
-void SceneManager::Reset() {
+void SceneManager::ResetClassState() {
   // Handler ids go on counting, so an id from before the reset never removes a newer handler.
   State() = ManagerState{.nextHandlerId = State().nextHandlerId};
 }

@@ -57,7 +57,7 @@ class SceneManager {
   // Carries out the loads and unloads asked for so far (the frame's scene-load phase).
   static void RunPendingLoads();
   // Drops pending requests, handlers and the build list (tests).
-  static void Reset();
+  static void ResetClassState();
 };
 
 }  // namespace engine

@@ -40,7 +40,7 @@ GameObject* Holder() {
 }  // namespace
 
 void Templates::SetFolder(const std::string& folder) {
-  Clear();
+  ResetClassState();
   State().library.SetFolder(folder);
 }
 
@@ -109,7 +109,7 @@ GameObject* Templates::InstantiatePrototype(const GameObject* original, const Ve
   return copy;
 }
 
-void Templates::Clear() {
+void Templates::ResetClassState() {
   // The prototypes' sleeping parent object stays for the prototypes built from now on.
   TemplateState& state = State();
   TemplateState fresh;

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "engine/math/math.hpp"
 #include "engine/data/scene_file.hpp"
+#include "engine/math/math.hpp"
 
 namespace engine {
 
@@ -36,7 +36,7 @@ class Templates {
                                           const Quaternion* rotation, Transform* parent);
 
   // Forgets read templates and prototypes (tests, a changed folder).
-  static void Clear();
+  static void ResetClassState();
 };
 
 }  // namespace engine

@@ -284,7 +284,7 @@ void Input::SetFrameSource(std::function<std::int64_t()> source) {
   State().syncedFrame = -1;
 }
 
-void Input::Reset() {
+void Input::ResetClassState() {
   // The frame source is how the run counts frames, not input: it stays.
   State() = InputState{.frameSource = std::move(State().frameSource)};
 }

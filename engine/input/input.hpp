@@ -60,7 +60,7 @@ class Input {
   // by default. Tests may install their own.
   static void SetFrameSource(std::function<std::int64_t()> source);
   // Forgets every axis, button and queued event.
-  static void Reset();
+  static void ResetClassState();
 
   // What was fed through the setters above, for a session recording. The observer sees every
   // call as made (before clamping); Reset does not remove it.

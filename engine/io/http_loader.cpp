@@ -459,7 +459,7 @@ int HttpLoader::InFlight() {
   return static_cast<int>(State().transfers.size());
 }
 
-void HttpLoader::Reset() {
+void HttpLoader::ResetClassState() {
   LoaderState& state = State();
   std::vector<std::shared_ptr<WebRequest>> requests;
   for (auto& transfer : state.transfers) {

@@ -67,7 +67,7 @@ class HttpLoader {
   [[nodiscard]] static bool feeding();
 
   // Cancels everything in flight, goes back to the network and restores the default settings.
-  static void Reset();
+  static void ResetClassState();
 
  private:
   friend class WebRequest;

@@ -358,6 +358,10 @@ void PlayerPrefs::Close() {
   state.store.reset();
 }
 
+void PlayerPrefs::ResetClassState() {
+  Close();
+}
+
 std::filesystem::path PlayerPrefs::FilePath() {
   PrefsState& state = State();
   std::lock_guard lock(state.mutex);

@@ -30,6 +30,8 @@ class PlayerPrefs {
   static bool Open(const std::filesystem::path& dataDir);
   // Closes the file store; later calls use a fresh in-memory store.
   static void Close();
+  // The class's reset: the store closed (its only class-wide state).
+  static void ResetClassState();
   // Path of the open store file, empty while in memory.
   [[nodiscard]] static std::filesystem::path FilePath();
 

@@ -79,7 +79,7 @@ std::uint64_t Random::Derive(std::string_view name) {
   return Mix(State().seed ^ Mix(HashName(name)));
 }
 
-void Random::Reset() {
+void Random::ResetClassState() {
   std::uint64_t generation = State().generation;
   State() = RandomState{};
   // Streams that follow the run's seed see the change.

@@ -39,7 +39,7 @@ class Random {
   [[nodiscard]] static std::uint64_t Derive(std::string_view name);
 
   // Back to kHeadlessSeed, as at the start of the process.
-  static void Reset();
+  static void ResetClassState();
 };
 
 }  // namespace engine

@@ -444,7 +444,7 @@ int NavMesh::buildCount() {
   return State().builds;
 }
 
-void NavMesh::Reset() {
+void NavMesh::ResetClassState() {
   State() = MeshState{};
 }
 

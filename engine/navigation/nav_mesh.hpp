@@ -100,7 +100,7 @@ class NavMesh {
   // How many meshes ForScene built so far (it reuses the others).
   [[nodiscard]] static int buildCount();
   // Drops the active mesh and the kept ones (tests).
-  static void Reset();
+  static void ResetClassState();
 
  private:
   NavMesh() = default;

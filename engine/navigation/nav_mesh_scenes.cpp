@@ -32,12 +32,12 @@ NavMeshGeometry SceneryGeometry(StaticGeometry scenery) {
 }
 
 void NavMeshScenes::Enable(const NavMeshBuildSettings& settings) {
-  Disable();
+  ResetClassState();
   State().settings = settings;
   State().handler = SceneManager::AddSceneLoaded([](Scene, LoadSceneMode) { Rebuild(); });
 }
 
-void NavMeshScenes::Disable() {
+void NavMeshScenes::ResetClassState() {
   ScenesState& state = State();
   if (state.handler != 0) SceneManager::RemoveSceneLoaded(state.handler);
   state.handler = 0;

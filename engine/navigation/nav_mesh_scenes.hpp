@@ -19,7 +19,8 @@ namespace engine {
 class NavMeshScenes {
  public:
   static void Enable(const NavMeshBuildSettings& settings = {});
-  static void Disable();
+  // No more meshes from loaded scenes.
+  static void ResetClassState();
   // Makes the active mesh from the loaded scenes now (after scenery was added by code).
   static void Rebuild();
 };

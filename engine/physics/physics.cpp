@@ -75,7 +75,7 @@ bool Physics::CheckSphere(Vector3 position, float radius, LayerMask layers,
 void Physics::SyncTransforms() {
   ThePhysics().SyncScene();
 }
-void Physics::ResetSettings() {
+void Physics::ResetClassState() {
   ThePhysics().ResetSettings();
 }
 

@@ -70,7 +70,7 @@ class Physics {
   // Moves the physics side of static colliders and kinematic bodies to their transforms now.
   static void SyncTransforms();
   // Back to the start-up settings (gravity, layer matrix, ignored pairs, trigger queries).
-  static void ResetSettings();
+  static void ResetClassState();
 };
 
 }  // namespace engine

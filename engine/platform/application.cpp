@@ -207,7 +207,7 @@ void Application::SetStreamingAssetsPath(std::string path) {
   State().streamingAssetsPath = std::move(path);
 }
 
-void Application::ResetForTests() {
+void Application::ResetClassState() {
   State() = ApplicationState{};
   Screen::sleepTimeout = SleepTimeout::SystemSetting;
 }

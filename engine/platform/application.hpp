@@ -53,7 +53,7 @@ class Application {
   static void SetStreamingAssetsPath(std::string path);
 
   // Back to the start state: other platform, LAN, no quit, default folders, no listeners.
-  static void ResetForTests();
+  static void ResetClassState();
 };
 
 // The words of the command line and of scenario steps: "android", "ios", "other".

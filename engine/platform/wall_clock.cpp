@@ -37,7 +37,7 @@ void WallClock::FixTimeOfDay(int hour, int minute, int second) {
   Fixed() = time;
 }
 
-void WallClock::Release() {
+void WallClock::ResetClassState() {
   Fixed().reset();
 }
 

@@ -24,7 +24,8 @@ class WallClock {
   static void Fix(const LocalTime& time);
   // Keeps today's (or the fixed) date and fixes the time of day.
   static void FixTimeOfDay(int hour, int minute, int second);
-  static void Release();
+  // Back to the real clock.
+  static void ResetClassState();
 
   // "H:M:S" with hours 0..23 and minutes and seconds 0..59; nullopt for anything else.
   [[nodiscard]] static std::optional<LocalTime> ParseTimeOfDay(const std::string& text);

@@ -155,7 +155,7 @@ std::string RenderAssets::Resolve(const std::string& sceneFile, const std::strin
   return (std::filesystem::path(sceneFile).parent_path() / p).lexically_normal().string();
 }
 
-void RenderAssets::ClearCache() {
+void RenderAssets::ResetClassState() {
   TheCache().meshes.clear();
   TheCache().textures.clear();
 }

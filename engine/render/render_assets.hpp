@@ -29,7 +29,7 @@ class RenderAssets {
   [[nodiscard]] static const std::shared_ptr<Texture2D>& PlaceholderTexture();
   // `path` as seen from the folder of `sceneFile` (absolute paths stay as they are).
   [[nodiscard]] static std::string Resolve(const std::string& sceneFile, const std::string& path);
-  static void ClearCache();
+  static void ResetClassState();
 };
 
 // A texture field in scene data: a picture path relative to the scene file (read through

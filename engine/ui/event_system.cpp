@@ -197,7 +197,7 @@ bool EventSystem::hasQueued() {
   return !State().queue.empty();
 }
 
-void EventSystem::Reset() {
+void EventSystem::ResetClassState() {
   State() = PointerState{};
 }
 

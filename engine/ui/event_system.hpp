@@ -60,7 +60,7 @@ class EventSystem {
   [[nodiscard]] static bool hasQueued();
 
   // Forgets every pointer's press, the queue and the screen.
-  static void Reset();
+  static void ResetClassState();
 };
 
 }  // namespace engine

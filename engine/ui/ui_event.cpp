@@ -1,7 +1,7 @@
 #include "engine/ui/ui_event.hpp"
 
-#include "engine/data/data_error.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/data/data_error.hpp"
 #include "engine/platform/log.hpp"
 
 namespace engine {

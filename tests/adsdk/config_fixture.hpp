@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "adsdk/ad_ids.hpp"
-#include "adsdk/class_state.hpp"
 #include "adsdk/kestrova_ads.hpp"
 #include "adsdk/utils_orv_sdk.hpp"
 #include "engine/class_state.hpp"
@@ -22,9 +21,7 @@
 #include "sdk/analytics/app_events.hpp"
 #include "sdk/analytics/event_analytics.hpp"
 #include "sdk/android/package_manager.hpp"
-#include "sdk/class_state.hpp"
 #include "services/a_game_utils.hpp"
-#include "services/class_state.hpp"
 
 namespace adsdk_test {
 
@@ -136,17 +133,14 @@ inline std::string Document(std::initializer_list<Element> elements) {
 class ConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::ResetClassState();
-    sdk::ResetClassState();
-    services::ResetClassState();
-    adsdk::ResetClassState();
+    engine::ResetAllClassState();
     engine::PlayerPrefs::DeleteAll();
     OrvAdSdk::KestrovaAds::SeedRandom(7);
     engine::Debug::SetConsole(false);
     engine::Debug::AddSink(log);
   }
   void TearDown() override {
-    adsdk::ResetClassState();
+    engine::ResetAllClassState();
     engine::Debug::RemoveSink(log);
     engine::Debug::SetConsole(true);
   }

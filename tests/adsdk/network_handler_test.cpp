@@ -11,6 +11,7 @@
 #include "adsdk/ad_step_guard.hpp"
 #include "adsdk/network_handler.hpp"
 #include "adsdk/string_cipher.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/io/http_loader.hpp"
 #include "tests/adsdk/config_fixture.hpp"
@@ -40,8 +41,6 @@ class DownloadTest : public ConfigTest {
  protected:
   void SetUp() override {
     ConfigTest::SetUp();
-    engine::Engine::Reset();
-    engine::HttpLoader::Reset();
     server_.Get(R"(/(\w+)\.xml)", [this](const httplib::Request& req, httplib::Response& res) {
       ++hits_;
       res.set_header("Connection", "close");
@@ -62,10 +61,10 @@ class DownloadTest : public ConfigTest {
     splash_ = object->AddComponent<TestSplash>();
   }
   void TearDown() override {
-    engine::HttpLoader::Reset();
+    // Nothing in flight any more once the server stops.
+    engine::ResetAllClassState();
     server_.stop();
     thread_.join();
-    engine::Engine::Reset();
     ConfigTest::TearDown();
   }
 

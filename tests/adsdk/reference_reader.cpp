@@ -8,18 +8,16 @@
 
 #include <pugixml.hpp>
 
-#include "adsdk/class_state.hpp"
 #include "adsdk/config_document.hpp"
 #include "adsdk/config_state_json.hpp"
 #include "adsdk/control_characters.hpp"
 #include "adsdk/document_error.hpp"
 #include "adsdk/element_attributes.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/frame_hooks.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/platform/log.hpp"
 #include "sdk/android/package_manager.hpp"
-#include "sdk/class_state.hpp"
-#include "services/class_state.hpp"
 
 namespace adsdk_test {
 
@@ -116,10 +114,7 @@ void Flatten(const nlohmann::ordered_json& json, std::string& out) {
 }  // namespace
 
 void ResetConfiguration(XML stage, engine::RuntimePlatform platform) {
-  adsdk::ResetClassState();
-  services::ResetClassState();
-  sdk::ResetClassState();
-  engine::Application::ResetForTests();
+  engine::ResetAllClassState();
   engine::PlayerPrefs::DeleteAll();
   engine::FrameHooks::Clear();  // the stage events' hook, which no frame runs here
   K::SeedRandom(7);

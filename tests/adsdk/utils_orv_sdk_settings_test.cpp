@@ -48,7 +48,7 @@ TEST(UtilsOrvSdkSettings, ConnectedThroughCarrierOrLocalNetwork) {
     engine::Application::SetInternetReachability(reachability);
     EXPECT_EQ(UtilsOrvSdk::isInternetConnected(), connected);
   }
-  engine::Application::ResetForTests();
+  engine::Application::ResetClassState();
 }
 
 }  // namespace

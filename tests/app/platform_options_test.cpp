@@ -1,11 +1,11 @@
 #include "app/platform_options.hpp"
-#include "sdk/class_state.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "engine/class_state.hpp"
 #include "engine/io/file.hpp"
 #include "engine/platform/application.hpp"
 #include "sdk/android/package_manager.hpp"
@@ -16,11 +16,8 @@ using engine::Application;
 
 class PlatformOptionsTest : public ::testing::Test {
  protected:
-  void SetUp() override { Application::ResetForTests(); }
-  void TearDown() override {
-    Application::ResetForTests();
-    sdk::ResetClassState();
-  }
+  void SetUp() override { engine::ResetAllClassState(); }
+  void TearDown() override { engine::ResetAllClassState(); }
 };
 
 TEST_F(PlatformOptionsTest, EachOptionReachesThePlatform) {

@@ -17,7 +17,6 @@
 #include "engine/render/mesh_filter.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "kits/character/third_person_character.hpp"
-#include "kits/class_state.hpp"
 #include "kits/traffic/ts_simple_car.hpp"
 #include "tests/kits/kits_fixture.hpp"
 
@@ -476,8 +475,7 @@ TEST_F(Models, ThePlayerRobotsMovesCarryItsBodyTheWayTheStickPoints) {
         Row{"strafing left", {-0.5f, 0, 0}, true, {-6, 0, 0}},
         Row{"backing off", {0, 0, -0.5f}, true, {0, 0, -5}}}) {
     SCOPED_TRACE(row.what);
-    engine::ResetClassState();
-    kits::ResetClassState();
+    engine::ResetAllClassState();
     engine::Templates::SetFolder((kAssets / "templates").string());
     Ground();
     Animator* a = Place("PlayerRobotModel", "player_robot.json");

@@ -1,4 +1,4 @@
-// Shared fixture of the engine tests: the engine's class-wide state fresh (a new world on the
+// Shared fixture of the engine tests: every layer's class-wide state fresh (a new world on the
 // virtual clock), the log captured, and a journal that test behaviours write their calls to.
 #pragma once
 
@@ -37,7 +37,7 @@ inline std::vector<std::string> Entries(const std::string& prefix) {
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::ResetClassState();
+    engine::ResetAllClassState();
     Journal().clear();
     engine::Debug::SetConsole(false);
     engine::Debug::ClearSinks();
@@ -45,7 +45,7 @@ class EngineTest : public ::testing::Test {
     engine::Debug::AddSink(log);
   }
   void TearDown() override {
-    engine::ResetClassState();
+    engine::ResetAllClassState();
     engine::Debug::ClearSinks();
   }
 

@@ -1,7 +1,7 @@
 // Shared fixture of the gameplay tests: the menus' fresh engine on the virtual clock (every
-// layer's class-wide state reset, real settings in a scratch folder, the game's build list),
-// gameplay's and the kits' class-wide state reset too, and builders for the hand-made pieces of a
-// game: the flow with its panels, destructible bodies on a ground with real physics.
+// layer's class-wide state reset, real settings in a scratch folder, the game's build list), and
+// builders for the hand-made pieces of a game: the flow with its panels, destructible bodies on a
+// ground with real physics.
 #pragma once
 
 #include <string>
@@ -11,30 +11,16 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/ui/text.hpp"
-#include "gameplay/class_state.hpp"
 #include "gameplay/damage/damage_manager.hpp"
 #include "gameplay/flow/game_dialogs.hpp"
 #include "gameplay/flow/game_manager.hpp"
 #include "gameplay/flow/objective_handler.hpp"
-#include "kits/class_state.hpp"
 #include "tests/menus/menus_fixture.hpp"
 
 namespace gameplaytest {
 
 class GameplayTest : public menustest::MenusTest {
  protected:
-  void SetUp() override {
-    MenusTest::SetUp();
-    gameplay::ResetClassState();
-    kits::ResetClassState();
-    engine::AudioSource::ClearPlayed();
-  }
-  void TearDown() override {
-    MenusTest::TearDown();
-    gameplay::ResetClassState();
-    kits::ResetClassState();
-  }
-
   // Frames until `s` more seconds of game time have passed, or as many seconds of unscaled time
   // when the game freezes on the way.
   static void RunFor(double s) {

@@ -12,7 +12,6 @@
 #include "engine/navigation/nav_mesh.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
-#include "gameplay/class_state.hpp"
 #include "gameplay/damage/damage_manager.hpp"
 #include "gameplay/player/my_third_person_character.hpp"
 #include "tests/kits/kits_fixture.hpp"
@@ -28,21 +27,13 @@ class OpponentsTest : public kitstest::KitsTest {
  protected:
   void SetUp() override {
     KitsTest::SetUp();
-    gameplay::ResetClassState();
     engine::Templates::SetFolder(kTemplates);
     Ground();
     engine::NavMeshGeometry yard;
     yard.AddBox({0, -0.5f, 0}, {120, 0.5f, 120});
     engine::NavMeshBuildSettings coarse;
     coarse.cellSize = 0.5f;
-    engine::NavMesh::Reset();
     engine::NavMesh::SetActive(engine::NavMesh::Build(yard, coarse));
-  }
-  void TearDown() override {
-    engine::NavMesh::Reset();
-    engine::Templates::Clear();
-    gameplay::ResetClassState();
-    KitsTest::TearDown();
   }
 
   // The player's robot body: what enemy gunners shoot at.

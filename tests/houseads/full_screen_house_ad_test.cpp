@@ -68,7 +68,7 @@ TEST_F(FullScreenHouseAd, TheSaverCachesTheListInOrderAndTheNextRunNeedsNoNetwor
   const int fetched = server.requests();
   EXPECT_EQ(fetched, 3);
 
-  engine::Engine::Reset();
+  engine::Engine::ResetClassState();
   FuLLInster_ImageSaver::state = {};
   saver = StartSaver();
   ASSERT_TRUE(FramesUntil([&] { return saver->is_iterationdone; }));

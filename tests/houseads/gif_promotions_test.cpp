@@ -47,7 +47,7 @@ class GifPromotions : public HouseAdsTest {
 
   // A run of the app: a fresh engine and handler that loads the configured list.
   MyGifHandler& StartRun() {
-    engine::Engine::Reset();
+    engine::Engine::ResetClassState();
     MyGifHandler::state = {};
     auto* holder = engine::GameObject::Create("GifHandler");
     return *holder->AddComponent<MyGifHandler>();

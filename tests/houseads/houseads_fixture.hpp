@@ -15,17 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "adsdk/class_state.hpp"
 #include "adsdk/kestrova_ads.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
-#include "houseads/class_state.hpp"
-#include "sdk/class_state.hpp"
-#include "services/class_state.hpp"
-#include "startup/class_state.hpp"
 #include "tests/engine/loopback_http_server.hpp"
 
 namespace houseadstest {
@@ -69,14 +65,7 @@ class PromotionServer {
 class HouseAdsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Engine::Reset();
-    engine::Application::ResetForTests();
-    sdk::ResetClassState();
-    services::ResetClassState();
-    adsdk::ResetClassState();
-    startup::ResetClassState();
-    houseads::ResetClassState();
-    engine::PlayerPrefs::Close();
+    engine::ResetAllClassState();
     engine::Debug::SetConsole(false);
     engine::Debug::ClearSinks();
     log = std::make_shared<engine::CaptureLogSink>();
@@ -90,9 +79,8 @@ class HouseAdsTest : public ::testing::Test {
     OrvAdSdk::KestrovaAds::state.isBackFilledEnabled = true;
   }
   void TearDown() override {
-    engine::Engine::Reset();
+    engine::ResetAllClassState();
     engine::Debug::ClearSinks();
-    engine::Application::ResetForTests();
     fs::remove_all(scratch);
   }
 

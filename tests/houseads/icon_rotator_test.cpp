@@ -132,7 +132,7 @@ TEST_F(IconRotator, AShownIconThatCannotBeHadSwitchesTheWidgetOffAndIsAskedAgain
   server.Put("/icons/com.example.page.png", {'<', 'h', 't', 'm', 'l', '>'});
   for (const char* name : {"com.example.missing.png", "com.example.page.png"}) {
     SCOPED_TRACE(name);
-    engine::Engine::Reset();
+    engine::Engine::ResetClassState();
     KestrovaAds::state.arlist = {server.Url(std::string("/icons/") + name)};
     MiniADdIcon_script* icon = Widget();
     ASSERT_TRUE(FramesUntil([&] { return !icon->gameObject()->activeSelf(); }));
@@ -140,7 +140,7 @@ TEST_F(IconRotator, AShownIconThatCannotBeHadSwitchesTheWidgetOffAndIsAskedAgain
     EXPECT_FALSE(fs::exists(Data(name)));
 
     server.Put(std::string("/icons/") + name, IconPng({0, 255, 0, 255}));
-    engine::Engine::Reset();
+    engine::Engine::ResetClassState();
     icon = Widget(false);
     ASSERT_TRUE(FramesUntil([&] { return Shown(*icon) == engine::Color32{0, 255, 0, 255}; }));
     EXPECT_TRUE(fs::exists(Data(name)));

@@ -12,7 +12,6 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/rect_transform.hpp"
-#include "kits/class_state.hpp"
 #include "tests/engine/engine_fixture.hpp"
 
 namespace kitstest {
@@ -21,12 +20,7 @@ class KitsTest : public enginetest::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    kits::ResetClassState();
     engine::EventSystem::SetScreen(engine::PixelSize{1280, 720});
-  }
-  void TearDown() override {
-    kits::ResetClassState();
-    EngineTest::TearDown();
   }
 
   // Frames until `s` more seconds of game time have passed.

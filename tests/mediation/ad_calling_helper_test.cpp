@@ -37,7 +37,7 @@ class AdCallHelpers : public ManagerTest {
     Frames(1);
   }
   void TearDown() override {
-    engine::Templates::Clear();
+    engine::Templates::ResetClassState();
     ManagerTest::TearDown();
   }
   // Whether the manager's placement has been called: each order names Unity Ads, whose step
@@ -194,7 +194,7 @@ class AdsStartPanel : public ManagerTest {
     Frames(2);
   }
   void TearDown() override {
-    engine::Templates::Clear();
+    engine::Templates::ResetClassState();
     ManagerTest::TearDown();
   }
   static void Press(const std::string& button) {

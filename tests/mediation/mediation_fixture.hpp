@@ -9,20 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "adsdk/class_state.hpp"
 #include "adsdk/kestrova_ads.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/time.hpp"
 #include "engine/platform/log.hpp"
-#include "houseads/class_state.hpp"
 #include "mediation/ads_main_manager_controller.hpp"
 #include "mediation/ads_utils.hpp"
-#include "mediation/class_state.hpp"
 #include "sdk/ads/ad_journal.hpp"
 #include "sdk/ads/ad_networks.hpp"
-#include "sdk/class_state.hpp"
-#include "services/class_state.hpp"
 
 namespace mediationtest {
 
@@ -33,12 +29,7 @@ using sdk::ads::Network;
 class AdapterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Engine::Reset();
-    sdk::ResetClassState();
-    services::ResetClassState();
-    adsdk::ResetClassState();
-    mediation::ResetClassState();
-    houseads::ResetClassState();
+    engine::ResetAllClassState();
     engine::Debug::SetConsole(false);
     engine::Debug::ClearSinks();
     log = std::make_shared<engine::CaptureLogSink>();
@@ -49,8 +40,7 @@ class AdapterTest : public ::testing::Test {
     manager = adManager->AddComponent<AdsMainManagerController>();
   }
   void TearDown() override {
-    engine::Engine::Reset();
-    sdk::ResetClassState();
+    engine::ResetAllClassState();
     engine::Debug::ClearSinks();
   }
 

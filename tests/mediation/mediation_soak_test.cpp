@@ -86,7 +86,7 @@ class MediationSoak : public ManagerTest {
   void TearDown() override {
     if (!data.empty()) std::filesystem::remove_all(data);
     sdk::analytics::AnalyticsJournal::RemoveListener(eventListener);
-    engine::Templates::Clear();
+    engine::Templates::ResetClassState();
     ManagerTest::TearDown();
   }
 

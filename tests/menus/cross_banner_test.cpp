@@ -39,7 +39,7 @@ TEST_F(CrossOverScreen, TheCrossBringsTheBannerBackUnlessANativePanelHoldsItsPla
   AdsMainManagerController::raise_fullinster_crossbtn_Event();
   EXPECT_EQ(LogCount(request), before + 1);
   EXPECT_TRUE(Errors().empty()) << Errors().front();
-  engine::Templates::Clear();
+  engine::Templates::ResetClassState();
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "adsdk/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/time.hpp"
@@ -23,13 +23,7 @@
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/ui/button.hpp"
-#include "houseads/class_state.hpp"
-#include "mediation/class_state.hpp"
-#include "menus/class_state.hpp"
 #include "sdk/analytics/analytics_journal.hpp"
-#include "sdk/class_state.hpp"
-#include "services/class_state.hpp"
-#include "startup/class_state.hpp"
 
 namespace menustest {
 
@@ -40,15 +34,7 @@ inline const fs::path kBuilt = fs::path(ROBOCITY_BINARY_DIR) / "app" / "assets";
 class MenusTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Engine::Reset();
-    engine::Application::ResetForTests();
-    sdk::ResetClassState();
-    services::ResetClassState();
-    adsdk::ResetClassState();
-    startup::ResetClassState();
-    mediation::ResetClassState();
-    houseads::ResetClassState();
-    menus::ResetClassState();
+    engine::ResetAllClassState();
     engine::Debug::SetConsole(false);
     engine::Debug::ClearSinks();
     log = std::make_shared<engine::CaptureLogSink>();
@@ -67,10 +53,8 @@ class MenusTest : public ::testing::Test {
     engine::Templates::SetFolder((kBuilt / "templates").string());
   }
   void TearDown() override {
-    engine::Engine::Reset();
-    engine::PlayerPrefs::Close();
+    engine::ResetAllClassState();
     engine::Debug::ClearSinks();
-    engine::Application::ResetForTests();
     fs::remove_all(scratch);
   }
 

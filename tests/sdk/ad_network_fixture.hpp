@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/time.hpp"
 #include "engine/platform/log.hpp"
-#include "sdk/class_state.hpp"
 #include "sdk/ads/ad_journal.hpp"
 #include "sdk/ads/ad_networks.hpp"
 
@@ -19,14 +19,10 @@ namespace sdk::ads::test {
 class AdNetworkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Engine::Reset();
+    engine::ResetAllClassState();
     engine::Debug::SetConsole(false);
-    ResetClassState();
   }
-  void TearDown() override {
-    ResetClassState();
-    engine::Engine::Reset();
-  }
+  void TearDown() override { engine::ResetAllClassState(); }
 
   static void Profile(const char* json) {
     AdNetworks::SetProfile(AdProfile::Parse(nlohmann::json::parse(json), "test profile"));

@@ -1,6 +1,4 @@
 #include "sdk/analytics/analytics_journal.hpp"
-#include "engine/class_state.hpp"
-#include "sdk/class_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/frame_hooks.hpp"
 #include "engine/core/time.hpp"
@@ -27,13 +26,12 @@ class AnalyticsJournalTest : public ::testing::Test {
         ("robocity_journal_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
          "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
-    engine::ResetClassState();
-    sdk::ResetClassState();
+    engine::ResetAllClassState();
     double t = 0.0;
     AnalyticsJournal::SetTimeSource([t]() mutable { return t += 0.5; });
   }
   void TearDown() override {
-    AnalyticsJournal::Reset();
+    engine::ResetAllClassState();
     std::filesystem::remove_all(dir_);
   }
 

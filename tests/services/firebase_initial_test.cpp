@@ -27,7 +27,7 @@ TEST(FirebaseInitialTest, LogsTheDependencyAnswerAsErrorLinesAfterItsFirstFrame)
   engine::Debug::SetConsole(false);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
-    engine::Engine::Reset();
+    engine::Engine::ResetClassState();
     auto log = std::make_shared<engine::CaptureLogSink>();
     engine::Debug::AddSink(log);
     sdk::analytics::LevelAnalytics::SetDependencyStatus(c.status);

@@ -15,9 +15,7 @@
 #include "engine/platform/trace.hpp"
 #include "engine/scenario/scenario.hpp"
 #include "sdk/analytics/analytics_journal.hpp"
-#include "sdk/class_state.hpp"
 #include "services/app_paused.hpp"
-#include "services/class_state.hpp"
 #include "services/scenario_steps.hpp"
 
 namespace {
@@ -36,9 +34,7 @@ std::string RunScenario(const char* steps) {
 class ScenarioStepsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::ResetClassState();
-    sdk::ResetClassState();
-    services::ResetClassState();
+    engine::ResetAllClassState();
     engine::RegisterScenarioSteps();
     services::RegisterScenarioSteps();
     engine::Debug::SetConsole(false);
@@ -55,8 +51,8 @@ TEST_F(ScenarioStepsTest, PauseAndResumeAtWallTimesReportTheDurationToJournalAnd
     {"at": 0.1, "resume": "09:00:00"},
     {"at": 0.5, "pause": "10:05:50"},
     {"at": 1.0, "resume": "10:07:20"},
-    {"at": 1.2, "expect": {"analytics": "Paused For: 0:2:20", "service": "events"}},
-    {"at": 1.2, "expect": {"log": "resume: 0:2:20"}}
+    {"at": 1.2, "expect": {"analytics": "Paused For: 0:1:30", "service": "events"}},
+    {"at": 1.2, "expect": {"log": "resume: 0:1:30"}}
   ])"),
             "");
   engine::Trace::Close();
@@ -68,7 +64,7 @@ TEST_F(ScenarioStepsTest, PauseAndResumeAtWallTimesReportTheDurationToJournalAnd
     if (event.value("event", "") != "analytics") continue;
     ++analyticsLines;
     EXPECT_EQ(event["service"], "events");
-    EXPECT_EQ(event["name"], "Paused For: 0:2:20");
+    EXPECT_EQ(event["name"], "Paused For: 0:1:30");
     EXPECT_TRUE(event.contains("t"));
   }
   EXPECT_EQ(analyticsLines, 1);

@@ -13,6 +13,7 @@
 #include "engine/ui/text.hpp"
 #include "sdk/analytics/analytics_journal.hpp"
 #include "startup/ads_consent_first_controller.hpp"
+#include "startup/class_state.hpp"
 #include "startup/initialize_panels.hpp"
 #include "startup/privacy_policy_ui_text.hpp"
 #include "startup_fixture.hpp"

@@ -14,17 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "adsdk/class_state.hpp"
 #include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
-#include "houseads/class_state.hpp"
-#include "mediation/class_state.hpp"
-#include "sdk/class_state.hpp"
-#include "services/class_state.hpp"
-#include "startup/class_state.hpp"
 #include "tests/startup/sample_files.hpp"
 
 namespace startuptest {
@@ -32,15 +26,7 @@ namespace startuptest {
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Every layer's class-wide state, so no test starts from what another left behind.
-    engine::ResetClassState();
-    sdk::ResetClassState();
-    services::ResetClassState();
-    adsdk::ResetClassState();
-    startup::ResetClassState();
-    mediation::ResetClassState();
-    houseads::ResetClassState();
-    engine::PlayerPrefs::Close();
+    engine::ResetAllClassState();
     engine::Debug::SetConsole(false);
     engine::Debug::ClearSinks();
     log = std::make_shared<engine::CaptureLogSink>();
@@ -52,9 +38,8 @@ class StartupTest : public ::testing::Test {
     UseShippedFolder(kShipped, "Robocity");
   }
   void TearDown() override {
-    engine::Engine::Reset();
+    engine::ResetAllClassState();
     engine::Debug::ClearSinks();
-    engine::Application::ResetForTests();
     fs::remove_all(scratch);
   }
 

@@ -166,7 +166,7 @@ TEST_F(CityGeneratorTest, EverySpawnPointOfTheGameplayCitiesReachesThePlayerStar
   for (const char* seed : {"18", "61"}) {
     SCOPED_TRACE(std::string("seed ") + seed);
     fs::path file = Made(seed, std::string("city") + seed + ".json");
-    engine::ResetClassState();
+    engine::ResetAllClassState();
     engine::Debug::SetConsole(false);
     engine::SceneManager::SetBuildList(
         engine::BuildList::FromEntries({{0, "City", file.string()}}));
@@ -189,8 +189,7 @@ TEST_F(CityGeneratorTest, EverySpawnPointOfTheGameplayCitiesReachesThePlayerStar
       }
     }
     EXPECT_GE(spots, 16);
-    engine::NavMeshScenes::Disable();
-    engine::ResetClassState();
+    engine::ResetAllClassState();
   }
 }
 
@@ -198,7 +197,7 @@ TEST_F(CityGeneratorTest, EverySpawnPointOfTheGameplayCitiesReachesThePlayerStar
 // along the outer streets, a wall is near.
 TEST_F(CityGeneratorTest, NothingDrivesOffTheEdgeOfTheCity) {
   fs::path file = Made("18", "city.json");
-  engine::ResetClassState();
+  engine::ResetAllClassState();
   engine::Debug::SetConsole(false);
   engine::SceneManager::SetBuildList(engine::BuildList::FromEntries({{0, "City", file.string()}}));
   engine::SceneManager::LoadNow("City");
@@ -221,14 +220,14 @@ TEST_F(CityGeneratorTest, NothingDrivesOffTheEdgeOfTheCity) {
       EXPECT_TRUE(engine::Physics::Raycast(at, side.outwards, hit, 25.0f)) << along;
     }
   }
-  engine::ResetClassState();
+  engine::ResetAllClassState();
 }
 
 // Beyond that row the land is solid, so a dragon that lands out there stands on it, and it is no
 // part of the navigation mesh, so no agent is sent where it cannot get to.
 TEST_F(CityGeneratorTest, TheLandBeyondTheEdgeHoldsWhatLandsButIsOffTheMesh) {
   fs::path file = Made("18", "city.json");
-  engine::ResetClassState();
+  engine::ResetAllClassState();
   engine::Debug::SetConsole(false);
   engine::SceneManager::SetBuildList(engine::BuildList::FromEntries({{0, "City", file.string()}}));
   engine::NavMeshScenes::Enable();
@@ -248,8 +247,7 @@ TEST_F(CityGeneratorTest, TheLandBeyondTheEdgeHoldsWhatLandsButIsOffTheMesh) {
     engine::Vector3 onMesh;
     EXPECT_FALSE(engine::NavMesh::active()->SamplePosition(outside, 3.0f, onMesh));
   }
-  engine::NavMeshScenes::Disable();
-  engine::ResetClassState();
+  engine::ResetAllClassState();
 }
 
 TEST_F(CityGeneratorTest, BadOptionsAreRefusedAndLeaveNoFile) {

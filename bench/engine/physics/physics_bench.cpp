@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/physics/collider.hpp"
@@ -58,8 +59,7 @@ engine::Rigidbody* Robot(Vector3 at) {
 
 City BuildCity(int moving) {
   engine::Debug::SetConsole(false);
-  engine::Engine::Reset();
-  engine::Physics::ResetSettings();
+  engine::ResetAllClassState();
   City city;
   float extent = kBlocks * kBlockSize;
   auto* ground = engine::GameObject::Create("Ground");
@@ -110,10 +110,10 @@ void BM_CityStep(benchmark::State& state) {
     physics.Step(0.02f);
   }
   state.SetComplexityN(state.range(0));
-  state.counters["per_moving_body"] =
-      benchmark::Counter(static_cast<double>(state.range(0)),
-                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  engine::Engine::Reset();
+  state.counters["per_moving_body"] = benchmark::Counter(
+      static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  engine::ResetAllClassState();
 }
 BENCHMARK(BM_CityStep)
     ->Arg(60)
@@ -142,7 +142,8 @@ void BM_CityRaycasts(benchmark::State& state) {
       rays.push_back({{across(random), 60.0f, across(random)}, Vector3::down(), 100.0f});
     } else {
       float a = turn(random);
-      rays.push_back({{across(random), 1.5f, across(random)}, {std::cos(a), 0, std::sin(a)}, 100.0f});
+      rays.push_back(
+          {{across(random), 1.5f, across(random)}, {std::cos(a), 0, std::sin(a)}, 100.0f});
     }
   }
   long hits = 0;
@@ -157,7 +158,7 @@ void BM_CityRaycasts(benchmark::State& state) {
       kRays, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["hit_share"] =
       static_cast<double>(hits) / (static_cast<double>(kRays) * state.iterations());
-  engine::Engine::Reset();
+  engine::ResetAllClassState();
 }
 BENCHMARK(BM_CityRaycasts)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench/allocation_counter.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/object.hpp"
@@ -35,7 +36,7 @@ GameObject* Widget(GameObject* parent, Vector2 size, Vector2 position) {
 }
 
 void GameControls() {
-  engine::Engine::Reset();
+  engine::ResetAllClassState();
   GameObject* canvas = GameObject::Create("Canvas");
   canvas->AddComponent<engine::Canvas>();
   for (float x : {-480.f, 480.f}) {
@@ -85,9 +86,7 @@ void BM_FiveFingersMovingTwoOnButtons(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   for (int i = 0; i < 5; ++i) engine::Input::EndTouch(1 + i);
-  engine::EventSystem::Reset();
-  engine::Input::Reset();
-  engine::Engine::Reset();
+  engine::ResetAllClassState();
 }
 BENCHMARK(BM_FiveFingersMovingTwoOnButtons)->Unit(benchmark::kMicrosecond);
 

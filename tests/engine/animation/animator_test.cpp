@@ -392,7 +392,7 @@ TEST(AnimatorControllerData, RefusesControllersThatReferToWhatIsNotThere) {
 class AnimatorSceneTest : public enginetest::SceneTest {};
 
 TEST_F(AnimatorSceneTest, SceneObjectsShareAControllerFileAndPlayIt) {
-  AnimatorController::ClearCache();
+  AnimatorController::ResetClassState();
   Write("scenes/robot.controller.json", std::string("{") + kClips + R"(,
     "parameters": [{"name": "Speed", "float": 0.25}],
     "layers": [{"states": [{"name": "Grounded", "clip": "Idle", "loop": true}]}]})");
@@ -415,7 +415,7 @@ TEST_F(AnimatorSceneTest, SceneObjectsShareAControllerFileAndPlayIt) {
 }
 
 TEST_F(AnimatorSceneTest, EachCopyOfATemplateAnimatesItsOwnParts) {
-  AnimatorController::ClearCache();
+  AnimatorController::ResetClassState();
   Write("templates/wave.controller.json", std::string("{") + kClips + R"(,
     "layers": [{"states": [{"name": "Wave", "clip": "Wave", "loop": true}]}]})");
   WriteTemplate("Waver", R"({"name": "Waver", "children": [{"name": "Shoulder"}],
@@ -435,7 +435,7 @@ TEST_F(AnimatorSceneTest, EachCopyOfATemplateAnimatesItsOwnParts) {
 }
 
 TEST_F(AnimatorSceneTest, ABrokenControllerFileRefusesTheSceneNamingTheFile) {
-  AnimatorController::ClearCache();
+  AnimatorController::ResetClassState();
   Write("scenes/bad.controller.json", R"({"layers": [{"states": []}]})");
   UseScenes({{"A", R"({"objects": [{"name": "R", "components": [
     {"type": "Animator", "fields": {"controller": "bad.controller.json"}}]}]})"}});

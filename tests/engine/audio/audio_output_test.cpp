@@ -113,7 +113,7 @@ TEST_F(SoundTest, WithoutASoundDeviceOneLineSaysSoAndSourcesStillRecordWhatTheyP
   EXPECT_NE(log->Lines()[0].text.find("No audio device"), std::string::npos);
   EXPECT_FALSE(AudioOutput::isOpen());
 
-  AudioSource::ClearPlayed();
+  AudioSource::ResetClassState();
   auto* source = engine::GameObject::Create("Speaker")->AddComponent<AudioSource>();
   source->clip = AudioClip::Load(kSounds + "/horn.wav");
   source->Play();

@@ -71,7 +71,7 @@ TEST_F(DataFileTest, EveryKindRefusesBadJsonNamingTheFile) {
         EXPECT_NE(message.find(input.message), std::string::npos) << message;
       }
       EXPECT_EQ(engine::GameObject::Find("A"), nullptr);
-      engine::Templates::Clear();
+      engine::Templates::ResetClassState();
     }
   }
 }

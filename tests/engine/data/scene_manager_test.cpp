@@ -4,9 +4,9 @@
 
 #include <fstream>
 
-#include "engine/data/data_error.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/routine.hpp"
+#include "engine/data/data_error.hpp"
 #include "engine/platform/trace.hpp"
 #include "tests/engine/scene_fixture.hpp"
 #include "tests/engine/scene_test_components.hpp"
@@ -145,7 +145,7 @@ class Loader : public engine::Behaviour {
 TEST_F(SceneManagerTest, LoadSceneEndsTheFrameItIsAskedInAndAsyncLoadsTheNextOne) {
   for (bool asynchronous : {false, true}) {
     SCOPED_TRACE(asynchronous ? "LoadSceneAsync" : "LoadScene");
-    engine::Engine::Reset();
+    engine::Engine::ResetClassState();
     SceneManager::LoadNow("First");
     auto* loader =
         GameObject::Create("Loader", engine::Scenes::Persistent())->AddComponent<Loader>();
@@ -163,7 +163,7 @@ TEST_F(SceneManagerTest, LoadSceneEndsTheFrameItIsAskedInAndAsyncLoadsTheNextOne
 TEST_F(SceneManagerTest, OfTwoSceneChangesInOneFrameTheFirstWins) {
   for (const char* second : {"Second", "First"}) {
     SCOPED_TRACE(second);
-    engine::Engine::Reset();
+    engine::Engine::ResetClassState();
     Journal().clear();
     SceneManager::LoadNow("First");
     int loads = 0;

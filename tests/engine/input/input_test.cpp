@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/class_state.hpp"
+
 namespace {
 
 using engine::Input;
@@ -9,7 +11,7 @@ using engine::Input;
 class InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Input::Reset();
+    engine::ResetAllClassState();
     Input::SetFrameSource([this] { return frame; });
   }
   void TearDown() override { Input::SetFrameSource(nullptr); }

@@ -115,7 +115,7 @@ TEST_F(HttpAnswers, FedAnswersReachTheirRequestsInTheirFramesAndNothingGoesToThe
   EXPECT_EQ(HttpLoader::InFlight(), 1);
 
   // A reset goes back to the network.
-  HttpLoader::Reset();
+  HttpLoader::ResetClassState();
   EXPECT_FALSE(HttpLoader::feeding());
 }
 

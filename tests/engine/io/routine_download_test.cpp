@@ -47,10 +47,6 @@ class Fetcher : public engine::Behaviour {
 
 class RoutineDownloads : public enginetest::EngineTest {
  protected:
-  void TearDown() override {
-    engine::HttpLoader::Reset();
-    EngineTest::TearDown();
-  }
 };
 
 TEST_F(RoutineDownloads, ARoutineResumesInTheFrameThatSawTheDownloadDone) {

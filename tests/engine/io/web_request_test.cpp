@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/class_state.hpp"
 #include "engine/core/frame_hooks.hpp"
 #include "engine/io/http_loader.hpp"
 #include "engine/platform/log.hpp"
@@ -119,7 +120,7 @@ class WebRequestTest : public ::testing::Test {
     HttpLoader::SetSettings(settings);
   }
   void TearDown() override {
-    HttpLoader::Reset();
+    engine::ResetAllClassState();
     engine::FrameHooks::Clear();
   }
   LoopbackServer server_;
@@ -207,7 +208,7 @@ TEST(WebRequestNetwork, ConnectionRefused) {
   ASSERT_TRUE(request->isDone());
   EXPECT_EQ(request->error(), Failed(url, "connection refused"));
   EXPECT_EQ(request->responseCode(), 0);
-  HttpLoader::Reset();
+  HttpLoader::ResetClassState();
 }
 
 TEST_F(WebRequestTest, StalledServerTimesOutByTheTotalLimit) {
@@ -240,7 +241,7 @@ TEST(WebRequestUrls, UnusableUrlsFailWithoutNetwork) {
     ASSERT_TRUE(request->isDone());
     EXPECT_EQ(request->error(), Failed(url, cause));
   }
-  HttpLoader::Reset();
+  HttpLoader::ResetClassState();
 }
 
 TEST(WebRequestCallbacks, ThrowingCallbackIsLoggedAndTheStepGoesOn) {
@@ -259,7 +260,7 @@ TEST(WebRequestCallbacks, ThrowingCallbackIsLoggedAndTheStepGoesOn) {
   auto later = WebRequest::Get("/nonexistent/robocity/c.txt")->Send();
   EXPECT_EQ(HttpLoader::Step(), 1);  // the loader is not left mid-step
   engine::Debug::RemoveSink(capture);
-  HttpLoader::Reset();
+  HttpLoader::ResetClassState();
 }
 
 class WebRequestFiles : public ::testing::Test {
@@ -277,7 +278,7 @@ class WebRequestFiles : public ::testing::Test {
   }
   void TearDown() override {
     std::filesystem::remove_all(dir_);
-    HttpLoader::Reset();
+    engine::ResetAllClassState();
   }
   void Write(const std::string& name, const std::string& content) const {
     std::ofstream(dir_ / name, std::ios::binary) << content;
@@ -358,7 +359,7 @@ TEST(WebRequestOwner, OwnerGoneBeforeDeliveryOrBeforeSendGetsNothing) {
   unsent->Send();
   EXPECT_EQ(HttpLoader::InFlight(), 0);
   EXPECT_TRUE(unsent->isCancelled());
-  HttpLoader::Reset();
+  HttpLoader::ResetClassState();
 }
 
 TEST_F(WebRequestTest, DroppingTheLastReferenceCancelsTheTransfer) {
@@ -492,7 +493,7 @@ TEST(WebRequestTls, CertificatesAreVerified) {
     EXPECT_EQ(request->error(), row.cause.empty() ? "" : Failed(url, row.cause));
     EXPECT_EQ(request->text(), row.cause.empty() ? "secure" : "");
   }
-  HttpLoader::Reset();
+  HttpLoader::ResetClassState();
 }
 
 TEST_F(WebRequestTest, RequestsSentAfterTheFrameLoopClearedItsHooksStillMove) {

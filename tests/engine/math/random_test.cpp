@@ -30,7 +30,7 @@ TEST(Random, TheSameSeedGivesTheSameDrawsAndDerivedStreamsDependOnSeedAndName) {
 
   EXPECT_EQ(Random::Range(5, 5), 5);  // an empty range gives its minimum
   EXPECT_THROW((void)Random::Below(0), std::invalid_argument);
-  Random::Reset();
+  Random::ResetClassState();
   EXPECT_EQ(Random::seed(), Random::kHeadlessSeed);
 }
 

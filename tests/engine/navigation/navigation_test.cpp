@@ -36,12 +36,7 @@ class NavigationTest : public enginetest::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    NavMesh::Reset();
     NavMesh::SetActive(NavMesh::Build(Yard()));
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    NavMesh::Reset();
   }
   NavMeshAgent* Agent(const std::string& name, Vector3 at) {
     GameObject* go = GameObject::Create(name);
@@ -216,13 +211,7 @@ class NavMeshScenesTest : public enginetest::SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    engine::NavMesh::Reset();
     engine::NavMeshScenes::Enable();
-  }
-  void TearDown() override {
-    engine::NavMeshScenes::Disable();
-    SceneTest::TearDown();
-    engine::NavMesh::Reset();
   }
 };
 

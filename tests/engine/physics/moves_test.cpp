@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "engine/class_state.hpp"
 #include "tests/engine/physics/physics_fixture.hpp"
 
 namespace {
@@ -82,7 +83,7 @@ TEST_F(MovesTest, SceneryFollowsEveryWayItsTransformCanChange) {
        4},
   };
   for (const Row& row : rows) {
-    engine::ResetClassState();
+    engine::ResetAllClassState();
     auto* base = engine::GameObject::Create("Base")->transform();
     auto* pole = engine::GameObject::Create("Pole")->transform();
     pole->SetParent(base, false);

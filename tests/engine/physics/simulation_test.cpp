@@ -240,7 +240,7 @@ TEST_F(SimulationTest, EverythingGoingAtOnceLeavesPhysicsSound) {
     wheelLast->transform()->SetParent(truck->transform(), false);
     wheelLast->AddComponent<engine::SphereCollider>();
     Frames(round * 10);
-    Engine::Reset();
+    Engine::ResetClassState();
   }
   // What is built afterwards behaves as ever.
   Ground();

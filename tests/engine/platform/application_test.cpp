@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/class_state.hpp"
 #include "engine/io/file.hpp"
 #include "engine/platform/log.hpp"
 #include "tests/engine/temp_folder.hpp"
@@ -20,10 +21,10 @@ using testing_support::TempFolder;
 class ApplicationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Application::ResetForTests();
+    engine::ResetAllClassState();
     engine::Debug::SetConsole(false);
   }
-  void TearDown() override { Application::ResetForTests(); }
+  void TearDown() override { engine::ResetAllClassState(); }
 };
 
 TEST_F(ApplicationTest, StartsAsADesktopOnALanWithTheBuildsIdentifier) {
@@ -40,7 +41,7 @@ TEST_F(ApplicationTest, StartsAsADesktopOnALanWithTheBuildsIdentifier) {
   EXPECT_EQ(Application::platform(), RuntimePlatform::Android);
   EXPECT_EQ(Application::internetReachability(), NetworkReachability::NotReachable);
   EXPECT_TRUE(Application::quitRequested());
-  Application::ResetForTests();
+  Application::ResetClassState();
   EXPECT_EQ(Application::platform(), RuntimePlatform::Other);
   EXPECT_EQ(engine::Screen::sleepTimeout, engine::SleepTimeout::SystemSetting);
 }
@@ -61,7 +62,7 @@ TEST_F(ApplicationTest, PlatformWordsParseAndUnknownWordsAreRefused) {
 TEST_F(ApplicationTest, DataFolderFollowsXdgOrTheOverrideAndIsCreated) {
   TempFolder folder;
   ::setenv("XDG_DATA_HOME", folder.path().c_str(), 1);
-  Application::ResetForTests();
+  Application::ResetClassState();
   EXPECT_EQ(Application::persistentDataPath(), (folder / "robocity").string());
   EXPECT_TRUE(engine::Directory::Exists(folder / "robocity"));
 

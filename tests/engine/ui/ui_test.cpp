@@ -4,9 +4,9 @@
 
 #include "engine/animation/animator.hpp"
 #include "engine/audio/audio_source.hpp"
-#include "engine/data/data_error.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/data/data_error.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/slider.hpp"
@@ -213,7 +213,7 @@ TEST_F(AnimatorAudioTest, AnimatorParametersFromDataAndCode) {
 }
 
 TEST_F(AnimatorAudioTest, AudioSourceRecordsWhatPlaysAndForHowLong) {
-  engine::AudioSource::ClearPlayed();
+  engine::AudioSource::ResetClassState();
   UseScenes({{"A", R"({"objects": [{"name": "Horn", "components": [{"type": "AudioSource",
     "fields": {"clip": {"name": "honk", "length": 0.5}, "playOnAwake": true, "volume": 0.8}}]}]})"}});
   engine::SceneManager::LoadNow("A");

@@ -118,7 +118,6 @@ class MoviePlayerTest : public enginetest::EngineTest {
   }
   void TearDown() override {
     MoviePlayer::Uninstall();
-    engine::Application::ResetForTests();
     EngineTest::TearDown();
   }
 };

@@ -204,7 +204,7 @@ TEST_F(DamageAccounting, AHitSoundsAtTheObjectAndFillsItsBarAWreckStaysSilent) {
   car->HealthBar = engine::GameObject::Create("Bar")->AddComponent<engine::Image>();
   Wake(car);
   EXPECT_EQ(car->HealthBar->fillAmount, 1.0f);
-  engine::AudioSource::ClearPlayed();
+  engine::AudioSource::ResetClassState();
   car->ApplyDamage(20);
   ASSERT_EQ(engine::AudioSource::Played().size(), 1u);
   const engine::PlayedSound& heard = engine::AudioSource::Played().front();

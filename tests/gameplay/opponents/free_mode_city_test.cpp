@@ -30,17 +30,11 @@ class FreeModeCity : public kitstest::KitsTest {
  protected:
   void SetUp() override {
     KitsTest::SetUp();
-    gameplay::ResetClassState();
     engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
     engine::SceneManager::SetBuildList(
         engine::BuildList::Load((kBuilt / "build_list.json").string()));
     engine::Templates::SetFolder((kBuilt / "templates").string());
     engine::NavMeshScenes::Enable();
-  }
-  void TearDown() override {
-    engine::NavMeshScenes::Disable();
-    gameplay::ResetClassState();
-    KitsTest::TearDown();
   }
 };
 

@@ -15,7 +15,6 @@
 #include "engine/core/registry.hpp"
 #include "engine/input/input.hpp"
 #include "engine/render/camera.hpp"
-#include "gameplay/class_state.hpp"
 #include "gameplay/damage/damage_manager.hpp"
 #include "gameplay/flow/game_manager.hpp"
 #include "gameplay/opponents/police_ai_spawner.hpp"
@@ -113,19 +112,11 @@ class PlayerTest : public kitstest::KitsTest {
 
   void SetUp() override {
     KitsTest::SetUp();
-    gameplay::ResetClassState();
-    GlobalScripts::state = {};
-    engine::Input::Reset();
     Ground();
     camera = GameObject::Create("Main Camera");
     camera->SetTag("MainCamera");
     camera->AddComponent<engine::Camera>();
     camera->transform()->SetPosition({0, 3, -6});
-  }
-  void TearDown() override {
-    gameplay::ResetClassState();
-    GlobalScripts::state = {};
-    KitsTest::TearDown();
   }
 
   // The robot standing at `at`, facing +z, with its hit volumes closed.

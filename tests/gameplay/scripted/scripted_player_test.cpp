@@ -29,10 +29,6 @@ class ScriptedPlayerCity : public gameplaytest::GameplayTest {
     GameplayTest::SetUp();
     engine::NavMeshScenes::Enable();
   }
-  void TearDown() override {
-    engine::NavMeshScenes::Disable();
-    GameplayTest::TearDown();
-  }
 
   // Frames until `done` holds, for at most `seconds` of game time.
   template <class Done>

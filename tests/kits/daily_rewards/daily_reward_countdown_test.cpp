@@ -28,10 +28,8 @@ class DailyRewardCountdownTest : public kitstest::KitsTest {
     ASSERT_TRUE(engine::PlayerPrefs::Open(data));
   }
   void TearDown() override {
-    engine::PlayerPrefs::Close();
-    engine::WallClock::Release();
-    fs::remove_all(data);
     KitsTest::TearDown();
+    fs::remove_all(data);
   }
   fs::path data;
 };

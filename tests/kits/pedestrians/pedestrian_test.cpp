@@ -20,7 +20,7 @@ class PedestrianTest : public kitstest::KitsTest {
  protected:
   void SetUp() override {
     KitsTest::SetUp();
-    engine::NavMesh::Reset();
+    engine::NavMesh::ResetClassState();
     engine::NavMeshGeometry floor;
     floor.AddBox({0, -0.5f, 0}, {60, 0.5f, 60});
     engine::NavMesh::SetActive(engine::NavMesh::Build(floor));
@@ -37,7 +37,7 @@ class PedestrianTest : public kitstest::KitsTest {
   }
   void TearDown() override {
     KitsTest::TearDown();
-    engine::NavMesh::Reset();
+    engine::NavMesh::ResetClassState();
   }
   kits::Pedestrian* Walker(Vector3 at) {
     auto* go = GameObject::Create("Walker");

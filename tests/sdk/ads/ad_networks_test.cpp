@@ -80,7 +80,7 @@ TEST_F(AdNetworksTest, WithoutItsOwnSeedTheStreamIsDerivedFromTheRunsSeed) {
   AdNetworks::Seed(9);
   engine::Random::Seed(7);
   EXPECT_EQ(AdNetworks::seed(), 9u);
-  engine::Random::Reset();
+  engine::Random::ResetClassState();
 }
 
 TEST_F(AdNetworksTest, AnEmptyUnitIsAnInvalidRequestWhateverTheProfileSays) {

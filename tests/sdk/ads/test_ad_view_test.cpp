@@ -52,7 +52,6 @@ class TestAdViewTest : public AdNetworkTest {
     panel->AddComponent<engine::Button>()->onClick.AddListener([this] { ++gameClicks; });
   }
   void TearDown() override {
-    engine::EventSystem::Reset();
     ui.reset();
     AdNetworkTest::TearDown();
   }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "engine/class_state.hpp"
 #include "engine/io/file.hpp"
 
 namespace {
@@ -13,7 +14,7 @@ using sdk::android::PackageManager;
 
 class PackageManagerTest : public ::testing::Test {
  protected:
-  void TearDown() override { PackageManager::Reset(); }
+  void TearDown() override { engine::ResetAllClassState(); }
 };
 
 TEST_F(PackageManagerTest, CommaListInstallsExactlyThoseNames) {
