@@ -4,6 +4,7 @@
 
 #include "sdk/ads/ad_journal.hpp"
 #include "sdk/ads/ad_networks.hpp"
+#include "sdk/ads/ad_unit.hpp"
 #include "sdk/ads/banner_board.hpp"
 #include "sdk/ads/full_screen_ad.hpp"
 
@@ -30,11 +31,13 @@ struct UnityState {
   bool initialized = false;
   std::string gameId;
   std::map<std::string, PlacementState> placements;
-  // Queued fills and banner callbacks belong to this run of the SDK.
+  // The ads of the placements and the banner; queued fills and callbacks belong to this run of
+  // the SDK.
+  std::map<std::string, std::shared_ptr<ads::AdUnit>> ads;
+  std::shared_ptr<ads::AdUnit> bannerAd;
   std::shared_ptr<int> alive = std::make_shared<int>(0);
   std::map<std::string, std::string> metaData;  // "category.key" -> value
   std::shared_ptr<ads::BannerState> banner;
-  bool bannerLoading = false;
   BannerOptions bannerOptions;
   bool bannerShowPending = false;
 };
@@ -44,18 +47,32 @@ UnityState& State() {
   return state;
 }
 
+// The ad of a full-screen placement.
+ads::AdUnit& PlacementAd(const std::string& placement) {
+  auto& ad = State().ads[placement];
+  if (!ad) ad = std::make_shared<ads::AdUnit>(kUnity, FormatOf(placement), placement);
+  return *ad;
+}
+
+ads::AdUnit& BannerAd() {
+  auto& ad = State().bannerAd;
+  if (!ad) ad = std::make_shared<ads::AdUnit>(kUnity, Format::Banner, std::string());
+  return *ad;
+}
+
 void Fill(const std::string& placement) {
   UnityState& state = State();
   state.placements[placement] = PlacementState::Waiting;
-  AdNetworks::Load(
-      kUnity, FormatOf(placement), placement, Advertisement::personalisedAds(), state.alive,
-      [placement] { State().placements[placement] = PlacementState::Ready; },
-      [placement](const std::string&) {
-        State().placements[placement] = PlacementState::NoFill;
-        AdNetworks::Later(kRefillSeconds, State().alive, [placement] {
-          if (State().placements[placement] == PlacementState::NoFill) Fill(placement);
-        });
-      });
+  PlacementAd(placement).Load(
+      placement, Advertisement::personalisedAds(),
+      {.loaded = [placement] { State().placements[placement] = PlacementState::Ready; },
+       .failed =
+           [placement](const std::string&) {
+             State().placements[placement] = PlacementState::NoFill;
+             AdNetworks::Later(kRefillSeconds, State().alive, [placement] {
+               if (State().placements[placement] == PlacementState::NoFill) Fill(placement);
+             });
+           }});
 }
 
 void Soon(std::function<void()> call) {
@@ -79,27 +96,23 @@ bool PlacementContent::ready() const {
 
 void ShowAdPlacementContent::Show(std::function<void(ShowResult)> finishCallback) {
   const std::string placement = placementId();
-  const Format format = FormatOf(placement);
   auto finish = [finishCallback](ShowResult result) {
     if (finishCallback) Soon([finishCallback, result] { finishCallback(result); });
   };
+  ads::AdUnit& ad = PlacementAd(placement);
   if (!Advertisement::IsReady(placement)) {
-    AdJournal::Record(kUnity, format, placement, "show_failed", "placement not ready");
+    ad.Record("show_failed", "placement not ready");
     finish(ShowResult::Failed);
     return;
   }
-  ads::FullScreenHooks hooks;
-  hooks.closed = [placement, format, finishCallback](ads::FullScreenEnd end) {
-    ShowResult result =
+  const bool opened = ad.OpenFullScreen({.closing = [finishCallback](ads::FullScreenEnd end) {
+    const ShowResult result =
         end == ads::FullScreenEnd::Finished ? ShowResult::Finished : ShowResult::Skipped;
-    if (result == ShowResult::Finished && format == Format::Rewarded) {
-      AdJournal::Record(kUnity, format, placement, "reward");
-    }
-    if (finishCallback) finishCallback(result);
-  };
-  const auto behaviour = AdNetworks::Behaviour(kUnity, format, placement);
-  if (!ads::FullScreenAd::Open(kUnity, format, placement, behaviour, std::move(hooks))) {
-    AdJournal::Record(kUnity, format, placement, "show_failed", "another ad is on screen");
+    return std::function<void()>([finishCallback, result] {
+      if (finishCallback) finishCallback(result);
+    });
+  }});
+  if (!opened) {
     finish(ShowResult::Failed);
     return;
   }
@@ -171,35 +184,32 @@ void Advertisement::Banner::Load(const std::string& placementId, BannerLoadOptio
     });
     return;
   }
-  if (state.bannerLoading) {
-    AdJournal::Record(kUnity, Format::Banner, placementId, "ignored", "a load is in progress");
-    return;
+  ads::AdUnit& ad = BannerAd();
+  if (!ad.loading) {
+    if (!state.banner) {
+      state.banner = std::make_shared<ads::BannerState>();
+      state.banner->network = kUnity;
+      state.banner->size = "banner";
+      state.banner->position = "bottom";
+      ads::BannerBoard::Add(state.banner);
+    }
+    state.banner->unit = placementId;
   }
-  if (!state.banner) {
-    state.banner = std::make_shared<ads::BannerState>();
-    state.banner->network = kUnity;
-    state.banner->size = "banner";
-    state.banner->position = "bottom";
-    ads::BannerBoard::Add(state.banner);
-  }
-  state.banner->unit = placementId;
-  state.bannerLoading = true;
-  AdNetworks::Load(
-      kUnity, Format::Banner, placementId, personalisedAds(), state.alive,
-      [load = options.loadCallback] {
-        UnityState& s = State();
-        s.bannerLoading = false;
-        s.banner->loaded = true;
-        if (load) load();
-        if (s.bannerShowPending) PutBannerOnScreen();
-      },
-      [error = options.errorCallback](const std::string& message) {
-        UnityState& s = State();
-        s.bannerLoading = false;
-        s.banner->loaded = false;
-        s.bannerShowPending = false;
-        if (error) error(message);
-      });
+  ad.Load(placementId, personalisedAds(),
+          {.loaded =
+               [load = options.loadCallback] {
+                 UnityState& s = State();
+                 s.banner->loaded = true;
+                 if (load) load();
+                 if (s.bannerShowPending) PutBannerOnScreen();
+               },
+           .failed =
+               [error = options.errorCallback](const std::string& message) {
+                 UnityState& s = State();
+                 s.banner->loaded = false;
+                 s.bannerShowPending = false;
+                 if (error) error(message);
+               }});
 }
 
 void Advertisement::Banner::Show(const std::string& placementId, BannerOptions options) {
@@ -210,7 +220,7 @@ void Advertisement::Banner::Show(const std::string& placementId, BannerOptions o
     return;
   }
   state.bannerShowPending = true;
-  if (!state.bannerLoading) Load(placementId, {});
+  if (!BannerAd().loading) Load(placementId, {});
 }
 
 void Advertisement::Banner::Hide(bool destroy) {

@@ -121,7 +121,7 @@ class MediationSoak : public ManagerTest {
         ++finishedVideos;
       }
     }
-    AdJournal::Reset();
+    AdJournal::state = {};
   }
   // A full-screen ad (network or house) came up at `t`: never before the first delay nor inside
   // the interval since the one before.
