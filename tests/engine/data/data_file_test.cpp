@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/data/build_list.hpp"
-#include "engine/data/scene.hpp"
 #include "engine/scenario/scenario.hpp"
 #include "tests/engine/scene_fixture.hpp"
 
