@@ -29,9 +29,9 @@ void ResetClassState() {
   android::AndroidDialog::ResetClassState();
   android::EmailPlugin::state = {};
   android::PackageManager::state = {};
-  admob::RewardBasedVideoAd::Reset();
-  audience::AdSettings::Reset();
-  unityads::Advertisement::Reset();
+  admob::RewardBasedVideoAd::state = {};
+  unityads::Advertisement::state = {};
+  audience::AdSettings::state = {};
   // The ad on screen and the queued answers before the journal they write to.
   ads::FullScreenAd::ResetClassState();
   ads::AdNetworks::ResetClassState();

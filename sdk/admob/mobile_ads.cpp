@@ -253,27 +253,20 @@ struct RewardBasedVideoAd::Core : ads::AdUnit {
 
 namespace {
 
-std::unique_ptr<RewardBasedVideoAd>& SharedVideo() {
-  static std::unique_ptr<RewardBasedVideoAd> video;
-  return video;
-}
-
 // What a video watched to its end gives.
 const Reward kReward{"coins", 10.0};
 
 }  // namespace
 
+RewardBasedVideoAd::State& RewardBasedVideoAd::state = *new RewardBasedVideoAd::State();
+
 RewardBasedVideoAd::RewardBasedVideoAd()
     : core_(std::make_shared<Core>(kAdMob, Format::Rewarded, std::string())) {}
 
 RewardBasedVideoAd& RewardBasedVideoAd::Instance() {
-  auto& video = SharedVideo();
+  auto& video = state.video;
   if (!video) video.reset(new RewardBasedVideoAd());
   return *video;
-}
-
-void RewardBasedVideoAd::Reset() {
-  SharedVideo().reset();
 }
 
 void RewardBasedVideoAd::LoadAd(const AdRequest& request, const std::string& adUnitId) {

@@ -35,24 +35,7 @@ std::shared_ptr<engine::Texture2D> Picture(int width, int height, engine::Color3
   return texture;
 }
 
-bool& PersonalisedSetting() {
-  static bool personalised = true;
-  return personalised;
-}
-
 }  // namespace
-
-void AdSettings::SetPersonalisedAds(bool personalised) {
-  PersonalisedSetting() = personalised;
-}
-
-bool AdSettings::personalisedAds() {
-  return PersonalisedSetting();
-}
-
-void AdSettings::Reset() {
-  PersonalisedSetting() = true;
-}
 
 struct AudienceAd::Core : ads::AdUnit {
   using AdUnit::AdUnit;

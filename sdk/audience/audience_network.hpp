@@ -21,10 +21,16 @@ namespace sdk::audience {
 // consent; personalised until told otherwise).
 class AdSettings {
  public:
-  static void SetPersonalisedAds(bool personalised);
-  [[nodiscard]] static bool personalisedAds();
-  static void Reset();
+  struct State {
+    bool personalised = true;
+  };
+  static State state;
+
+  static void SetPersonalisedAds(bool personalised) { state.personalised = personalised; }
+  [[nodiscard]] static bool personalisedAds() { return state.personalised; }
 };
+
+inline AdSettings::State AdSettings::state;
 
 // What the ad objects share: the placement, the registered object, the load state.
 class AudienceAd {

@@ -27,60 +27,42 @@ Format FormatOf(const std::string& placement) {
   return Format::Interstitial;
 }
 
-struct UnityState {
-  bool initialized = false;
-  std::string gameId;
-  std::map<std::string, PlacementState> placements;
-  // The ads of the placements and the banner; queued fills and callbacks belong to this run of
-  // the SDK.
-  std::map<std::string, std::shared_ptr<ads::AdUnit>> ads;
-  std::shared_ptr<ads::AdUnit> bannerAd;
-  std::shared_ptr<int> alive = std::make_shared<int>(0);
-  std::map<std::string, std::string> metaData;  // "category.key" -> value
-  std::shared_ptr<ads::BannerState> banner;
-  BannerOptions bannerOptions;
-  bool bannerShowPending = false;
-};
-
-UnityState& State() {
-  static UnityState state;
-  return state;
-}
-
 // The ad of a full-screen placement.
 ads::AdUnit& PlacementAd(const std::string& placement) {
-  auto& ad = State().ads[placement];
+  auto& ad = Advertisement::state.ads[placement];
   if (!ad) ad = std::make_shared<ads::AdUnit>(kUnity, FormatOf(placement), placement);
   return *ad;
 }
 
 ads::AdUnit& BannerAd() {
-  auto& ad = State().bannerAd;
+  auto& ad = Advertisement::state.bannerAd;
   if (!ad) ad = std::make_shared<ads::AdUnit>(kUnity, Format::Banner, std::string());
   return *ad;
 }
 
 void Fill(const std::string& placement) {
-  UnityState& state = State();
+  Advertisement::State& state = Advertisement::state;
   state.placements[placement] = PlacementState::Waiting;
   PlacementAd(placement).Load(
       placement, Advertisement::personalisedAds(),
-      {.loaded = [placement] { State().placements[placement] = PlacementState::Ready; },
+      {.loaded =
+           [placement] { Advertisement::state.placements[placement] = PlacementState::Ready; },
        .failed =
            [placement](const std::string&) {
-             State().placements[placement] = PlacementState::NoFill;
-             AdNetworks::Later(kRefillSeconds, State().alive, [placement] {
-               if (State().placements[placement] == PlacementState::NoFill) Fill(placement);
+             Advertisement::state.placements[placement] = PlacementState::NoFill;
+             AdNetworks::Later(kRefillSeconds, Advertisement::state.alive, [placement] {
+               if (Advertisement::state.placements[placement] == PlacementState::NoFill)
+                 Fill(placement);
              });
            }});
 }
 
 void Soon(std::function<void()> call) {
-  if (call) AdNetworks::Later(0.0, State().alive, std::move(call));
+  if (call) AdNetworks::Later(0.0, Advertisement::state.alive, std::move(call));
 }
 
 void PutBannerOnScreen() {
-  UnityState& state = State();
+  Advertisement::State& state = Advertisement::state;
   state.bannerShowPending = false;
   state.banner->shown = true;
   AdJournal::Record(kUnity, Format::Banner, Advertisement::kBanner, "show");
@@ -89,6 +71,8 @@ void PutBannerOnScreen() {
 }
 
 }  // namespace
+
+Advertisement::State& Advertisement::state = *new Advertisement::State();
 
 bool PlacementContent::ready() const {
   return Advertisement::IsReady(placementId_);
@@ -126,22 +110,22 @@ bool Advertisement::isSupported() {
 
 void Advertisement::SetMetaData(const MetaData& metaData) {
   for (const auto& [key, value] : metaData.values()) {
-    State().metaData[metaData.category() + "." + key] = value;
+    state.metaData[metaData.category() + "." + key] = value;
   }
 }
 
 bool Advertisement::personalisedAds() {
-  const auto& values = State().metaData;
+  const auto& values = state.metaData;
   auto consent = values.find("gdpr.consent");
   return consent == values.end() || consent->second != "false";
 }
 
 bool Advertisement::isInitialized() {
-  return State().initialized;
+  return Advertisement::state.initialized;
 }
 
 void Advertisement::Initialize(const std::string& gameId, bool testMode) {
-  UnityState& state = State();
+  Advertisement::State& state = Advertisement::state;
   if (state.initialized) return;
   state.initialized = true;
   state.gameId = gameId;
@@ -163,7 +147,7 @@ bool Advertisement::IsReady(const std::string& placementId) {
 }
 
 PlacementState Advertisement::GetPlacementState(const std::string& placementId) {
-  const auto& placements = State().placements;
+  const auto& placements = Advertisement::state.placements;
   auto it = placements.find(placementId);
   return it == placements.end() ? PlacementState::NotAvailable : it->second;
 }
@@ -176,7 +160,7 @@ std::shared_ptr<PlacementContent> Advertisement::GetPlacementContent(
 }
 
 void Advertisement::Banner::Load(const std::string& placementId, BannerLoadOptions options) {
-  UnityState& state = State();
+  Advertisement::State& state = Advertisement::state;
   if (!state.initialized || state.gameId.empty()) {
     AdJournal::Record(kUnity, Format::Banner, placementId, "failure", "NOT_INITIALIZED");
     Soon([error = options.errorCallback] {
@@ -198,14 +182,14 @@ void Advertisement::Banner::Load(const std::string& placementId, BannerLoadOptio
   ad.Load(placementId, personalisedAds(),
           {.loaded =
                [load = options.loadCallback] {
-                 UnityState& s = State();
+                 Advertisement::State& s = Advertisement::state;
                  s.banner->loaded = true;
                  if (load) load();
                  if (s.bannerShowPending) PutBannerOnScreen();
                },
            .failed =
                [error = options.errorCallback](const std::string& message) {
-                 UnityState& s = State();
+                 Advertisement::State& s = Advertisement::state;
                  s.banner->loaded = false;
                  s.bannerShowPending = false;
                  if (error) error(message);
@@ -213,7 +197,7 @@ void Advertisement::Banner::Load(const std::string& placementId, BannerLoadOptio
 }
 
 void Advertisement::Banner::Show(const std::string& placementId, BannerOptions options) {
-  UnityState& state = State();
+  Advertisement::State& state = Advertisement::state;
   state.bannerOptions = std::move(options);
   if (state.banner && state.banner->loaded) {
     PutBannerOnScreen();
@@ -224,7 +208,7 @@ void Advertisement::Banner::Show(const std::string& placementId, BannerOptions o
 }
 
 void Advertisement::Banner::Hide(bool destroy) {
-  UnityState& state = State();
+  Advertisement::State& state = Advertisement::state;
   state.bannerShowPending = false;
   if (!state.banner || !state.banner->shown) return;
   state.banner->shown = false;
@@ -234,15 +218,11 @@ void Advertisement::Banner::Hide(bool destroy) {
 }
 
 bool Advertisement::Banner::isLoaded() {
-  return State().banner && State().banner->loaded;
+  return Advertisement::state.banner && Advertisement::state.banner->loaded;
 }
 
 bool Advertisement::Banner::isOnScreen() {
-  return State().banner && State().banner->onScreen();
-}
-
-void Advertisement::Reset() {
-  State() = {};
+  return Advertisement::state.banner && Advertisement::state.banner->onScreen();
 }
 
 }  // namespace sdk::unityads
