@@ -179,7 +179,7 @@ TEST_F(OpponentsWindowScenario, LevelTwoFromTheMenuWithRobotsAndPoliceOnScreenTo
   // clock: every run plays the same game, one in which a robot and a policeman come well into
   // view.
   const WindowRun run =
-      Play("--window 640x360 --dt 0.05 --seed 14 --reachability none --seconds 400 --script " +
+      Play("--window 640x360 --dt 0.05 --seed 15 --reachability none --seconds 400 --script " +
            Script(steps, "level2-window").string());
   ASSERT_EQ(run.code, 0) << run.output;
   ASSERT_NE(run.output.find("robocity: window 640x360"), std::string::npos) << run.output;
