@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/ads_report.hpp"
 #include "app/command_line.hpp"
 #include "app/headless_runner.hpp"
 #include "app/operator_documents.hpp"
@@ -30,7 +31,8 @@ constexpr double kDefaultSeconds = 30.0;
 constexpr const char* kUsage =
     "usage: robocity ads --data-dir DIR [--documents DIR] [--ad-profile FILE] [--seconds S]\n"
     "  --documents DIR: the operator's UserDetails.xml, account.xml and global.xml (any of them,\n"
-    "  plain or encrypted) instead of the sample's\n";
+    "  plain or encrypted) instead of the sample's\n"
+    "usage: robocity ads report TRACE... [--html FILE] [--json]\n";
 
 // Consent buttons a newcomer taps, in order, before the splash runs.
 constexpr const char* kConsentButtons[] = {"Canvas/ConsentUntick/TickButton",
@@ -61,6 +63,9 @@ int BadArguments(const std::string& message) {
 }  // namespace
 
 int RunAdsCommand(const std::vector<std::string>& args) {
+  if (!args.empty() && args[0] == "report") {
+    return RunAdsReport(std::vector<std::string>(args.begin() + 1, args.end()));
+  }
   // Only the three options of this command, handed to the run's own parser.
   std::vector<std::string> runArgs = {"--headless"};
   bool haveDataDir = false;
@@ -153,7 +158,8 @@ const bool kRegistered = [] {
   CommandLine::AddSubcommand(
       "ads",
       "run the start-up headless and print the ad layer's snapshot as JSON (--data-dir DIR "
-      "[--documents DIR] [--ad-profile FILE] [--seconds S])",
+      "[--documents DIR] [--ad-profile FILE] [--seconds S]); ads report TRACE... [--html FILE] "
+      "[--json]: the ad layer's counts from recorded traces",
       RunAdsCommand);
   return true;
 }();
