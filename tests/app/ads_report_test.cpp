@@ -48,12 +48,14 @@ TEST(AdsReport, CountsARecordedRunAsItsJournalDoes) {
   // What the run says itself: an analytics event per ad shown, a journal line per request.
   std::map<std::string, int> events;
   std::map<std::string, int> requests;
+  int pacingLines = 0;
   std::ifstream in(trace);
   for (std::string line; std::getline(in, line);) {
     const auto entry = nlohmann::json::parse(line);
     if (entry.value("event", "") == "analytics" && entry.value("service", "") == "events") {
       ++events[entry.value("name", "")];
     }
+    if (entry.value("text", "").starts_with("Ad pacing: GP ")) ++pacingLines;
     if (entry.value("event", "") == "ad" && entry.value("op", "") == "request") {
       ++requests[entry.value("format", "") + " " + entry.value("network", "")];
     }
@@ -66,7 +68,11 @@ TEST(AdsReport, CountsARecordedRunAsItsJournalDoes) {
   ASSERT_FALSE(rows.empty());
   for (const auto& [key, count] : requests) EXPECT_EQ(rows[key]["requests"], count) << key;
   EXPECT_EQ(rows["interstitial admob"]["shows"], events["ADShow Admob"]);
-  EXPECT_GT(events["ADShow Admob"], 0);
+  EXPECT_EQ(rows["interstitial audience"]["shows"], events["ADShow Facebook"]);
+  EXPECT_EQ(rows["interstitial unityads"]["shows"], events["ADShow UnityAD"]);
+  // The game-play break the pacing holds back.
+  EXPECT_GT(pacingLines, 0);
+  EXPECT_EQ(report.json["pacing_refusals"]["GP"], pacingLines);
   for (const auto& [key, row] : rows) {
     EXPECT_LE(row["fills"].get<int>() + row["failures"].get<int>(), row["requests"].get<int>())
         << key;
