@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 
 #include "engine/core/engine.hpp"
@@ -215,6 +217,14 @@ std::string CheckStart(const json& start) {
   if (!start.contains("settings") || !start["settings"].is_array()) return "\"settings\"";
   for (const json& setting : start["settings"]) {
     if (!setting.is_object() || !setting.contains("key") || !setting["key"].is_string())
+      return "\"settings\"";
+    // An int setting outside an int's range was never written by a game.
+    if (setting.contains("int") &&
+        (!setting["int"].is_number_integer() ||
+         setting["int"].get<std::int64_t>() < std::numeric_limits<int>::min() ||
+         setting["int"].get<std::int64_t>() > std::numeric_limits<int>::max() ||
+         (setting["int"].is_number_unsigned() &&
+          setting["int"].get<std::uint64_t>() > std::numeric_limits<int>::max())))
       return "\"settings\"";
   }
   return "";

@@ -1,7 +1,7 @@
 #include "engine/ui/ui_event.hpp"
 
-#include "engine/data/data_error.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/data/data_error.hpp"
 #include "engine/platform/log.hpp"
 
 namespace engine {
@@ -113,7 +113,9 @@ FieldError FieldCodec<PersistentCall>::Read(const nlohmann::json& value, Persist
       if (item.is_boolean()) {
         call.argument = item.get<bool>();
       } else if (item.is_number_integer()) {
-        call.argument = item.get<int>();
+        int whole = 0;
+        if (auto error = FieldCodec<int>::Read(item, whole, context)) return "\"arg\": " + *error;
+        call.argument = whole;
       } else if (item.is_number()) {
         call.argument = item.get<float>();
       } else if (item.is_string()) {

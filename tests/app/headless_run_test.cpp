@@ -235,7 +235,7 @@ TEST_F(HeadlessRunTest, ABadAdProfileOrSeedStopsTheGameBeforeItStarts) {
   std::string unknown = Write("unknown.json", R"({"mopub": {"fill": true}})");
   std::string typed = Write("typed.json", R"({"unityads": {"rewarded": {"duration": "long"}}})");
   const std::pair<std::vector<std::string>, std::string> rows[] = {
-      {{"--ad-profile", broken}, broken + ": not valid JSON"},
+      {{"--ad-profile", broken}, broken + ":1:11: syntax error"},
       {{"--ad-profile", unknown}, unknown + ": unknown network \"mopub\""},
       {{"--ad-profile", typed}, typed + ": unityads.rewarded.duration"},
       {{"--ad-profile", (dir / "missing.json").string()}, "missing.json: cannot be read"},
