@@ -1,5 +1,8 @@
 #include "engine/class_state.hpp"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/animation/animator_controller.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/engine.hpp"
@@ -17,8 +20,36 @@
 #include "engine/platform/wall_clock.hpp"
 #include "engine/render/render_assets.hpp"
 #include "engine/ui/event_system.hpp"
+#include "engine/ui/reserved_area.hpp"
 
 namespace engine {
+namespace {
+
+struct LayerReset {
+  int rank;
+  void (*reset)();
+};
+
+// Wiring, not state: which layers the program links, in table order.
+std::vector<LayerReset>& LayerResets() {
+  static std::vector<LayerReset> resets;
+  return resets;
+}
+
+}  // namespace
+
+bool AddLayerReset(int rank, void (*reset)()) {
+  auto& resets = LayerResets();
+  auto at = std::upper_bound(resets.begin(), resets.end(), rank,
+                             [](int r, const LayerReset& layer) { return r < layer.rank; });
+  resets.insert(at, {rank, reset});
+  return true;
+}
+
+void ResetAllClassState() {
+  ResetClassState();
+  for (const LayerReset& layer : LayerResets()) layer.reset();
+}
 
 void ResetClassState() {
   // Transfers and scene loads in flight first: their completions must not reach the new world.
@@ -41,6 +72,7 @@ void ResetClassState() {
   WallClock::ResetClassState();
   PlayerPrefs::ResetClassState();
   Random::ResetClassState();
+  SafeArea::ResetClassState();
 }
 
 }  // namespace engine

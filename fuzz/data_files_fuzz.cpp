@@ -213,13 +213,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  // The engine is every layer this target links (the game's component types stay out of reach
-  // of its scenes), so the engine's reset is the whole game's here.
-  engine::ResetClassState();
+  engine::ResetAllClassState();
   engine::Templates::SetFolder((fuzzdata::Folder() / "templates").string());
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   fuzzdata::kLoaders[data[0] % std::size(fuzzdata::kLoaders)](text);
   engine::Engine::Step();
-  engine::ResetClassState();
+  engine::ResetAllClassState();
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "gameplay/class_state.hpp"
 
+#include "engine/class_state.hpp"
 #include "gameplay/flow/fps_reader.hpp"
 #include "gameplay/flow/game_dialogs.hpp"
 #include "gameplay/flow/game_manager.hpp"
@@ -15,5 +16,12 @@ void ResetClassState() {
   TimeController::state = {};
   FPSReader::state = {};
 }
+
+namespace {
+
+// The whole game's reset walks this one in the layer's place.
+[[maybe_unused]] const bool kJoined = engine::AddLayerReset(ROBOCITY_LAYER_RANK, &ResetClassState);
+
+}  // namespace
 
 }  // namespace gameplay

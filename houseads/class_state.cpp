@@ -1,5 +1,6 @@
 #include "houseads/class_state.hpp"
 
+#include "engine/class_state.hpp"
 #include "houseads/full_inster_image_controller.hpp"
 #include "houseads/full_inster_image_saver.hpp"
 #include "houseads/my_gif_handler.hpp"
@@ -15,5 +16,12 @@ void ResetClassState() {
   NativeAdTest::state = {};
   PopupView::state = {};
 }
+
+namespace {
+
+// The whole game's reset walks this one in the layer's place.
+[[maybe_unused]] const bool kJoined = engine::AddLayerReset(ROBOCITY_LAYER_RANK, &ResetClassState);
+
+}  // namespace
 
 }  // namespace houseads

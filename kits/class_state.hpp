@@ -1,5 +1,5 @@
 // The kits' one reset of class-wide state (the fingers on the screen, the commotions going on),
-// back to the start of the process; the whole game's reset (app/class_state.hpp) walks it.
+// back to the start of the process; the whole game's reset (engine::ResetAllClassState) walks it.
 #pragma once
 
 namespace kits {

@@ -1,5 +1,6 @@
 #include "mediation/class_state.hpp"
 
+#include "engine/class_state.hpp"
 #include "mediation/ad_calling_helper.hpp"
 #include "mediation/ad_load_warning.hpp"
 #include "mediation/ads_fb_banner_controller.hpp"
@@ -27,5 +28,12 @@ void ResetClassState() {
   UnityBanner::state = {};
   AdsUtils::state = {};
 }
+
+namespace {
+
+// The whole game's reset walks this one in the layer's place.
+[[maybe_unused]] const bool kJoined = engine::AddLayerReset(ROBOCITY_LAYER_RANK, &ResetClassState);
+
+}  // namespace
 
 }  // namespace mediation

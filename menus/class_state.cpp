@@ -1,5 +1,6 @@
 #include "menus/class_state.hpp"
 
+#include "engine/class_state.hpp"
 #include "menus/global_scripts.hpp"
 #include "menus/screen_ad_glue.hpp"
 #include "menus/welcome_reward.hpp"
@@ -12,5 +13,12 @@ void ResetClassState() {
   WelcomeReward::state = {};
   DailyRewardScript::state = {};
 }
+
+namespace {
+
+// The whole game's reset walks this one in the layer's place.
+[[maybe_unused]] const bool kJoined = engine::AddLayerReset(ROBOCITY_LAYER_RANK, &ResetClassState);
+
+}  // namespace
 
 }  // namespace menus

@@ -1,5 +1,6 @@
 #include "sdk/class_state.hpp"
 
+#include "engine/class_state.hpp"
 #include "sdk/admob/mobile_ads.hpp"
 #include "sdk/ads/ad_networks.hpp"
 #include "sdk/ads/banner_board.hpp"
@@ -16,19 +17,26 @@
 namespace sdk {
 
 void ResetClassState() {
-  analytics::ServiceCallbacks::Reset();
-  analytics::AppEvents::Reset();
-  analytics::EventAnalytics::Reset();
-  analytics::LevelAnalytics::Reset();
-  analytics::AnalyticsJournal::Reset();
-  android::AndroidNative::Reset();
-  android::AndroidDialog::Reset();
-  android::EmailPlugin::Reset();
-  android::PackageManager::Reset();
+  analytics::ServiceCallbacks::ResetClassState();
+  analytics::AppEvents::state = {};
+  analytics::EventAnalytics::state = {};
+  analytics::LevelAnalytics::state = {};
+  analytics::AnalyticsJournal::ResetClassState();
+  android::AndroidNative::state = {};
+  android::AndroidDialog::ResetClassState();
+  android::EmailPlugin::state = {};
+  android::PackageManager::state = {};
   admob::RewardBasedVideoAd::Reset();
   unityads::Advertisement::Reset();
   ads::AdNetworks::Reset();
-  ads::BannerBoard::Reset();
+  ads::BannerBoard::ResetClassState();
 }
+
+namespace {
+
+// The whole game's reset walks this one in the layer's place.
+[[maybe_unused]] const bool kJoined = engine::AddLayerReset(ROBOCITY_LAYER_RANK, &ResetClassState);
+
+}  // namespace
 
 }  // namespace sdk

@@ -55,12 +55,17 @@ void AppPaused::Record(const WallTime& now, bool pausing) {
   isPaused = pausing;
 }
 
-// Field by field; only a negative second count is replaced (by the current second).
+// The time away as hours, minutes and seconds, each field within its range: the wall clock's
+// time of day subtracted whole, so 10:59:30 to 11:00:45 is 0:1:15 (never "1:-59:15"), and a
+// pause over midnight counts on into the next day.
 void AppPaused::ReportDuration(const WallTime& now) {
-  hour = now.hour - hour;
-  mint = now.minute - mint;
-  seconds = now.second - seconds;
-  if (seconds < 0) seconds = now.second;
+  constexpr int kDay = 24 * 60 * 60;
+  const int then = (hour * 60 + mint) * 60 + seconds;
+  const int at = (now.hour * 60 + now.minute) * 60 + now.second;
+  const int away = ((at - then) % kDay + kDay) % kDay;
+  hour = away / 3600;
+  mint = away / 60 % 60;
+  seconds = away % 60;
   std::string duration =
       std::to_string(hour) + ":" + std::to_string(mint) + ":" + std::to_string(seconds);
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/time.hpp"
@@ -36,7 +36,7 @@ void Prepare() {
       fs::temp_directory_path() / ("robocity_city_bench_" + std::to_string(::getpid()));
   fs::create_directories(data);
   engine::Debug::SetConsole(false);
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
   engine::Application::SetPersistentDataPath(data.string());
   engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
   engine::PlayerPrefs::Open(data.string());

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/data/build_list.hpp"
 #include "engine/data/scene_manager.hpp"
@@ -46,7 +46,7 @@ void BM_MainMenuFrameSoftware1280x720(benchmark::State& state) {
       fs::temp_directory_path() / ("robocity_menu_bench_" + std::to_string(::getpid()));
   fs::create_directories(data);
   engine::Debug::SetConsole(false);
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
   engine::Engine::SetHeadless(false);
   engine::Application::SetPersistentDataPath(data.string());
   engine::Application::SetStreamingAssetsPath(
@@ -72,7 +72,7 @@ void BM_MainMenuFrameSoftware1280x720(benchmark::State& state) {
     state.counters["draw_calls"] = engine::Renderer::lastFrame().drawCalls;
   }
   engine::WorldPass::Uninstall();
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
   engine::PlayerPrefs::Close();
   fs::remove_all(data);
 }

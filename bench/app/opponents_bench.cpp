@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/data/build_list.hpp"
@@ -33,7 +33,7 @@ void Prepare() {
       fs::temp_directory_path() / ("robocity_opponents_bench_" + std::to_string(::getpid()));
   fs::create_directories(data);
   engine::Debug::SetConsole(false);
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
   engine::Application::SetPersistentDataPath(data.string());
   engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
   engine::PlayerPrefs::Open(data.string());

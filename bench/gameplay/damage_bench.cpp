@@ -3,7 +3,7 @@
 // free-mode game with its kill counter and break clock running.
 #include <benchmark/benchmark.h>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/io/player_prefs.hpp"
@@ -18,7 +18,7 @@ namespace {
 
 void Fresh() {
   engine::Debug::SetConsole(false);
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
 }
 
 void BM_AreaDamage(benchmark::State& state) {

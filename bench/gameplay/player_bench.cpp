@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "app/class_state.hpp"
 #include "engine/animation/animator_controller.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/time.hpp"
@@ -32,7 +32,7 @@ const std::string kAssets = std::string(ROBOCITY_SOURCE_DIR) + "/assets";
 
 void Scene() {
   engine::Debug::SetConsole(false);
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
   engine::Templates::SetFolder(kAssets + "/templates");
   auto* ground = GameObject::Create("Ground");
   ground->transform()->SetPosition({0, -0.5f, 0});

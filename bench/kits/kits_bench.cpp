@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "app/class_state.hpp"
 #include "bench/allocation_counter.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
@@ -30,7 +30,7 @@ using engine::Vector3;
 
 void Fresh() {
   engine::Debug::SetConsole(false);
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
 }
 
 void BM_PedestrianCrowdFrame(benchmark::State& state) {
@@ -70,7 +70,7 @@ void BM_PedestrianCrowdFrame(benchmark::State& state) {
   state.counters["us_per_frame"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
 }
 BENCHMARK(BM_PedestrianCrowdFrame)->Unit(benchmark::kMicrosecond);
 

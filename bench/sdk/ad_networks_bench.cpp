@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/platform/log.hpp"
 #include "sdk/admob/mobile_ads.hpp"
@@ -16,7 +16,7 @@ namespace {
 
 void Fresh() {
   engine::Debug::SetConsole(false);
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
 }
 
 void BM_FrameWithAnswersOnTheirWay(benchmark::State& state) {
@@ -28,7 +28,7 @@ void BM_FrameWithAnswersOnTheirWay(benchmark::State& state) {
   engine::Engine::Step();
   for (auto _ : state) engine::Engine::Step();
   state.counters["waiting"] = static_cast<double>(state.range(0));
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
 }
 BENCHMARK(BM_FrameWithAnswersOnTheirWay)->Arg(0)->Arg(10)->Arg(100)->Arg(1000);
 
@@ -44,7 +44,7 @@ void BM_FrameWithBannersOnScreen(benchmark::State& state) {
   for (auto _ : state) engine::Engine::Step();
   state.counters["banners"] = static_cast<double>(state.range(0));
   banners.clear();
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
 }
 BENCHMARK(BM_FrameWithBannersOnScreen)->Arg(1)->Arg(3);
 
@@ -60,7 +60,7 @@ void BM_InterstitialLoadAnswered(benchmark::State& state) {
     engine::Engine::Step();
     benchmark::DoNotOptimize(loaded);
   }
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
 }
 BENCHMARK(BM_InterstitialLoadAnswered);
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/core/engine.hpp"
+#include "engine/core/time.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/pointer.hpp"
 
@@ -72,7 +74,8 @@ WindowInput::~WindowInput() {
 void WindowInput::BeginFrame() {
   Input::SetAxis("Mouse X", mouseDx_ * kMouseAxisPerPixel);
   Input::SetAxis("Mouse Y", mouseDy_ * kMouseAxisPerPixel);
-  mouseDx_ = mouseDy_ = 0.f;
+  Input::SetAxis("Mouse ScrollWheel", wheel_);
+  mouseDx_ = mouseDy_ = wheel_ = 0.f;
 }
 
 Vector2 WindowInput::ToScreen(int x, int y) const {
@@ -85,6 +88,25 @@ Vector2 WindowInput::ToScreen(int x, int y) const {
   float sy = h > 0 ? static_cast<float>(drawable.height) / static_cast<float>(h) : 1.f;
   return {static_cast<float>(x) * sx,
           static_cast<float>(drawable.height) - static_cast<float>(y) * sy};
+}
+
+// A window in the background is a phone's app in the background: the application pause goes to
+// every component (the session-time analytics among them) and the game stands still until the
+// window is back in front.
+void WindowInput::LoseFocus() {
+  if (unfocused_) return;
+  unfocused_ = true;
+  frozeTimeScale_ = Time::timeScale();
+  Time::SetTimeScale(0.0f);
+  Engine::ApplicationPause(true);
+}
+
+void WindowInput::GainFocus() {
+  if (!unfocused_) return;
+  unfocused_ = false;
+  // Unless the game itself changed the time scale meanwhile (an ad closed), it runs on as before.
+  if (Time::timeScale() == 0.0f) Time::SetTimeScale(frozeTimeScale_);
+  Engine::ApplicationPause(false);
 }
 
 void WindowInput::SetKey(const std::string& key, bool down) {
@@ -172,6 +194,11 @@ void WindowInput::OnEvent(const SDL_Event& event) {
                      event.motion.which == SDL_TOUCH_MOUSEID});
       break;
     }
+    case SDL_MOUSEWHEEL:
+      // One frame's notches, up positive (the way the wheel turns away from the player).
+      wheel_ += static_cast<float>(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
+                                                                                   : event.wheel.y);
+      break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       int index = MouseButtonIndex(event.button.button);
@@ -190,6 +217,9 @@ void WindowInput::OnEvent(const SDL_Event& event) {
         for (const std::string& key : held) SetKey(key, false);
         for (const auto& [finger, id] : fingers_) Input::EndTouch(id);
         fingers_.clear();
+        LoseFocus();
+      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        GainFocus();
       }
       break;
     default:

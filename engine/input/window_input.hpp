@@ -5,7 +5,10 @@
 // which is what the on-screen sticks and buttons read and a pointer of the UI. SDL also reports
 // the first finger as the mouse: that echo still drives mouse button 0 and the pointer position,
 // but not the UI, which has the finger itself. Mouse motion feeds "Mouse X"/"Mouse Y" for one
-// frame at a time; the echo's does not, or a thumb on the move stick would turn the camera.
+// frame at a time; the echo's does not, or a thumb on the move stick would turn the camera. The
+// wheel's notches feed "Mouse ScrollWheel" the same way (up positive). Losing the focus is the
+// application pausing (Engine::ApplicationPause(true), the game's time scale held at 0); getting
+// it back resumes both.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +47,8 @@ class WindowInput {
  private:
   void OnEvent(const SDL_Event& event);
   void SetKey(const std::string& key, bool down);
+  void LoseFocus();
+  void GainFocus();
   void SetFinger(std::int64_t finger, float x, float y, bool down);
   Vector2 ToScreen(int x, int y) const;
 
@@ -54,6 +59,9 @@ class WindowInput {
   std::vector<std::pair<std::int64_t, int>> fingers_;
   float mouseDx_ = 0.f;
   float mouseDy_ = 0.f;
+  float wheel_ = 0.f;
+  bool unfocused_ = false;
+  float frozeTimeScale_ = 1.f;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/ui/canvas.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/registry.hpp"
@@ -9,7 +10,8 @@ namespace engine {
 ROBOCITY_REGISTER(Canvas, t) {
   t.Field("sortingOrder", &Canvas::sortingOrder)
       .Field("referenceResolution", &Canvas::referenceResolution)
-      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .Field("safeArea", &Canvas::safeArea);
 }
 
 float Canvas::ScaleFor(Vector2 screen) const {
@@ -20,6 +22,7 @@ float Canvas::ScaleFor(Vector2 reference, float match, Vector2 screen) {
   if (!(reference.x > 0.0f) || !(reference.y > 0.0f) || !(screen.x > 0.0f) || !(screen.y > 0.0f)) {
     return 1.0f;
   }
+  if (match < 0.0f) return std::min(screen.x / reference.x, screen.y / reference.y);
   match = Mathf::Clamp01(match);
   float logWidth = std::log2(screen.x / reference.x);
   float logHeight = std::log2(screen.y / reference.y);

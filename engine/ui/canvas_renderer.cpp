@@ -11,6 +11,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/raw_image.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/reserved_area.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/text_layout.hpp"
@@ -194,6 +195,7 @@ class Walker {
     style.wrap = text.wrap;
     style.richText = text.richText;
     style.lineSpacing = text.lineSpacing;
+    if (text.scrollable) style.firstLine = text.firstLine;
     DrawText(*out_, font_, text.text, style, px);
   }
 
@@ -236,10 +238,35 @@ std::vector<Canvas*> CanvasesInOrder() {
   return canvases;
 }
 
-Placed CanvasRoot(const Canvas& canvas, PixelSize screen, float& scale) {
+// A canvas's two roots: the safe area its content is laid out on and the whole screen, which a
+// backdrop (a picture stretched over the canvas, and nothing to press) covers, under the banners.
+struct CanvasRoots {
+  Placed content;
+  Placed screen;
+};
+
+CanvasRoots CanvasRoot(const Canvas& canvas, PixelSize screen, float& scale) {
   Vector2 size{static_cast<float>(screen.width), static_cast<float>(screen.height)};
-  scale = canvas.ScaleFor(size);
-  return {{0.f, 0.f, size.x / scale, size.y / scale}, {0.5f, 0.5f}};
+  Rect area = canvas.safeArea ? SafeArea::For(screen) : Rect{0.f, 0.f, size.x, size.y};
+  scale = canvas.ScaleFor({area.width, area.height});
+  return {{{area.x / scale, area.y / scale, area.width / scale, area.height / scale}, {0.5f, 0.5f}},
+          {{0.f, 0.f, size.x / scale, size.y / scale}, {0.5f, 0.5f}}};
+}
+
+bool Backdrop(const GameObject& object) {
+  const auto* rt = object.GetComponent<RectTransform>();
+  if (rt == nullptr || rt->anchorMin != Vector2{0.f, 0.f} || rt->anchorMax != Vector2{1.f, 1.f} ||
+      rt->sizeDelta != Vector2{0.f, 0.f} || rt->anchoredPosition != Vector2{0.f, 0.f}) {
+    return false;
+  }
+  bool picture =
+      object.GetComponent<Image>() != nullptr || object.GetComponent<RawImage>() != nullptr;
+  return picture && object.GetComponent<Button>() == nullptr &&
+         object.transform()->childCount() == 0;
+}
+
+const Placed& RootFor(const GameObject& child, const CanvasRoots& roots) {
+  return Backdrop(child) ? roots.screen : roots.content;
 }
 
 }  // namespace
@@ -249,13 +276,14 @@ void CanvasRenderer::Build(PixelSize screen, UiDrawList* out, std::vector<UiHitT
   if (screen.width <= 0 || screen.height <= 0) return;
   for (Canvas* canvas : CanvasesInOrder()) {
     float scale = 1.f;
-    Placed root = CanvasRoot(*canvas, screen, scale);
+    CanvasRoots roots = CanvasRoot(*canvas, screen, scale);
     Walker walker(out, hits, font, scale);
     GameObject& object = *canvas->gameObject();
     // The canvas object itself spans the screen; its children are laid out on it.
     Transform* transform = object.transform();
     for (int i = 0, n = transform->childCount(); i < n; ++i) {
-      walker.Visit(*transform->GetChild(i)->gameObject(), root);
+      GameObject& child = *transform->GetChild(i)->gameObject();
+      walker.Visit(child, RootFor(child, roots));
     }
   }
 }
@@ -268,16 +296,30 @@ std::optional<Placed> PlaceInCanvas(const GameObject& object, PixelSize screen, 
                                     const Canvas*& canvas) {
   if (const auto* c = object.GetComponent<Canvas>(); c != nullptr && !HasCanvasAbove(object)) {
     canvas = c;
-    return CanvasRoot(*c, screen, scale);
+    return CanvasRoot(*c, screen, scale).content;
   }
   const Transform* parent = object.transform()->parent();
   if (parent == nullptr) return std::nullopt;
-  auto above = PlaceInCanvas(*parent->gameObject(), screen, scale, canvas);
+  const GameObject& above_object = *parent->gameObject();
+  if (const auto* c = above_object.GetComponent<Canvas>();
+      c != nullptr && !HasCanvasAbove(above_object)) {
+    canvas = c;
+    return Place(object.GetComponent<RectTransform>(),
+                 RootFor(object, CanvasRoot(*c, screen, scale)));
+  }
+  auto above = PlaceInCanvas(above_object, screen, scale, canvas);
   if (!above) return std::nullopt;
   return Place(object.GetComponent<RectTransform>(), *above);
 }
 
 }  // namespace
+
+bool CanvasRenderer::IsBackdrop(const GameObject& object) {
+  const Transform* parent = object.transform()->parent();
+  if (parent == nullptr) return false;
+  const GameObject& canvas = *parent->gameObject();
+  return canvas.GetComponent<Canvas>() != nullptr && !HasCanvasAbove(canvas) && Backdrop(object);
+}
 
 std::optional<UiPlacement> CanvasRenderer::Locate(const GameObject& object, PixelSize screen) {
   float scale = 1.f;

@@ -40,6 +40,10 @@ class CanvasRenderer {
   // Where `object` lies on the screen, or nothing when it is not on an active canvas.
   [[nodiscard]] static std::optional<UiPlacement> Locate(const GameObject& object,
                                                          PixelSize screen);
+  // A picture stretched over its whole canvas with nothing to press (a menu's background): it
+  // covers the whole screen, under the banners, while the canvas's content keeps to the safe
+  // area.
+  [[nodiscard]] static bool IsBackdrop(const GameObject& object);
 };
 
 }  // namespace engine

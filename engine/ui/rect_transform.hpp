@@ -4,8 +4,8 @@
 #pragma once
 
 #include "engine/core/component.hpp"
-#include "engine/math/math.hpp"
 #include "engine/images/texture.hpp"
+#include "engine/math/math.hpp"
 
 namespace engine {
 

@@ -12,6 +12,8 @@ ROBOCITY_REGISTER(Text, t) {
       .Field("wrap", &Text::wrap)
       .Field("richText", &Text::richText)
       .Field("lineSpacing", &Text::lineSpacing)
+      .Field("scrollable", &Text::scrollable)
+      .Field("firstLine", &Text::firstLine)
       .Method("SetText", &Text::SetText);
 }
 

@@ -35,6 +35,10 @@ class Text : public Graphic {
   bool wrap = true;
   bool richText = true;
   float lineSpacing = 1.0f;
+  // Scrolled by the player (a long text in a panel): lines below the box are reached by scrolling
+  // and are no overflow. firstLine is the line at the top of the box.
+  bool scrollable = false;
+  int firstLine = 0;
 
   void SetText(std::string value) { text = std::move(value); }
 };

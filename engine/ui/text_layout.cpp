@@ -101,15 +101,24 @@ bool IsSpace(char32_t c) {
   return c == U' ' || c == U'\t' || c == U'\u00a0';
 }
 
-}  // namespace
+// A text broken into lines for a rectangle, with the number of whole lines that fit its height.
+struct LaidOut {
+  std::vector<Letter> letters;
+  std::vector<Line> lines;
+  FontMetrics metrics;
+  float lineHeight = 0.f;
+  float textHeight = 0.f;
+  std::size_t fitting = 0;
+  int size = 0;
+};
 
-int DrawText(UiDrawList& out, Font& font, std::string_view text, const TextStyle& style,
-             Rect rect) {
-  if (text.empty() || !(rect.width > 0.f) || !(rect.height > 0.f)) return 0;
+LaidOut Lay(Font& font, std::string_view text, const TextStyle& style, Rect rect) {
+  LaidOut laid;
   const int size = std::clamp(style.pixelSize, Font::kMinPixelSize, Font::kMaxPixelSize);
+  laid.size = size;
   std::vector<char32_t> codepoints;
   Decode(text, codepoints);
-  std::vector<Letter> letters;
+  std::vector<Letter>& letters = laid.letters;
   ApplyTags(codepoints, style.color, style.richText, letters);
 
   // Advances first, then lines: greedy word wrap, a word wider than the line breaks by letter.
@@ -117,7 +126,7 @@ int DrawText(UiDrawList& out, Font& font, std::string_view text, const TextStyle
   for (std::size_t i = 0; i < letters.size(); ++i) {
     advance[i] = font.GetGlyph(letters[i].codepoint, size).advance;
   }
-  std::vector<Line> lines;
+  std::vector<Line>& lines = laid.lines;
   std::size_t start = 0;
   while (start <= letters.size()) {
     float width = 0.f;
@@ -152,14 +161,44 @@ int DrawText(UiDrawList& out, Font& font, std::string_view text, const TextStyle
     start = next;
   }
 
-  FontMetrics metrics = font.Metrics(size);
-  const float lineHeight = metrics.lineHeight * std::max(0.1f, style.lineSpacing);
-  const float textHeight = metrics.ascender + metrics.descender;
+  laid.metrics = font.Metrics(size);
+  laid.lineHeight = laid.metrics.lineHeight * std::max(0.1f, style.lineSpacing);
+  laid.textHeight = laid.metrics.ascender + laid.metrics.descender;
   // Only whole lines that fit the height are drawn (at least none outside the rectangle).
-  auto fitting = static_cast<std::size_t>(
-      rect.height + 0.5f >= textHeight ? 1 + std::floor((rect.height - textHeight) / lineHeight)
-                                       : 0);
-  fitting = std::min(fitting, lines.size());
+  laid.fitting = static_cast<std::size_t>(
+      rect.height + 0.5f >= laid.textHeight
+          ? 1 + std::floor((rect.height - laid.textHeight) / laid.lineHeight)
+          : 0);
+  return laid;
+}
+
+}  // namespace
+
+TextMeasure MeasureText(Font& font, std::string_view text, const TextStyle& style, Rect rect) {
+  TextMeasure measure;
+  if (text.empty() || !(rect.width > 0.f) || !(rect.height > 0.f)) return measure;
+  LaidOut laid = Lay(font, text, style, rect);
+  measure.lines = static_cast<int>(laid.lines.size());
+  measure.fitting = static_cast<int>(std::min(laid.fitting, laid.lines.size()));
+  for (const Line& line : laid.lines) measure.widest = std::max(measure.widest, line.width);
+  measure.lineHeight = laid.lineHeight;
+  return measure;
+}
+
+int DrawText(UiDrawList& out, Font& font, std::string_view text, const TextStyle& style,
+             Rect rect) {
+  if (text.empty() || !(rect.width > 0.f) || !(rect.height > 0.f)) return 0;
+  LaidOut laid = Lay(font, text, style, rect);
+  const std::vector<Letter>& letters = laid.letters;
+  const FontMetrics& metrics = laid.metrics;
+  const float lineHeight = laid.lineHeight;
+  const float textHeight = laid.textHeight;
+  const int size = laid.size;
+  // A scrolled text starts that many lines down.
+  const std::size_t first =
+      std::min(static_cast<std::size_t>(std::max(0, style.firstLine)), laid.lines.size());
+  std::vector<Line> lines(laid.lines.begin() + static_cast<long>(first), laid.lines.end());
+  std::size_t fitting = std::min(laid.fitting, lines.size());
   if (fitting == 0) return 0;
   const float blockHeight = textHeight + lineHeight * static_cast<float>(fitting - 1);
 

@@ -17,7 +17,21 @@ struct TextStyle {
   bool wrap = true;
   bool richText = true;
   float lineSpacing = 1.0f;
+  // The first line drawn (a text scrolled down).
+  int firstLine = 0;
 };
+
+struct TextMeasure {
+  int lines = 0;       // lines the text breaks into
+  int fitting = 0;     // whole lines the rectangle's height holds, at most `lines`
+  float widest = 0.f;  // pixels
+  float lineHeight = 0.f;
+};
+
+// How the text lays out in `rect`: it overflows when it has more lines than fit or (not wrapped)
+// a line wider than the rectangle.
+[[nodiscard]] TextMeasure MeasureText(Font& font, std::string_view text, const TextStyle& style,
+                                      Rect rect);
 
 // Appends the text's glyphs inside `rect` (screen pixels, bottom-left origin); nothing is drawn
 // outside it. Returns the number of lines drawn.

@@ -7,14 +7,9 @@
 namespace kits {
 namespace {
 
-std::vector<TouchPoint>& State() {
-  static std::vector<TouchPoint> points;
-  return points;
-}
-
 // Brings the points up to the engine's fingers (and the mouse), keeping who holds each.
 void Sync() {
-  auto& points = State();
+  auto& points = TouchScreen::state.points;
   const auto& touches = engine::Input::touches();
   const bool mouse = touches.empty() && engine::Input::GetMouseButton(0);
   const engine::Vector3 m = engine::Input::mousePosition();
@@ -46,9 +41,11 @@ void Sync() {
 
 }  // namespace
 
+TouchScreen::State TouchScreen::state;
+
 std::vector<TouchPoint>& TouchScreen::Points() {
   Sync();
-  return State();
+  return TouchScreen::state.points;
 }
 
 TouchPoint* TouchScreen::Claim(int owner, const engine::Rect& r, const engine::UiHitFilter* mask) {
@@ -71,14 +68,10 @@ TouchPoint* TouchScreen::HeldBy(int owner) {
 }
 
 void TouchScreen::Release(int owner) {
-  for (TouchPoint& p : State()) {
+  for (TouchPoint& p : TouchScreen::state.points) {
     // The finger stays spent until it lifts: it does not fall to the control beneath.
     if (p.owner == owner) p.owner = -1;
   }
-}
-
-void TouchScreen::Reset() {
-  State().clear();
 }
 
 }  // namespace kits

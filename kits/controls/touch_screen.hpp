@@ -35,7 +35,12 @@ class TouchScreen {
   // The control lets go of its finger (it was hidden or disabled).
   static void Release(int owner);
 
-  static void Reset();
+  // Class-wide state: one value, fresh at the start of the process and after the kits' reset.
+  struct State {
+    // The fingers now down, the held mouse button included.
+    std::vector<TouchPoint> points;
+  };
+  static State state;
 };
 
 }  // namespace kits

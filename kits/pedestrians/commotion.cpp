@@ -7,29 +7,27 @@
 namespace kits {
 namespace {
 
-std::vector<Disturbance>& State() {
-  static std::vector<Disturbance> disturbances;
-  return disturbances;
-}
-
 void DropEnded() {
   const double now = engine::Time::time();
-  std::erase_if(State(), [now](const Disturbance& d) { return d.until <= now; });
+  std::erase_if(Commotion::state.disturbances,
+                [now](const Disturbance& d) { return d.until <= now; });
 }
 
 }  // namespace
 
+Commotion::State Commotion::state;
+
 void Commotion::Raise(engine::Vector3 position, float radius, float seconds) {
   if (!(radius > 0.0f) || !(seconds > 0.0f)) return;
   DropEnded();
-  State().push_back({position, radius, engine::Time::time() + seconds});
+  Commotion::state.disturbances.push_back({position, radius, engine::Time::time() + seconds});
 }
 
 const Disturbance* Commotion::Near(engine::Vector3 position) {
   const double now = engine::Time::time();
   const Disturbance* nearest = nullptr;
   float best = 0.0f;
-  for (const Disturbance& d : State()) {
+  for (const Disturbance& d : Commotion::state.disturbances) {
     if (d.until <= now) continue;
     const float distance = engine::Vector3::Distance(d.position, position);
     if (distance > d.radius) continue;
@@ -43,11 +41,7 @@ const Disturbance* Commotion::Near(engine::Vector3 position) {
 
 const std::vector<Disturbance>& Commotion::Current() {
   DropEnded();
-  return State();
-}
-
-void Commotion::Reset() {
-  State().clear();
+  return Commotion::state.disturbances;
 }
 
 }  // namespace kits

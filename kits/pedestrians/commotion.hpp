@@ -23,7 +23,11 @@ class Commotion {
   // The nearest disturbance going on now that reaches `position`, or null.
   [[nodiscard]] static const Disturbance* Near(engine::Vector3 position);
   [[nodiscard]] static const std::vector<Disturbance>& Current();
-  static void Reset();
+  // Class-wide state: one value, fresh at the start of the process and after the kits' reset.
+  struct State {
+    std::vector<Disturbance> disturbances;
+  };
+  static State state;
 };
 
 }  // namespace kits

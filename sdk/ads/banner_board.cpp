@@ -8,31 +8,23 @@
 namespace sdk::ads {
 namespace {
 
-struct Entry {
-  std::weak_ptr<BannerState> state;
-  engine::Ref<engine::GameObject> object;
-  std::string placedAt;  // the position the object was last placed at
-};
-
-std::vector<Entry>& Board() {
-  static std::vector<Entry> board;
-  return board;
-}
-
-void DropObject(Entry& entry) {
+void DropObject(BannerBoard::Entry& entry) {
   if (engine::GameObject* object = entry.object.Get()) engine::Object::Destroy(object);
   entry.object.Reset();
 }
 
 }  // namespace
 
+// Never destroyed: its entries hold objects of the world, which ends first at exit.
+BannerBoard::State& BannerBoard::state = *new BannerBoard::State();
+
 void BannerBoard::Add(const std::shared_ptr<BannerState>& banner) {
-  Board().push_back({banner, {}, {}});
+  state.entries.push_back({banner, {}, {}});
 }
 
 std::vector<std::shared_ptr<const BannerState>> BannerBoard::Live() {
   std::vector<std::shared_ptr<const BannerState>> live;
-  for (const Entry& entry : Board()) {
+  for (const Entry& entry : state.entries) {
     if (auto banner = entry.state.lock()) live.push_back(banner);
   }
   return live;
@@ -45,8 +37,8 @@ std::vector<std::shared_ptr<const BannerState>> BannerBoard::OnScreen() {
 }
 
 void BannerBoard::Sync() {
-  auto& board = Board();
-  for (Entry& entry : board) {
+  auto& board = state.entries;
+  for (BannerBoard::Entry& entry : board) {
     std::shared_ptr<BannerState> banner = entry.state.lock();
     if (!banner) {
       DropObject(entry);
@@ -67,12 +59,12 @@ void BannerBoard::Sync() {
     }
     if (!object->activeSelf()) object->SetActive(true);
   }
-  std::erase_if(board, [](const Entry& entry) { return entry.state.expired(); });
+  std::erase_if(board, [](const BannerBoard::Entry& entry) { return entry.state.expired(); });
 }
 
-void BannerBoard::Reset() {
-  for (Entry& entry : Board()) DropObject(entry);
-  Board().clear();
+void BannerBoard::ResetClassState() {
+  for (BannerBoard::Entry& entry : state.entries) DropObject(entry);
+  state = {};
 }
 
 }  // namespace sdk::ads

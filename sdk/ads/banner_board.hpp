@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ref.hpp"
 #include "sdk/ads/ad_kinds.hpp"
 
 namespace sdk::ads {
@@ -31,7 +32,19 @@ class BannerBoard {
   [[nodiscard]] static std::vector<std::shared_ptr<const BannerState>> OnScreen();
   // Creates, moves, shows and hides the banners' objects to match their state.
   static void Sync();
-  static void Reset();
+  // Destroys the banners' objects, then a fresh state.
+  static void ResetClassState();
+
+  struct Entry {
+    std::weak_ptr<BannerState> state;
+    engine::Ref<engine::GameObject> object;
+    std::string placedAt;  // the position the object was last placed at
+  };
+  // Class-wide state: one value, fresh at the start of the process and after the sdk's reset.
+  struct State {
+    std::vector<Entry> entries;
+  };
+  static State& state;
 };
 
 }  // namespace sdk::ads

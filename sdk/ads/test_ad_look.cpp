@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/reserved_area.hpp"
 #include "engine/ui/text.hpp"
 
 namespace sdk::ads {
@@ -97,7 +98,9 @@ Box BoxOf(const BannerState& banner) {
 
 void BuildOverlayLook(GameObject* root, std::string_view network, std::string_view format,
                       const std::string& unit) {
-  root->AddComponent<engine::Canvas>()->sortingOrder = kOverlaySortingOrder;
+  auto* canvas = root->AddComponent<engine::Canvas>();
+  canvas->sortingOrder = kOverlaySortingOrder;
+  canvas->safeArea = false;
   Stretch(root);
   // A canvas draws its children: the page under everything else is one of them.
   GameObject* page = Child(root, "Page");
@@ -127,10 +130,14 @@ void BuildOverlayLook(GameObject* root, std::string_view network, std::string_vi
 GameObject* BuildBannerLook(const BannerState& banner) {
   GameObject* root = GameObject::Create("AdBanner");
   engine::Object::DontDestroyOnLoad(root);
-  root->AddComponent<engine::Canvas>()->sortingOrder = kBannerSortingOrder;
+  auto* canvas = root->AddComponent<engine::Canvas>();
+  canvas->sortingOrder = kBannerSortingOrder;
+  canvas->safeArea = false;
   Stretch(root);
   GameObject* strip = Child(root, "Banner");
   Fill(strip, Color(0.96f, 0.96f, 0.94f, 1));
+  // The screens' layout keeps clear of the banner's strip.
+  strip->AddComponent<engine::ReservedArea>()->strip = true;
   GameObject* text = Child(strip, "Label");
   Stretch(text);
   Label(text, "Test Ad - " + Title(NameOf(banner.network)), 22, Color(0.2f, 0.2f, 0.2f, 1));
@@ -142,6 +149,12 @@ void PlaceBannerLook(GameObject* object, const BannerState& banner) {
   engine::Transform* strip = object->transform()->Find("Banner");
   if (strip == nullptr) return;
   const Box box = BoxOf(banner);
+  if (box.size.x >= kFullWidth) {
+    // Full-width banners span the screen's width whatever its aspect.
+    Rect(strip->gameObject(), {0, box.anchor.y}, {1, box.anchor.y}, box.anchor, {0, box.size.y},
+         box.offset);
+    return;
+  }
   Rect(strip->gameObject(), box.anchor, box.anchor, box.anchor, box.size, box.offset);
 }
 

@@ -20,31 +20,12 @@ double SecondsSinceStart() {
   return engine::Time::unscaledTime();
 }
 
-struct Listener {
-  int id;
-  std::function<void(const JournalEntry&)> callback;
-};
-
-struct JournalState {
-  std::deque<JournalEntry> entries;
-  std::FILE* file = nullptr;
-  std::string filePath;
-  bool writeErrorReported = false;
-  std::function<double()> timeSource = SecondsSinceStart;
-  std::vector<Listener> listeners;
-};
-
-// Guards the state below; listener ids keep counting across resets, so a stale id never
+// Guards AnalyticsJournal::state. Listener ids keep counting across resets, so a stale id never
 // removes a listener added after a reset.
 std::mutex journalMutex;
 int nextListenerId = 1;
 
-JournalState& State() {
-  static JournalState state;
-  return state;
-}
-
-void CloseLocked(JournalState& state) {
+void CloseLocked(AnalyticsJournal::State& state) {
   if (state.file != nullptr) std::fclose(state.file);
   state.file = nullptr;
   state.filePath.clear();
@@ -52,6 +33,8 @@ void CloseLocked(JournalState& state) {
 }
 
 }  // namespace
+
+AnalyticsJournal::State& AnalyticsJournal::state = *new AnalyticsJournal::State();
 
 std::string AnalyticsJournal::ToJsonLine(const JournalEntry& entry) {
   nlohmann::ordered_json line;
@@ -66,13 +49,12 @@ std::string AnalyticsJournal::ToJsonLine(const JournalEntry& entry) {
 
 void AnalyticsJournal::Record(std::string_view service, std::string_view op, std::string_view name,
                               nlohmann::json value) {
-  JournalState& state = State();
   JournalEntry entry;
-  std::vector<Listener> listeners;
+  std::vector<AnalyticsJournal::Listener> listeners;
   std::string writeError;
   {
     std::lock_guard lock(journalMutex);
-    entry.t = state.timeSource ? state.timeSource() : 0.0;
+    entry.t = state.timeSource ? state.timeSource() : SecondsSinceStart();
     entry.service = std::string(service);
     entry.op = std::string(op);
     entry.name = std::string(name);
@@ -103,13 +85,13 @@ void AnalyticsJournal::Record(std::string_view service, std::string_view op, std
 
 std::vector<JournalEntry> AnalyticsJournal::Entries() {
   std::lock_guard lock(journalMutex);
-  return {State().entries.begin(), State().entries.end()};
+  return {state.entries.begin(), state.entries.end()};
 }
 
 std::vector<JournalEntry> AnalyticsJournal::Entries(std::string_view service) {
   std::vector<JournalEntry> result;
   std::lock_guard lock(journalMutex);
-  for (const JournalEntry& entry : State().entries) {
+  for (const JournalEntry& entry : state.entries) {
     if (entry.service == service) result.push_back(entry);
   }
   return result;
@@ -118,7 +100,7 @@ std::vector<JournalEntry> AnalyticsJournal::Entries(std::string_view service) {
 std::vector<std::string> AnalyticsJournal::EventNames(std::string_view service) {
   std::vector<std::string> names;
   std::lock_guard lock(journalMutex);
-  for (const JournalEntry& entry : State().entries) {
+  for (const JournalEntry& entry : state.entries) {
     if (entry.service == service && entry.op == kEventOp) names.push_back(entry.name);
   }
   return names;
@@ -133,7 +115,6 @@ bool AnalyticsJournal::OpenFile(const std::filesystem::path& path) {
                             std::strerror(errno));
     return false;
   }
-  JournalState& state = State();
   std::lock_guard lock(journalMutex);
   CloseLocked(state);
   state.file = file;
@@ -147,31 +128,31 @@ bool AnalyticsJournal::OpenInDataFolder(const std::filesystem::path& dataFolder)
 
 void AnalyticsJournal::CloseFile() {
   std::lock_guard lock(journalMutex);
-  CloseLocked(State());
+  CloseLocked(state);
 }
 
 void AnalyticsJournal::SetTimeSource(std::function<double()> seconds) {
   std::lock_guard lock(journalMutex);
-  State().timeSource = seconds ? std::move(seconds) : SecondsSinceStart;
+  state.timeSource = std::move(seconds);
 }
 
 int AnalyticsJournal::AddListener(std::function<void(const JournalEntry&)> listener) {
   std::lock_guard lock(journalMutex);
   int id = nextListenerId++;
-  State().listeners.push_back({id, std::move(listener)});
+  state.listeners.push_back({id, std::move(listener)});
   return id;
 }
 
 void AnalyticsJournal::RemoveListener(int id) {
   std::lock_guard lock(journalMutex);
-  auto& listeners = State().listeners;
+  auto& listeners = state.listeners;
   std::erase_if(listeners, [id](const Listener& listener) { return listener.id == id; });
 }
 
-void AnalyticsJournal::Reset() {
+void AnalyticsJournal::ResetClassState() {
   std::lock_guard lock(journalMutex);
-  CloseLocked(State());
-  State() = {};
+  CloseLocked(state);
+  state = {};
 }
 
 }  // namespace sdk::analytics

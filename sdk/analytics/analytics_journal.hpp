@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -56,8 +58,26 @@ class AnalyticsJournal {
 
   [[nodiscard]] static std::string ToJsonLine(const JournalEntry& entry);
 
-  // Empties memory, closes the file, drops listeners, restores the default time source.
-  static void Reset();
+  // Closes the file, then a fresh state: memory empty, no listeners, the default time source.
+  static void ResetClassState();
+
+  struct Listener {
+    int id;
+    std::function<void(const JournalEntry&)> callback;
+  };
+  // Class-wide state: one value, fresh at the start of the process and after the sdk's reset,
+  // guarded by the journal's lock. Never destroyed: its listeners may hold anything of the game,
+  // which ends first at exit.
+  struct State {
+    std::deque<JournalEntry> entries;
+    std::FILE* file = nullptr;
+    std::string filePath;
+    bool writeErrorReported = false;
+    // Empty: the engine's unscaled time, the same clock as the log and the trace.
+    std::function<double()> timeSource;
+    std::vector<Listener> listeners;
+  };
+  static State& state;
 };
 
 }  // namespace sdk::analytics

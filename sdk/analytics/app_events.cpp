@@ -8,21 +8,8 @@
 namespace sdk::analytics {
 namespace {
 
-// The list the SDK's own settings hold before anyone sets an id.
-const std::vector<std::string> kDefaultAppIds = {"0"};
-
-struct AppEventsState {
-  bool initialized = false;
-  std::vector<std::string> appIds = kDefaultAppIds;
-};
-
-AppEventsState& State() {
-  static AppEventsState state;
-  return state;
-}
-
 void RequireInitialized(const char* call) {
-  if (!State().initialized) {
+  if (!AppEvents::state.initialized) {
     throw AppEventsNotInitialized(std::string("AppEvents.") + call +
                                   ": the SDK is not initialised");
   }
@@ -30,15 +17,17 @@ void RequireInitialized(const char* call) {
 
 }  // namespace
 
+AppEvents::State AppEvents::state;
+
 bool AppEvents::IsInitialized() {
-  return State().initialized;
+  return AppEvents::state.initialized;
 }
 
 void AppEvents::Init(std::function<void()> onInitComplete) {
-  std::string appId = State().appIds.empty() ? "" : State().appIds.front();
+  std::string appId = AppEvents::state.appIds.empty() ? "" : AppEvents::state.appIds.front();
   AnalyticsJournal::Record(kAppEventsService, "init", "", appId);
   ServiceCallbacks::Post([onInitComplete = std::move(onInitComplete)] {
-    State().initialized = true;
+    AppEvents::state.initialized = true;
     if (onInitComplete) onInitComplete();
   });
 }
@@ -54,24 +43,20 @@ void AppEvents::LogAppEvent(const std::string& name, float value) {
 }
 
 const std::vector<std::string>& AppEvents::AppIds() {
-  return State().appIds;
+  return AppEvents::state.appIds;
 }
 
 void AppEvents::SetAppIds(std::vector<std::string> ids) {
-  State().appIds = std::move(ids);
+  AppEvents::state.appIds = std::move(ids);
 }
 
 void AppEvents::SetAppId(const std::string& id) {
-  auto& ids = State().appIds;
+  auto& ids = AppEvents::state.appIds;
   if (ids.empty()) {
     ids.push_back(id);
   } else {
     ids.front() = id;
   }
-}
-
-void AppEvents::Reset() {
-  State() = {};
 }
 
 }  // namespace sdk::analytics

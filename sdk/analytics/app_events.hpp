@@ -31,7 +31,13 @@ class AppEvents {
   // Sets the first entry of the list (adding it when the list is empty).
   static void SetAppId(const std::string& id);
 
-  static void Reset();
+  // Class-wide state: one value, fresh at the start of the process and after the sdk's reset.
+  struct State {
+    bool initialized = false;
+    // The list the SDK's own settings hold before anyone sets an id.
+    std::vector<std::string> appIds = {"0"};
+  };
+  static State state;
 };
 
 }  // namespace sdk::analytics

@@ -3,41 +3,25 @@
 #include "sdk/analytics/analytics_journal.hpp"
 
 namespace sdk::analytics {
-namespace {
 
-struct EventAnalyticsState {
-  bool started = false;
-  std::string apiKey;
-};
-
-EventAnalyticsState& State() {
-  static EventAnalyticsState state;
-  return state;
-}
-
-}  // namespace
-
+EventAnalytics::State EventAnalytics::state;
 void EventAnalytics::Start(const std::string& apiKey) {
-  State().started = true;
-  State().apiKey = apiKey;
+  EventAnalytics::state.started = true;
+  EventAnalytics::state.apiKey = apiKey;
   AnalyticsJournal::Record(kEventsService, "start", "", apiKey);
 }
 
 bool EventAnalytics::IsStarted() {
-  return State().started;
+  return EventAnalytics::state.started;
 }
 
 const std::string& EventAnalytics::apiKey() {
-  return State().apiKey;
+  return EventAnalytics::state.apiKey;
 }
 
 // Events before Start are kept too: the real SDK queues them until its session begins.
 void EventAnalytics::LogEvent(const std::string& eventName) {
   AnalyticsJournal::Record(kEventsService, kEventOp, eventName);
-}
-
-void EventAnalytics::Reset() {
-  State() = {};
 }
 
 }  // namespace sdk::analytics

@@ -15,7 +15,12 @@ class EventAnalytics {
 
   static void LogEvent(const std::string& eventName);
 
-  static void Reset();
+  // Class-wide state: one value, fresh at the start of the process and after the sdk's reset.
+  struct State {
+    bool started = false;
+    std::string apiKey;
+  };
+  static State state;
 };
 
 }  // namespace sdk::analytics

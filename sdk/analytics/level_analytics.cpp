@@ -7,47 +7,31 @@
 #include "sdk/analytics/service_callbacks.hpp"
 
 namespace sdk::analytics {
-namespace {
 
-struct LevelAnalyticsState {
-  std::string dependencyStatus = LevelAnalytics::kAvailable;
-  std::optional<std::string> logFailure;
-};
-
-LevelAnalyticsState& State() {
-  static LevelAnalyticsState state;
-  return state;
-}
-
-}  // namespace
-
+LevelAnalytics::State LevelAnalytics::state;
 void LevelAnalytics::LogEvent(const std::string& name) {
-  if (State().logFailure) throw std::runtime_error(*State().logFailure);
+  if (LevelAnalytics::state.logFailure) throw std::runtime_error(*LevelAnalytics::state.logFailure);
   AnalyticsJournal::Record(kLevelService, kEventOp, name);
 }
 
 void LevelAnalytics::CheckAndFixDependencies(DependencyHandler handler) {
   AnalyticsJournal::Record(kLevelService, "check", "");
-  std::string status = State().dependencyStatus;
+  std::string status = LevelAnalytics::state.dependencyStatus;
   ServiceCallbacks::Post([handler = std::move(handler), status] {
     if (handler) handler(status);
   });
 }
 
 void LevelAnalytics::SetDependencyStatus(const std::string& status) {
-  State().dependencyStatus = status;
+  LevelAnalytics::state.dependencyStatus = status;
 }
 
 const std::string& LevelAnalytics::dependencyStatus() {
-  return State().dependencyStatus;
+  return LevelAnalytics::state.dependencyStatus;
 }
 
 void LevelAnalytics::SetLogFailure(std::optional<std::string> errorText) {
-  State().logFailure = std::move(errorText);
-}
-
-void LevelAnalytics::Reset() {
-  State() = {};
+  LevelAnalytics::state.logFailure = std::move(errorText);
 }
 
 }  // namespace sdk::analytics

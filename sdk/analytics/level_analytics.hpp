@@ -28,7 +28,12 @@ class LevelAnalytics {
   // While set, LogEvent fails with this text (a service that rejects events).
   static void SetLogFailure(std::optional<std::string> errorText);
 
-  static void Reset();
+  // Class-wide state: one value, fresh at the start of the process and after the sdk's reset.
+  struct State {
+    std::string dependencyStatus = kAvailable;
+    std::optional<std::string> logFailure;
+  };
+  static State state;
 };
 
 }  // namespace sdk::analytics

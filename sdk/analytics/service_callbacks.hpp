@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 
 namespace sdk::analytics {
 
@@ -12,8 +13,15 @@ class ServiceCallbacks {
   // Runs callback once, at the start of the next frame.
   static void Post(std::function<void()> callback);
   [[nodiscard]] static int PendingCount();
-  // Drops every answer not yet delivered.
-  static void Reset();
+  // Drops every answer not yet delivered (their frame hooks go first), then a fresh state.
+  static void ResetClassState();
+
+  // Class-wide state: one value, fresh at the start of the process and after the sdk's reset.
+  struct State {
+    // Ids of the one-shot frame hooks still waiting to run.
+    std::set<int> pending;
+  };
+  static State state;
 };
 
 }  // namespace sdk::analytics

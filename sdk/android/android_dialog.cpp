@@ -22,20 +22,9 @@ ROBOCITY_REGISTER(AndroidDialog, t) {
 
 namespace {
 
-struct State {
-  std::vector<AndroidNative::DialogRequest> shown;
-  std::map<int, AndroidDialog::CompletionHandler> handlers;
-  int lastId = 0;
-};
-
-State& state() {
-  static State s;
-  return s;
-}
-
 void Raise(MessageState result) {
   // Handlers may unsubscribe while the event runs.
-  const auto handlers = state().handlers;
+  const auto handlers = AndroidDialog::state.handlers;
   for (const auto& [id, handler] : handlers) handler(result);
 }
 
@@ -100,13 +89,16 @@ void BuildLook(AndroidDialog& dialog) {
 
 }  // namespace
 
+AndroidNative::State AndroidNative::state;
+AndroidDialog::State& AndroidDialog::state = *new AndroidDialog::State();
+
 void AndroidDialog::OnDestroy() {
   engine::Modal::Pop(gameObject());
 }
 
 void AndroidNative::ShowDialogPopup(const std::string& title, const std::string& message,
                                     const std::string& ok, const std::string& cancel) {
-  state().shown.push_back({title, message, ok, cancel});
+  AndroidNative::state.shown.push_back({title, message, ok, cancel});
   engine::Trace::Event({{"event", "native_dialog"},
                         {"op", "show"},
                         {"title", title},
@@ -120,11 +112,7 @@ void AndroidNative::OpenWebPage(const std::string& url) {
 }
 
 const std::vector<AndroidNative::DialogRequest>& AndroidNative::shown() {
-  return state().shown;
-}
-
-void AndroidNative::Reset() {
-  state().shown.clear();
+  return AndroidNative::state.shown;
 }
 
 AndroidDialog* AndroidDialog::Create(const std::string& title, const std::string& message,
@@ -140,17 +128,16 @@ AndroidDialog* AndroidDialog::Create(const std::string& title, const std::string
 }
 
 int AndroidDialog::AddCompletionHandler(CompletionHandler handler) {
-  state().handlers[++state().lastId] = std::move(handler);
-  return state().lastId;
+  AndroidDialog::state.handlers[++AndroidDialog::state.lastId] = std::move(handler);
+  return AndroidDialog::state.lastId;
 }
 
 void AndroidDialog::RemoveCompletionHandler(int id) {
-  state().handlers.erase(id);
+  AndroidDialog::state.handlers.erase(id);
 }
 
-void AndroidDialog::Reset() {
-  // The id counter keeps counting, so an id from before a reset never removes a later handler.
-  state().handlers.clear();
+void AndroidDialog::ResetClassState() {
+  state = State{.handlers = {}, .lastId = state.lastId};
 }
 
 void AndroidDialog::OnDialogPopUpCallBack(std::string buttonIndex) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,12 @@ class AndroidNative {
   static void OpenWebPage(const std::string& url);
   // The dialogs the plug-in was asked to show, oldest first.
   [[nodiscard]] static const std::vector<DialogRequest>& shown();
-  static void Reset();
+
+  // Class-wide state: one value, fresh at the start of the process and after the sdk's reset.
+  struct State {
+    std::vector<DialogRequest> shown;
+  };
+  static State state;
 };
 
 // The dialog object ("AndroidDialogPopup") and the class-wide completion event.
@@ -51,7 +57,17 @@ class AndroidDialog : public engine::Behaviour {
   // Returns an id for RemoveCompletionHandler.
   static int AddCompletionHandler(CompletionHandler handler);
   static void RemoveCompletionHandler(int id);
-  static void Reset();
+  // Drops the handlers; the id counter keeps counting, so an id from before a reset never removes
+  // a later handler.
+  static void ResetClassState();
+
+  // Class-wide state: one value, fresh at the start of the process and after the sdk's reset.
+  // Never destroyed: its handlers may hold anything of the game, which ends first at exit.
+  struct State {
+    std::map<int, CompletionHandler> handlers;
+    int lastId = 0;
+  };
+  static State& state;
 
   void OnDestroy() override;
 

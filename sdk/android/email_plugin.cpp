@@ -1,22 +1,10 @@
 #include "sdk/android/email_plugin.hpp"
 
 namespace sdk::android {
-namespace {
 
-struct EmailPluginState {
-  std::string className = EmailPlugin::kDefaultClassName;
-  std::vector<PluginCall> calls;
-};
-
-EmailPluginState& State() {
-  static EmailPluginState state;
-  return state;
-}
-
-}  // namespace
-
+EmailPlugin::State EmailPlugin::state;
 EmailPlugin& EmailPlugin::SharedInstance(const std::string& className) {
-  if (className != State().className) {
+  if (className != EmailPlugin::state.className) {
     throw PluginClassNotFound("no plug-in class " + className);
   }
   static EmailPlugin instance;
@@ -24,27 +12,23 @@ EmailPlugin& EmailPlugin::SharedInstance(const std::string& className) {
 }
 
 void EmailPlugin::SetClassName(const std::string& className) {
-  State().className = className;
+  EmailPlugin::state.className = className;
 }
 
 const std::string& EmailPlugin::className() {
-  return State().className;
+  return EmailPlugin::state.className;
 }
 
 void EmailPlugin::Call(const std::string& method, const std::vector<std::string>& args) {
   if (method != kSendEmail || args.size() != 4) {
-    throw PluginMethodNotFound(State().className + " has no method " + method + " with " +
-                               std::to_string(args.size()) + " texts");
+    throw PluginMethodNotFound(EmailPlugin::state.className + " has no method " + method +
+                               " with " + std::to_string(args.size()) + " texts");
   }
-  State().calls.push_back({method, args});
+  EmailPlugin::state.calls.push_back({method, args});
 }
 
 std::vector<PluginCall> EmailPlugin::Calls() {
-  return State().calls;
-}
-
-void EmailPlugin::Reset() {
-  State() = {};
+  return EmailPlugin::state.calls;
 }
 
 }  // namespace sdk::android

@@ -41,7 +41,12 @@ class EmailPlugin {
   void Call(const std::string& method, const std::vector<std::string>& args);
 
   [[nodiscard]] static std::vector<PluginCall> Calls();
-  static void Reset();
+  // Class-wide state: one value, fresh at the start of the process and after the sdk's reset.
+  struct State {
+    std::string className = kDefaultClassName;
+    std::vector<PluginCall> calls;
+  };
+  static State state;
 };
 
 }  // namespace sdk::android

@@ -5,15 +5,6 @@
 namespace sdk::android {
 namespace {
 
-struct PackageManagerState {
-  std::set<std::string, std::less<>> installed;
-};
-
-PackageManagerState& State() {
-  static PackageManagerState state;
-  return state;
-}
-
 std::string_view Trim(std::string_view text) {
   const char* kSpace = " \t\r\n";
   auto first = text.find_first_not_of(kSpace);
@@ -36,18 +27,20 @@ std::vector<std::string> Split(std::string_view text, char separator, bool comme
 
 }  // namespace
 
+PackageManager::State PackageManager::state;
+
 PackageInfo PackageManager::GetPackageInfo(std::string_view packageName, int flags) {
   if (!IsInstalled(packageName)) throw NameNotFoundException(std::string(packageName));
   return {std::string(packageName)};
 }
 
 bool PackageManager::IsInstalled(std::string_view packageName) {
-  return State().installed.contains(packageName);
+  return PackageManager::state.installed.contains(packageName);
 }
 
 void PackageManager::SetInstalled(std::vector<std::string> packageNames) {
-  State().installed = {std::make_move_iterator(packageNames.begin()),
-                       std::make_move_iterator(packageNames.end())};
+  PackageManager::state.installed = {std::make_move_iterator(packageNames.begin()),
+                                     std::make_move_iterator(packageNames.end())};
 }
 
 void PackageManager::LoadInstalledFile(const std::filesystem::path& path) {
@@ -61,11 +54,7 @@ std::vector<std::string> PackageManager::ParseInstalledList(std::string_view lis
 }
 
 const std::set<std::string, std::less<>>& PackageManager::Installed() {
-  return State().installed;
-}
-
-void PackageManager::Reset() {
-  State() = {};
+  return PackageManager::state.installed;
 }
 
 }  // namespace sdk::android

@@ -36,7 +36,11 @@ class PackageManager {
   // Installs the packages of a comma list ("a.b.c,d.e.f") and returns them.
   static std::vector<std::string> ParseInstalledList(std::string_view list);
   [[nodiscard]] static const std::set<std::string, std::less<>>& Installed();
-  static void Reset();
+  // Class-wide state: one value, fresh at the start of the process and after the sdk's reset.
+  struct State {
+    std::set<std::string, std::less<>> installed;
+  };
+  static State state;
 };
 
 }  // namespace sdk::android

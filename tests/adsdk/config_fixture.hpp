@@ -13,7 +13,7 @@
 #include "adsdk/ad_ids.hpp"
 #include "adsdk/kestrova_ads.hpp"
 #include "adsdk/utils_orv_sdk.hpp"
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
@@ -133,14 +133,14 @@ inline std::string Document(std::initializer_list<Element> elements) {
 class ConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     engine::PlayerPrefs::DeleteAll();
     OrvAdSdk::KestrovaAds::SeedRandom(7);
     engine::Debug::SetConsole(false);
     engine::Debug::AddSink(log);
   }
   void TearDown() override {
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     engine::Debug::RemoveSink(log);
     engine::Debug::SetConsole(true);
   }

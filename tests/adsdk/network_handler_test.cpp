@@ -11,7 +11,7 @@
 #include "adsdk/ad_step_guard.hpp"
 #include "adsdk/network_handler.hpp"
 #include "adsdk/string_cipher.hpp"
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/io/http_loader.hpp"
 #include "tests/adsdk/config_fixture.hpp"
@@ -62,7 +62,7 @@ class DownloadTest : public ConfigTest {
   }
   void TearDown() override {
     // Nothing in flight any more once the server stops.
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     server_.stop();
     thread_.join();
     ConfigTest::TearDown();

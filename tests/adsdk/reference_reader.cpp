@@ -13,7 +13,7 @@
 #include "adsdk/control_characters.hpp"
 #include "adsdk/document_error.hpp"
 #include "adsdk/element_attributes.hpp"
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/frame_hooks.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/platform/log.hpp"
@@ -114,7 +114,7 @@ void Flatten(const nlohmann::ordered_json& json, std::string& out) {
 }  // namespace
 
 void ResetConfiguration(XML stage, engine::RuntimePlatform platform) {
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
   engine::PlayerPrefs::DeleteAll();
   engine::FrameHooks::Clear();  // the stage events' hook, which no frame runs here
   K::SeedRandom(7);

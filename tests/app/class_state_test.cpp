@@ -1,4 +1,4 @@
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +86,7 @@ std::vector<Layer> Layers() {
 // A fixture that calls the one reset cannot forget a layer: state left in every layer at once is
 // fresh after it.
 TEST(ClassState, OneResetLeavesEveryLayerAsAtTheStartOfTheProcess) {
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
   const std::vector<Layer> layers = Layers();
   for (const Layer& layer : layers) {
     ASSERT_TRUE(layer.fresh()) << layer.name << " is not fresh at the start";
@@ -94,7 +94,7 @@ TEST(ClassState, OneResetLeavesEveryLayerAsAtTheStartOfTheProcess) {
     ASSERT_FALSE(layer.fresh()) << layer.name << ": the test does not dirty it";
   }
 
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
 
   for (const Layer& layer : layers) EXPECT_TRUE(layer.fresh()) << layer.name;
 }

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/io/file.hpp"
 #include "engine/platform/application.hpp"
 #include "sdk/android/package_manager.hpp"
@@ -16,8 +16,8 @@ using engine::Application;
 
 class PlatformOptionsTest : public ::testing::Test {
  protected:
-  void SetUp() override { app::ResetAllClassState(); }
-  void TearDown() override { app::ResetAllClassState(); }
+  void SetUp() override { engine::ResetAllClassState(); }
+  void TearDown() override { engine::ResetAllClassState(); }
 };
 
 TEST_F(PlatformOptionsTest, EachOptionReachesThePlatform) {

@@ -52,11 +52,12 @@ TEST_F(WindowRunTest, AFourByThreeWindowKeepsTheConsentLayout) {
   ASSERT_EQ(run.code, 0) << run.output;
   engine::Texture2D frame = Picture("consent-960x720.png");
   ASSERT_EQ(frame.width(), 960);
-  // The canvas scale blends the width and height ratios: sqrt(0.75 * 1).
-  const double scale = std::sqrt(0.75);
+  // The narrower window's width sets the canvas scale, 0.75; the dialog sits 110 units above the
+  // middle, over its privacy text.
+  const double scale = 0.75;
   const int w = static_cast<int>(512 * scale);
   const int h = static_cast<int>(320 * scale);
-  const int x0 = 480 - w / 2, y0 = 360 - h / 2;
+  const int x0 = 480 - w / 2, y0 = static_cast<int>(360 - 110 * scale) - h / 2;
   engine::Texture2D untick = Picture(kShipped / "RobocityConsentS1.jpg");
   EXPECT_LT(Difference(frame, {x0, y0, x0 + w, y0 + h}, untick), 12.0);
 }

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/class_state.hpp"
 #include "engine/animation/animator.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/transform.hpp"
@@ -475,7 +475,7 @@ TEST_F(Models, ThePlayerRobotsMovesCarryItsBodyTheWayTheStickPoints) {
         Row{"strafing left", {-0.5f, 0, 0}, true, {-6, 0, 0}},
         Row{"backing off", {0, 0, -0.5f}, true, {0, 0, -5}}}) {
     SCOPED_TRACE(row.what);
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     engine::Templates::SetFolder((kAssets / "templates").string());
     Ground();
     Animator* a = Place("PlayerRobotModel", "player_robot.json");

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/behaviour.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/time.hpp"
@@ -37,7 +37,7 @@ inline std::vector<std::string> Entries(const std::string& prefix) {
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     Journal().clear();
     engine::Debug::SetConsole(false);
     engine::Debug::ClearSinks();
@@ -45,7 +45,7 @@ class EngineTest : public ::testing::Test {
     engine::Debug::AddSink(log);
   }
   void TearDown() override {
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     engine::Debug::ClearSinks();
   }
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "adsdk/kestrova_ads.hpp"
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/io/player_prefs.hpp"
@@ -65,7 +65,7 @@ class PromotionServer {
 class HouseAdsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     engine::Debug::SetConsole(false);
     engine::Debug::ClearSinks();
     log = std::make_shared<engine::CaptureLogSink>();
@@ -79,7 +79,7 @@ class HouseAdsTest : public ::testing::Test {
     OrvAdSdk::KestrovaAds::state.isBackFilledEnabled = true;
   }
   void TearDown() override {
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     engine::Debug::ClearSinks();
     fs::remove_all(scratch);
   }

@@ -55,7 +55,7 @@ TEST_F(InterstitialPlacements, OrderedWalkGoesThreeTimesRoundAndEndsInTheHouseFa
     Order(kGameplay, row.order);
     manager->lastattempt = 0;
     log->Clear();
-    sdk::analytics::AnalyticsJournal::Reset();
+    sdk::analytics::AnalyticsJournal::ResetClassState();
     const int fbBefore = RequestCount(Network::Audience, Format::Interstitial);
     const int admobBefore = RequestCount(Network::AdMob, Format::Interstitial);
     manager->Load_Instertitial_GP_Ad();
@@ -85,7 +85,7 @@ TEST_F(InterstitialPlacements, EachScreenPlacementWalksItsOwnOrderAndShowsTheFir
     KestrovaAds::state.ni = {};
     Order(row.mp_id, "admob,fb");
     ASSERT_TRUE(fbInterstitial->isLoaded);
-    sdk::analytics::AnalyticsJournal::Reset();
+    sdk::analytics::AnalyticsJournal::ResetClassState();
     const int admobBefore = RequestCount(Network::AdMob, Format::Interstitial);
     (manager->*row.placement)();
     EXPECT_EQ(RequestCount(Network::AdMob, Format::Interstitial) - admobBefore, 1);
@@ -144,7 +144,7 @@ TEST_F(InterstitialPlacements, RotationWithNothingLoadedCapsItsMissesAndFallsBac
   int calls = 0;
   for (const Row& row : rows) {
     ++calls;
-    sdk::analytics::AnalyticsJournal::Reset();
+    sdk::analytics::AnalyticsJournal::ResetClassState();
     manager->lastattempt = 0;
     const int fbBefore = RequestCount(Network::Audience, Format::Interstitial);
     const int admobBefore = RequestCount(Network::AdMob, Format::Interstitial);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "adsdk/kestrova_ads.hpp"
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/time.hpp"
@@ -29,7 +29,7 @@ using sdk::ads::Network;
 class AdapterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     engine::Debug::SetConsole(false);
     engine::Debug::ClearSinks();
     log = std::make_shared<engine::CaptureLogSink>();
@@ -40,7 +40,7 @@ class AdapterTest : public ::testing::Test {
     manager = adManager->AddComponent<AdsMainManagerController>();
   }
   void TearDown() override {
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     engine::Debug::ClearSinks();
   }
 

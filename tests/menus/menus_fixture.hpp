@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/time.hpp"
@@ -34,7 +34,7 @@ inline const fs::path kBuilt = fs::path(ROBOCITY_BINARY_DIR) / "app" / "assets";
 class MenusTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     engine::Debug::SetConsole(false);
     engine::Debug::ClearSinks();
     log = std::make_shared<engine::CaptureLogSink>();
@@ -53,7 +53,7 @@ class MenusTest : public ::testing::Test {
     engine::Templates::SetFolder((kBuilt / "templates").string());
   }
   void TearDown() override {
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     engine::Debug::ClearSinks();
     fs::remove_all(scratch);
   }

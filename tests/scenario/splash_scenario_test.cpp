@@ -421,6 +421,9 @@ TEST_P(ShippedFiles, EachPlatformReadsItsOwnForms) {
       {{"at", 1.0},
        {"expect", {{row.disclaimerShown ? "active" : "inactive", "Canvas/Disclaimer"}}}});
   // The menu's privacy dialog prints the links its pictures are read from.
+  // The welcome and daily-reward panels take every press while up: they go first.
+  steps.push_back({{"at", 27.1}, {"click", "Canvas/WelcomePanel/CollectButton"}});
+  steps.push_back({{"at", 27.3}, {"click", "Canvas/DailyRewardPanel/CloseButton"}});
   steps.push_back({{"at", 27.5}, {"click", "Canvas/PrivacyButton"}});
   GameRun run = Play(steps, row.name, 28.0, std::string("--platform ") + row.platform);
 

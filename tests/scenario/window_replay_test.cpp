@@ -25,8 +25,8 @@ namespace {
 using namespace scenariotest;  // NOLINT: the fixture and its readers
 using namespace std::chrono_literals;
 
-// The window is 4:3, so the canvas (1280x720, matched half way) is scaled by sqrt(0.75) and
-// a replay lays its UI out on a canvas of another size than the window's.
+// The window is 4:3, so the canvas (1280x720, fitted to the width) is scaled by 0.75 and a
+// replay lays its UI out on a canvas of another size than the window's.
 constexpr int kWidth = 960;
 constexpr int kHeight = 720;
 
@@ -96,7 +96,7 @@ class WindowRecording : public SplashScenario {
   // A left click at a point of the canvas, given from its centre in canvas units (y up), sent to
   // the window as the X server's own pointer events.
   static void Click(const std::string& window, double x, double y) {
-    const double scale = std::sqrt((kWidth / 1280.0) * (kHeight / 720.0));
+    const double scale = std::min(kWidth / 1280.0, kHeight / 720.0);
     const long px = std::lround(kWidth / 2.0 + x * scale);
     const long py = std::lround(kHeight / 2.0 - y * scale);
     const std::string command = "xdotool mousemove --window " + window + " " + std::to_string(px) +
@@ -153,16 +153,17 @@ TEST_F(WindowRecording, PointerClicksInAWindowReplayHeadlessToTheSameScenesAndSe
   // them come while the consent is on screen, as a player's would.
   std::this_thread::sleep_for(500ms);
 
-  // The consent's tick box, then its OK button (the consent panels sit in the canvas centre).
-  Click(window, -198, -20);
+  // The consent's tick box, then its OK button (the consent panels sit 110 units above the
+  // canvas centre, over the privacy text).
+  Click(window, -198, -20 + 110);
   std::this_thread::sleep_for(1s);
-  Click(window, 0, -104);
+  Click(window, 0, -104 + 110);
   // The splash brings up a full-screen test ad; its close button sits in the top right corner
   // (72 units square, 24 from the edges).
   const json opened = {{"event", "ad"}, {"op", "impression"}, {"format", "rewarded"}};
   WaitFor(trace, opened);
   ASSERT_TRUE(Shows(trace, opened)) << ReadFile(scratch / "window.out");
-  const double scale = std::sqrt((kWidth / 1280.0) * (kHeight / 720.0));
+  const double scale = std::min(kWidth / 1280.0, kHeight / 720.0);
   Click(window, kWidth / 2.0 / scale - 60, kHeight / 2.0 / scale - 60);
   const int code = Wait();
   ASSERT_EQ(code, 0) << ReadFile(scratch / "window.out");

@@ -64,11 +64,12 @@ TEST_F(WindowScenario, ANewcomerClicksThroughConsentAndTheSplashIntoTheMenu) {
   ASSERT_EQ(run.code, 0) << run.output;
   EXPECT_NE(run.output.find("robocity: window 1280x720"), std::string::npos) << run.output;
 
-  // The consent panel's picture fills its 512 x 320 rectangle in the middle of the frame.
+  // The consent panel's picture fills its 512 x 320 rectangle 110 pixels above the middle of the
+  // frame, over the box of the full privacy text.
   engine::Texture2D consent = Picture("1-consent.png");
   EXPECT_EQ(consent.width(), 1280);
   engine::Texture2D untick = Picture(kShipped / "RobocityConsentS1.jpg");
-  constexpr Rect kPanel{384, 200, 384 + 512, 200 + 320};
+  constexpr Rect kPanel{384, 90, 384 + 512, 90 + 320};
   EXPECT_LT(Difference(consent, kPanel, untick), 12.0);
   EXPECT_LT(Brightness(consent.GetPixel(200, 360)), 40);   // left of the panel: background
   EXPECT_LT(Brightness(consent.GetPixel(1080, 360)), 40);  // right of it
@@ -121,10 +122,17 @@ TEST_F(WindowScenario, APlayerClicksFromTheMenuIntoTheFirstLevel) {
   ASSERT_EQ(run.code, 0) << run.output;
 
   // Level 1's button shows its own blue; level 2's is dimmed by its lock overlay. The buttons sit
-  // at (-360, 120) and (-180, 120) from the middle of the list, in screen pixels from the top.
+  // at (-360, 120) and (-180, 120) units from the middle of the list; the normal banner is up at
+  // the bottom, so the list is laid out on the 1280 x 620 pixels above it, at 620/720 the scale.
+  const double s = 620.0 / 720.0;
+  auto at = [&](double x, double y) {
+    return std::pair<int, int>(static_cast<int>(640 + x * s), static_cast<int>(310 - y * s));
+  };
   engine::Texture2D levels = Picture("10-level-selection.png");
-  const engine::Color32 open = levels.GetPixel(640 - 360 - 50, 360 - 120 + 50);
-  const engine::Color32 locked = levels.GetPixel(640 - 180 - 50, 360 - 120 + 50);
+  const auto [openX, openY] = at(-360 - 50, 120 - 50);
+  const auto [lockedX, lockedY] = at(-180 - 50, 120 - 50);
+  const engine::Color32 open = levels.GetPixel(openX, openY);
+  const engine::Color32 locked = levels.GetPixel(lockedX, lockedY);
   EXPECT_GT(open.b, 150) << int(open.r) << "," << int(open.g) << "," << int(open.b);
   EXPECT_LT(locked.b, 100) << int(locked.r) << "," << int(locked.g) << "," << int(locked.b);
 }

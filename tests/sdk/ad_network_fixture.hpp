@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/time.hpp"
 #include "engine/platform/log.hpp"
@@ -19,10 +19,10 @@ namespace sdk::ads::test {
 class AdNetworkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     engine::Debug::SetConsole(false);
   }
-  void TearDown() override { app::ResetAllClassState(); }
+  void TearDown() override { engine::ResetAllClassState(); }
 
   static void Profile(const char* json) {
     AdNetworks::SetProfile(AdProfile::Parse(nlohmann::json::parse(json), "test profile"));

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/frame_hooks.hpp"
 #include "engine/core/time.hpp"
@@ -26,12 +26,12 @@ class AnalyticsJournalTest : public ::testing::Test {
         ("robocity_journal_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
          "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     double t = 0.0;
     AnalyticsJournal::SetTimeSource([t]() mutable { return t += 0.5; });
   }
   void TearDown() override {
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     std::filesystem::remove_all(dir_);
   }
 

@@ -68,7 +68,7 @@ TEST(LevelAnalyticsTest, DependencyCheckAnswersTheChosenStatusOnTheNextFrame) {
 TEST(LevelAnalyticsTest, ResetDropsUndeliveredAnswersAndFailureMakesLogThrow) {
   bool answered = false;
   LevelAnalytics::CheckAndFixDependencies([&](const std::string&) { answered = true; });
-  ServiceCallbacks::Reset();
+  ServiceCallbacks::ResetClassState();
   NextFrame();
   EXPECT_FALSE(answered);
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/frame_hooks.hpp"
 #include "engine/core/game_object.hpp"
@@ -23,7 +23,7 @@ using sdk::analytics::AnalyticsJournal;
 class AppPausedTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     engine::Debug::SetConsole(false);
     engine::Debug::AddSink(log_);
     AppPaused::SetWallClock([this] { return now_; });
@@ -31,7 +31,7 @@ class AppPausedTest : public ::testing::Test {
   }
   void TearDown() override {
     engine::Debug::ClearSinks();
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
   }
 
   // Sends a pause or resume notification at the given wall-clock time.
@@ -70,7 +70,7 @@ TEST_F(AppPausedTest, FirstResumeOfARunRecordsTheTimeInsteadOfReporting) {
   EXPECT_EQ(Reported(), std::vector<std::string>{"Paused For: 0:1:3"});
 }
 
-TEST_F(AppPausedTest, ResumeReportsTheFieldByFieldDifference) {
+TEST_F(AppPausedTest, ResumeReportsTheTimeAwayWithEveryFieldInRange) {
   struct Case {
     int pause[3];
     int resume[3];
@@ -78,14 +78,16 @@ TEST_F(AppPausedTest, ResumeReportsTheFieldByFieldDifference) {
   };
   const Case cases[] = {
       {{10, 5, 10}, {11, 7, 40}, "1:2:30"},
-      {{10, 5, 50}, {10, 7, 20}, "0:2:20"},  // negative seconds: the current second instead
+      {{10, 5, 50}, {10, 7, 20}, "0:1:30"},  // a minute borrowed for the seconds
       {{10, 5, 0}, {10, 5, 0}, "0:0:0"},
-      {{10, 59, 30}, {11, 0, 45}, "1:-59:15"},  // only the seconds are corrected
+      {{10, 59, 30}, {11, 0, 45}, "0:1:15"},  // and an hour for the minutes
+      {{1, 59, 10}, {1, 0, 0}, "23:0:50"},    // over midnight: the next day's 1 o'clock
+      {{23, 58, 0}, {0, 1, 30}, "0:3:30"},
   };
   engine::PlayerPrefs::SetInt("FirstTime", 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    AnalyticsJournal::Reset();
+    AnalyticsJournal::ResetClassState();
     log_->Clear();
     Notify(true, c.pause[0], c.pause[1], c.pause[2]);
     Notify(false, c.resume[0], c.resume[1], c.resume[2]);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/platform/log.hpp"
 #include "sdk/analytics/analytics_journal.hpp"
@@ -21,7 +21,7 @@ using sdk::analytics::kLevelService;
 class CustomAnalyticsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     engine::Debug::SetConsole(false);
     engine::Debug::AddSink(log_);
   }
@@ -68,7 +68,7 @@ TEST_F(CustomAnalyticsTest, EventNamesReplaceBlanksInNamesButNotInTheLevelNumber
   };
   for (const EventCase& c : cases) {
     SCOPED_TRACE(c.label);
-    AnalyticsJournal::Reset();
+    AnalyticsJournal::ResetClassState();
     log_->Clear();
     c.call();
     EXPECT_EQ(AnalyticsJournal::EventNames(kLevelService), std::vector<std::string>{c.event});

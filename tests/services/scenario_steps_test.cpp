@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/time.hpp"
@@ -34,7 +34,7 @@ std::string RunScenario(const char* steps) {
 class ScenarioStepsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     engine::RegisterScenarioSteps();
     services::RegisterScenarioSteps();
     engine::Debug::SetConsole(false);
@@ -51,8 +51,8 @@ TEST_F(ScenarioStepsTest, PauseAndResumeAtWallTimesReportTheDurationToJournalAnd
     {"at": 0.1, "resume": "09:00:00"},
     {"at": 0.5, "pause": "10:05:50"},
     {"at": 1.0, "resume": "10:07:20"},
-    {"at": 1.2, "expect": {"analytics": "Paused For: 0:2:20", "service": "events"}},
-    {"at": 1.2, "expect": {"log": "resume: 0:2:20"}}
+    {"at": 1.2, "expect": {"analytics": "Paused For: 0:1:30", "service": "events"}},
+    {"at": 1.2, "expect": {"log": "resume: 0:1:30"}}
   ])"),
             "");
   engine::Trace::Close();
@@ -64,7 +64,7 @@ TEST_F(ScenarioStepsTest, PauseAndResumeAtWallTimesReportTheDurationToJournalAnd
     if (event.value("event", "") != "analytics") continue;
     ++analyticsLines;
     EXPECT_EQ(event["service"], "events");
-    EXPECT_EQ(event["name"], "Paused For: 0:2:20");
+    EXPECT_EQ(event["name"], "Paused For: 0:1:30");
     EXPECT_TRUE(event.contains("t"));
   }
   EXPECT_EQ(analyticsLines, 1);

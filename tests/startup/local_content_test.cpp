@@ -9,7 +9,7 @@
 
 #include "adsdk/codec_error.hpp"
 #include "adsdk/string_cipher.hpp"
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/io/file.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/platform/application.hpp"
@@ -24,14 +24,14 @@ using engine::RuntimePlatform;
 class LocalContentTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     folder_ = fs::temp_directory_path() / ("local-content-" + std::to_string(getpid()));
     fs::create_directories(folder_);
     Application::SetStreamingAssetsPath("/pkg/assets");
   }
   void TearDown() override {
     fs::remove_all(folder_);
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
   }
   void Write(const std::string& name, const std::string& content) {
     std::ofstream(folder_ / name, std::ios::binary) << content;

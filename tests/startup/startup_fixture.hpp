@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/platform/application.hpp"
@@ -26,7 +26,7 @@ namespace startuptest {
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     engine::Debug::SetConsole(false);
     engine::Debug::ClearSinks();
     log = std::make_shared<engine::CaptureLogSink>();
@@ -38,7 +38,7 @@ class StartupTest : public ::testing::Test {
     UseShippedFolder(kShipped, "Robocity");
   }
   void TearDown() override {
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     engine::Debug::ClearSinks();
     fs::remove_all(scratch);
   }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/data/build_list.hpp"
 #include "engine/data/scene_file.hpp"
@@ -166,7 +166,7 @@ TEST_F(CityGeneratorTest, EverySpawnPointOfTheGameplayCitiesReachesThePlayerStar
   for (const char* seed : {"18", "61"}) {
     SCOPED_TRACE(std::string("seed ") + seed);
     fs::path file = Made(seed, std::string("city") + seed + ".json");
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     engine::Debug::SetConsole(false);
     engine::SceneManager::SetBuildList(
         engine::BuildList::FromEntries({{0, "City", file.string()}}));
@@ -189,7 +189,7 @@ TEST_F(CityGeneratorTest, EverySpawnPointOfTheGameplayCitiesReachesThePlayerStar
       }
     }
     EXPECT_GE(spots, 16);
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
   }
 }
 
@@ -197,7 +197,7 @@ TEST_F(CityGeneratorTest, EverySpawnPointOfTheGameplayCitiesReachesThePlayerStar
 // along the outer streets, a wall is near.
 TEST_F(CityGeneratorTest, NothingDrivesOffTheEdgeOfTheCity) {
   fs::path file = Made("18", "city.json");
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
   engine::Debug::SetConsole(false);
   engine::SceneManager::SetBuildList(engine::BuildList::FromEntries({{0, "City", file.string()}}));
   engine::SceneManager::LoadNow("City");
@@ -220,14 +220,14 @@ TEST_F(CityGeneratorTest, NothingDrivesOffTheEdgeOfTheCity) {
       EXPECT_TRUE(engine::Physics::Raycast(at, side.outwards, hit, 25.0f)) << along;
     }
   }
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
 }
 
 // Beyond that row the land is solid, so a dragon that lands out there stands on it, and it is no
 // part of the navigation mesh, so no agent is sent where it cannot get to.
 TEST_F(CityGeneratorTest, TheLandBeyondTheEdgeHoldsWhatLandsButIsOffTheMesh) {
   fs::path file = Made("18", "city.json");
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
   engine::Debug::SetConsole(false);
   engine::SceneManager::SetBuildList(engine::BuildList::FromEntries({{0, "City", file.string()}}));
   engine::NavMeshScenes::Enable();
@@ -247,7 +247,7 @@ TEST_F(CityGeneratorTest, TheLandBeyondTheEdgeHoldsWhatLandsButIsOffTheMesh) {
     engine::Vector3 onMesh;
     EXPECT_FALSE(engine::NavMesh::active()->SamplePosition(outside, 3.0f, onMesh));
   }
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
 }
 
 TEST_F(CityGeneratorTest, BadOptionsAreRefusedAndLeaveNoFile) {

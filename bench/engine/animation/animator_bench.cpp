@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/class_state.hpp"
 #include "engine/animation/animator.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
@@ -48,7 +48,7 @@ std::shared_ptr<const engine::AnimatorController> Controller() {
 }
 
 void BM_AnimatorFrame40Characters20Children(benchmark::State& state) {
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
   auto controller = Controller();
   std::vector<engine::Animator*> animators;
   for (int i = 0; i < 40; ++i) {
@@ -70,7 +70,7 @@ void BM_AnimatorFrame40Characters20Children(benchmark::State& state) {
   state.counters["us_per_frame"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
 }
 BENCHMARK(BM_AnimatorFrame40Characters20Children)->Unit(benchmark::kMicrosecond);
 

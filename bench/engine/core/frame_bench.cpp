@@ -7,8 +7,8 @@
 #include <chrono>
 #include <vector>
 
-#include "app/class_state.hpp"
 #include "bench/allocation_counter.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/behaviour.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
@@ -24,7 +24,7 @@ class Idle : public engine::Behaviour {
 
 std::vector<engine::Behaviour*> Populate(int count) {
   engine::Debug::SetConsole(false);
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
   std::vector<engine::Behaviour*> all;
   all.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
@@ -69,7 +69,7 @@ void BM_FrameWithIdleBehaviours(benchmark::State& state) {
   state.counters["ns_per_behaviour"] = frameBest * 1e9 / count;
   state.counters["plain_ns_per_behaviour"] = plain * 1e9 / count;
   state.counters["ratio_to_plain_loop"] = frameBest / plain;
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
 }
 
 void BM_PlainVirtualLoop(benchmark::State& state) {
@@ -79,7 +79,7 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
 }
 
 // Routines that wake every frame or test a condition every frame: their waits come and go
@@ -97,7 +97,7 @@ class Waiter : public engine::Behaviour {
 
 void BM_FrameWithBusyRoutines(benchmark::State& state) {
   engine::Debug::SetConsole(false);
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
   auto* waiter = engine::GameObject::Create("Waiter")->AddComponent<Waiter>();
   bool released = false;
   for (int64_t i = 0; i < state.range(0); ++i) {
@@ -114,7 +114,7 @@ void BM_FrameWithBusyRoutines(benchmark::State& state) {
   // The condition waits end on their own before the reset drops the routines.
   released = true;
   engine::Engine::Step();
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
 }
 
 BENCHMARK(BM_FrameWithIdleBehaviours)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

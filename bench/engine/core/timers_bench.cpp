@@ -2,7 +2,7 @@
 // and none is due: with timer queues it does not grow with how many are waiting.
 #include <benchmark/benchmark.h>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/behaviour.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
@@ -22,7 +22,7 @@ ROBOCITY_REGISTER(Sleeper, t) {
 
 Sleeper* Fresh() {
   engine::Debug::SetConsole(false);
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
   return engine::GameObject::Create("Sleeper")->AddComponent<Sleeper>();
 }
 
@@ -32,7 +32,7 @@ void BM_FrameWithSleepingRoutines(benchmark::State& state) {
   engine::Engine::Step();
   for (auto _ : state) engine::Engine::Step();
   state.counters["waiting"] = static_cast<double>(state.range(0));
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
 }
 
 void BM_FrameWithPendingDelayedCalls(benchmark::State& state) {
@@ -41,7 +41,7 @@ void BM_FrameWithPendingDelayedCalls(benchmark::State& state) {
   engine::Engine::Step();
   for (auto _ : state) engine::Engine::Step();
   state.counters["waiting"] = static_cast<double>(state.range(0));
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
 }
 
 BENCHMARK(BM_FrameWithSleepingRoutines)->Arg(0)->Arg(1000)->Arg(100000);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
@@ -61,7 +61,7 @@ void BM_PathQuery40(benchmark::State& state) {
 BENCHMARK(BM_PathQuery40)->Unit(benchmark::kMicrosecond);
 
 void BM_CrowdFrame40Agents(benchmark::State& state) {
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
   engine::NavMesh::SetActive(Mesh());
   std::vector<engine::NavMeshAgent*> agents;
   for (int i = 0; i < 40; ++i) {
@@ -84,7 +84,7 @@ void BM_CrowdFrame40Agents(benchmark::State& state) {
   state.counters["us_per_frame"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
 }
 BENCHMARK(BM_CrowdFrame40Agents)->Unit(benchmark::kMicrosecond);
 

@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/physics/collider.hpp"
@@ -59,7 +59,7 @@ engine::Rigidbody* Robot(Vector3 at) {
 
 City BuildCity(int moving) {
   engine::Debug::SetConsole(false);
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
   City city;
   float extent = kBlocks * kBlockSize;
   auto* ground = engine::GameObject::Create("Ground");
@@ -113,7 +113,7 @@ void BM_CityStep(benchmark::State& state) {
   state.counters["per_moving_body"] = benchmark::Counter(
       static_cast<double>(state.range(0)),
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
 }
 BENCHMARK(BM_CityStep)
     ->Arg(60)
@@ -158,7 +158,7 @@ void BM_CityRaycasts(benchmark::State& state) {
       kRays, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["hit_share"] =
       static_cast<double>(hits) / (static_cast<double>(kRays) * state.iterations());
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
 }
 BENCHMARK(BM_CityRaycasts)->Unit(benchmark::kMillisecond);
 

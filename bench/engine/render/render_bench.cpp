@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
@@ -33,7 +33,7 @@ using engine::Vector3;
 // A camera above a square grid of `count` boxes looking down at it at an angle, so all of them
 // are in view, and a sun.
 void CityBlock(int count, bool distinctMeshes) {
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
   engine::Debug::SetConsole(false);
   GameObject* cam = GameObject::Create("Main Camera");
   cam->SetTag("MainCamera");
@@ -71,7 +71,7 @@ void Submit(benchmark::State& state, int count, bool distinct) {
   }
   state.counters["batches"] = static_cast<double>(queue.frame().batches.size());
   state.counters["objects"] = queue.frame().objectsDrawn;
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
 }
 
 void BM_Submit10000Instanced(benchmark::State& state) {
@@ -113,7 +113,7 @@ void DrawFrames(benchmark::State& state, int count, bool distinct) {
   state.counters["objects"] = engine::WorldPass::lastFrame().instances;
   state.SetLabel(window->glDescription());
   engine::WorldPass::Uninstall();
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
 }
 
 void BM_Frame2000BoxesSoftware1280x720(benchmark::State& state) {

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <string>
 
-#include "app/class_state.hpp"
 #include "bench/allocation_counter.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/object.hpp"
@@ -36,7 +36,7 @@ GameObject* Widget(GameObject* parent, Vector2 size, Vector2 position) {
 }
 
 void GameControls() {
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
   GameObject* canvas = GameObject::Create("Canvas");
   canvas->AddComponent<engine::Canvas>();
   for (float x : {-480.f, 480.f}) {
@@ -86,7 +86,7 @@ void BM_FiveFingersMovingTwoOnButtons(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   for (int i = 0; i < 5; ++i) engine::Input::EndTouch(1 + i);
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
 }
 BENCHMARK(BM_FiveFingersMovingTwoOnButtons)->Unit(benchmark::kMicrosecond);
 

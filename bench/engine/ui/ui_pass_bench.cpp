@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/platform/window.hpp"
@@ -40,7 +40,7 @@ GameObject* Widget(GameObject* parent, const std::string& name, engine::Vector2 
 // 500 widgets as a busy menu has them: 200 tiles, 150 labels, 50 buttons (an image and a label
 // each) and 50 icons from one sprite sheet.
 void MenuOf500Widgets() {
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
   GameObject* canvas = GameObject::Create("Canvas");
   canvas->AddComponent<engine::Canvas>();
   auto sheet = std::make_shared<engine::Texture2D>(256, 256);
@@ -82,7 +82,7 @@ void BM_UiPassBuild500Widgets(benchmark::State& state) {
   }
   state.counters["draw_calls"] = static_cast<double>(list.commands().size());
   state.counters["quads"] = static_cast<double>(list.quadCount());
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
 }
 BENCHMARK(BM_UiPassBuild500Widgets)->Unit(benchmark::kMicrosecond);
 
@@ -108,7 +108,7 @@ void BM_UiPassDrawn500WidgetsSoftware1280x720(benchmark::State& state) {
     glFinish();
   }
   state.counters["draw_calls"] = engine::Renderer::lastFrame().drawCalls;
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
 }
 BENCHMARK(BM_UiPassDrawn500WidgetsSoftware1280x720)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 
 namespace {
 
@@ -11,7 +11,7 @@ using engine::Input;
 class InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     Input::SetFrameSource([this] { return frame; });
   }
   void TearDown() override { Input::SetFrameSource(nullptr); }

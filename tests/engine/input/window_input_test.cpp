@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/input/input.hpp"
@@ -25,7 +25,7 @@ namespace {
 class WindowInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     ASSERT_FALSE(xvfb.display().empty()) << "Xvfb could not be started";
     std::string error;
     window = engine::Window::Open({}, error);
@@ -35,7 +35,7 @@ class WindowInputTest : public ::testing::Test {
   void TearDown() override {
     input.reset();
     window.reset();
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
   }
 
   void Key(SDL_Keycode key, bool down) {

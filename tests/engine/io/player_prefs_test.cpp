@@ -10,7 +10,7 @@
 #include <fstream>
 #include <random>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/io/file.hpp"
 #include "engine/platform/log.hpp"
 #include "tests/engine/temp_folder.hpp"
@@ -28,7 +28,7 @@ class PlayerPrefsTest : public ::testing::Test {
     engine::Debug::AddSink(capture_);
   }
   void TearDown() override {
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     engine::Debug::RemoveSink(capture_);
   }
 

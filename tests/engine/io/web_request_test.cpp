@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/frame_hooks.hpp"
 #include "engine/io/http_loader.hpp"
 #include "engine/platform/log.hpp"
@@ -120,7 +120,7 @@ class WebRequestTest : public ::testing::Test {
     HttpLoader::SetSettings(settings);
   }
   void TearDown() override {
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     engine::FrameHooks::Clear();
   }
   LoopbackServer server_;
@@ -278,7 +278,7 @@ class WebRequestFiles : public ::testing::Test {
   }
   void TearDown() override {
     std::filesystem::remove_all(dir_);
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
   }
   void Write(const std::string& name, const std::string& content) const {
     std::ofstream(dir_ / name, std::ios::binary) << content;

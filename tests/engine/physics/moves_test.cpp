@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "tests/engine/physics/physics_fixture.hpp"
 
 namespace {
@@ -83,7 +83,7 @@ TEST_F(MovesTest, SceneryFollowsEveryWayItsTransformCanChange) {
        4},
   };
   for (const Row& row : rows) {
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     auto* base = engine::GameObject::Create("Base")->transform();
     auto* pole = engine::GameObject::Create("Pole")->transform();
     pole->SetParent(base, false);

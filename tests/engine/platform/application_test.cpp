@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/io/file.hpp"
 #include "engine/platform/log.hpp"
 #include "tests/engine/temp_folder.hpp"
@@ -21,10 +21,10 @@ using testing_support::TempFolder;
 class ApplicationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     engine::Debug::SetConsole(false);
   }
-  void TearDown() override { app::ResetAllClassState(); }
+  void TearDown() override { engine::ResetAllClassState(); }
 };
 
 TEST_F(ApplicationTest, StartsAsADesktopOnALanWithTheBuildsIdentifier) {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/platform/window.hpp"
@@ -45,13 +45,13 @@ class UiPixelsTest : public ::testing::Test {
     engine::Renderer::SetClearColor(engine::Color::black());
   }
   void SetUp() override {
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
     canvas = GameObject::Create("Canvas");
     canvas->AddComponent<engine::Canvas>();
   }
   void TearDown() override {
     ui.reset();
-    app::ResetAllClassState();
+    engine::ResetAllClassState();
   }
 
   GameObject* Widget(const std::string& name, Vector2 size, Vector2 position = {}) {

@@ -87,8 +87,8 @@ TEST_F(PointerRecording, PressesKeptInCanvasUnitsHitTheSameButtonOnTheRecordedCa
 
   const engine::Recording recording = engine::Recording::Load(path);
   ASSERT_TRUE(recording.canvas);
-  // 960x720 is scaled by sqrt(0.75): the canvas is 1109 by 831 units.
-  EXPECT_EQ(*recording.canvas, (PixelSize{1109, 831}));
+  // 960x720 is scaled by its width, 0.75: the canvas is 1280 by 960 units.
+  EXPECT_EQ(*recording.canvas, (PixelSize{1280, 960}));
   std::vector<std::string> kinds;
   for (const json& step : recording.steps) {
     for (const auto& [key, value] : step.items()) {
@@ -105,8 +105,8 @@ TEST_F(PointerRecording, PressesKeptInCanvasUnitsHitTheSameButtonOnTheRecordedCa
   replay.Begin();
   ASSERT_TRUE(replay.RunDue(0.0)) << replay.failure();
   EXPECT_EQ(clicks, 2);
-  // 1920x720 is scaled by sqrt(1.5): the resize's step lays the UI out on 1568 by 588 units.
-  EXPECT_EQ(engine::EventSystem::screen(), (PixelSize{1568, 588}));
+  // 1920x720 is scaled by its height, 1: the resize's step lays the UI out on 1920 by 720 units.
+  EXPECT_EQ(engine::EventSystem::screen(), (PixelSize{1920, 720}));
 }
 
 TEST_F(PointerRecording, ATouchScreensTapWithItsMouseEchoReplaysToOneClick) {

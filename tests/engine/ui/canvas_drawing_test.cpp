@@ -81,8 +81,12 @@ TEST_F(CanvasDrawingTest, TheReferenceLayoutKeepsItsProportionsInAnyWindow) {
   };
   const Row rows[] = {{"reference 16:9", {1280, 720}, 1.0f},
                       {"larger 16:9", {1920, 1080}, 1.5f},
-                      {"4:3", {960, 720}, std::sqrt(0.75f)},
-                      {"4:3 large", {1600, 1200}, std::sqrt(1.25f * 1200.f / 720.f)}};
+                      // Narrower than the reference: the width sets the scale, so it all fits.
+                      {"4:3", {960, 720}, 0.75f},
+                      {"4:3 large", {1600, 1200}, 1.25f},
+                      // Wider: the height does.
+                      {"21:9", {3200, 1440}, 2.0f},
+                      {"19.5:9", {2340, 1080}, 1.5f}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     auto w = static_cast<float>(row.screen.width);

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "engine/io/file.hpp"
 
 namespace {
@@ -14,7 +14,7 @@ using sdk::android::PackageManager;
 
 class PackageManagerTest : public ::testing::Test {
  protected:
-  void TearDown() override { app::ResetAllClassState(); }
+  void TearDown() override { engine::ResetAllClassState(); }
 };
 
 TEST_F(PackageManagerTest, CommaListInstallsExactlyThoseNames) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/class_state.hpp"
+#include "engine/class_state.hpp"
 #include "sdk/ads/banner_board.hpp"
 #include "sdk/unityads/advertisement.hpp"
 #include "tests/sdk/ad_network_fixture.hpp"
@@ -34,7 +34,7 @@ TEST_F(UnityAdsTest, WithoutAGameIdOrSupportNothingEverFills) {
   EXPECT_FALSE(Advertisement::IsReady("video"));
   EXPECT_EQ(ads::AdJournal::Of(Network::UnityAds, Format::Interstitial, "failure").size(), 1u);
 
-  app::ResetAllClassState();
+  engine::ResetAllClassState();
   Profile(R"({"unityads": {"supported": false}})");
   EXPECT_FALSE(Advertisement::isSupported());
 }
