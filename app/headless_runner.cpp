@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 
-#include "engine/core/clock.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/time.hpp"
 #include "engine/data/build_list.hpp"
@@ -17,6 +16,7 @@
 #include "engine/math/random.hpp"
 #include "engine/navigation/nav_mesh_scenes.hpp"
 #include "engine/platform/application.hpp"
+#include "engine/platform/clock.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/platform/trace.hpp"
 #include "engine/platform/wall_clock.hpp"

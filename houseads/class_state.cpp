@@ -4,7 +4,7 @@
 #include "houseads/full_inster_image_controller.hpp"
 #include "houseads/full_inster_image_saver.hpp"
 #include "houseads/my_gif_handler.hpp"
-#include "houseads/native_ad_test.hpp"
+#include "houseads/native_ad_area.hpp"
 #include "houseads/popup_view.hpp"
 
 namespace houseads {

@@ -12,12 +12,12 @@
 #include "engine/ui/image.hpp"
 #include "houseads/full_inster_image_saver.hpp"
 #include "houseads/house_ad_cache.hpp"
-#include "houseads/native_ad_test.hpp"
+#include "houseads/native_ad_area.hpp"
 #include "houseads/picture_fetch.hpp"
+#include "houseads/splash_hooks.hpp"
 #include "mediation/ad_calling_helper.hpp"
 #include "mediation/ads_main_manager_controller.hpp"
 #include "mediation/ads_manager_main_menu.hpp"
-#include "startup/kestronelocal.hpp"
 
 using OrvAdSdk::KestrovaAds;
 
@@ -77,21 +77,7 @@ engine::Routine FullInster_ImageController::ShowRoutine() {
 }
 
 void FullInster_ImageController::FollowUpAd() {
-  // The follow-up ad is the splash's: once the splash has gone (a house ad closed on a later
-  // screen) there is nothing to hand over to, and that is no failure.
-  if (!Kestronelocal::state.Kestronelocal_ins) return;
-  adsdk::GuardAdStep("FollowUpAd", [] {
-    auto& splash = Kestronelocal::state;
-    if (KestrovaAds::state.AD_DisableStartApp || splash.StartAppCalled) {
-      if (!splash.fbNativeCalled) {
-        splash.fbNativeCalled = true;
-        splash.Kestronelocal_ins->laodfbantivead();
-      }
-    } else {
-      splash.StartAppCalled = true;
-      splash.Kestronelocal_ins->ShowStartFun();
-    }
-  });
+  houseads::Splash().followUpAd();
 }
 
 void FullInster_ImageController::ShowNativeAgain() {
@@ -112,7 +98,7 @@ void FullInster_ImageController::on_CloseButton() {
   state.HomeadIsShowing = false;
   FollowUpAd();
   ShowNativeAgain();
-  Kestronelocal::state.ShowstartAppFlag = "yes";
+  houseads::Splash().setShowStartAppFlag("yes");
   AdsMainManagerController::raise_fullinster_crossbtn_Event();
   ShowBigBannerAgain();
   engine::SceneManager::UnloadSceneAsync(kSceneIndex);
@@ -120,7 +106,7 @@ void FullInster_ImageController::on_CloseButton() {
 
 void FullInster_ImageController::on_ClickAdButton() {
   FollowUpAd();
-  Kestronelocal::state.ShowstartAppFlag = "yes";
+  houseads::Splash().setShowStartAppFlag("yes");
   state.HomeadIsShowing = false;
   ShowNativeAgain();
   engine::Time::SetTimeScale(1.0f);

@@ -13,10 +13,10 @@
 #include "houseads/full_inster_image_saver.hpp"
 #include "houseads/house_ad_cache.hpp"
 #include "houseads/native_dialog.hpp"
+#include "houseads/splash_hooks.hpp"
 #include "sdk/analytics/app_events.hpp"
 #include "sdk/analytics/event_analytics.hpp"
 #include "services/a_game_utils.hpp"
-#include "startup/kestronelocal.hpp"
 
 using OrvAdSdk::AdIDs;
 using OrvAdSdk::KestrovaAds;
@@ -68,11 +68,7 @@ void PopupView::OnDialogPopupComplete(MessageState result) {
   if (result != MessageState::OK && result != MessageState::Cancel) return;
   engine::Debug::Log(result == MessageState::Cancel ? "Cancel button pressed"
                                                     : "OK button pressed");
-  adsdk::GuardAdStep("OnDialogPopupComplete", [] {
-    Kestronelocal& splash = *Kestronelocal::state.Kestronelocal_ins;
-    splash.NativePopup->SetActive(false);
-    splash.panelhomead->SetActive(false);
-  });
+  adsdk::GuardAdStep("OnDialogPopupComplete", [] { houseads::Splash().hidePopupPanels(); });
   engine::Time::SetTimeScale(1.0f);
   Invoke("cross", 1.0f);
 }
@@ -97,7 +93,7 @@ void PopupView::cross() {
   const FuLLInster_ImageSaver* saver = FuLLInster_ImageSaver::state.instance.Get();
   if (KestrovaAds::state.AD_FullScreenHomeFlag && saver != nullptr && saver->is_firstAvailable) {
     engine::Time::SetTimeScale(1.0f);
-    Kestronelocal::state.admanagercreated = false;
+    houseads::Splash().clearAdManagerCreated();
     FullInster_ImageController::state.isLoadingScene = true;
     adsdk::GuardAdStep("cross", [] { state.PopupView_ins->FullScreenAd(); });
     engine::Time::SetTimeScale(0.0f);
@@ -106,10 +102,10 @@ void PopupView::cross() {
   engine::Time::SetTimeScale(1.0f);
   adsdk::GuardAdStep("cross", [] {
     if (!KestrovaAds::state.AD_DisableStartApp) {
-      Kestronelocal::state.Kestronelocal_ins->ShowStartApp();
+      houseads::Splash().showStartApp();
     } else {
-      Kestronelocal::state.ShowstartAppFlag = "no";
-      Kestronelocal::state.Kestronelocal_ins->laodfbantivead();
+      houseads::Splash().setShowStartAppFlag("no");
+      houseads::Splash().loadNativeAd();
     }
   });
 }
@@ -123,6 +119,6 @@ void PopupView::OnImageClick() {
 }
 
 void PopupView::OnCrossClick() {
-  Kestronelocal::state.fourthcheck = true;
+  houseads::Splash().allowAdStart();
   engine::Time::SetTimeScale(1.0f);
 }

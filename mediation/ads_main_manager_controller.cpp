@@ -11,13 +11,12 @@
 #include "engine/core/registry.hpp"
 #include "engine/data/scene_manager.hpp"
 #include "engine/platform/log.hpp"
-#include "houseads/full_inster_image_saver.hpp"
-#include "houseads/my_gif_handler.hpp"
 #include "mediation/ads_fb_banner_controller.hpp"
 #include "mediation/ads_fb_interstitial_controller.hpp"
 #include "mediation/ads_fb_reward_video_controller.hpp"
 #include "mediation/ads_manager_main_menu.hpp"
 #include "mediation/ads_unity_ads_controller.hpp"
+#include "mediation/house_ad_hooks.hpp"
 #include "mediation/unity_banner.hpp"
 #include "services/report_event.hpp"
 
@@ -441,8 +440,7 @@ void AdsMainManagerController::HouseFallback() {
     if (lastattempt == 0) {
       lastattempt = 1;
       ++countlastattempt;
-      if (!KestrovaAds::state.arlistgif.empty() &&
-          !MyGifHandler::state.instance->Gifs.allGifs.empty()) {
+      if (!KestrovaAds::state.arlistgif.empty() && mediation::HouseAds().gifReady()) {
         ShowHouseScene("ADShow Gif", kGifSceneIndex);
         return;
       }
@@ -451,8 +449,7 @@ void AdsMainManagerController::HouseFallback() {
     if (lastattempt == 1) {
       lastattempt = 2;
       ++countlastattempt;
-      if (!KestrovaAds::state.arlistfullinster.empty() &&
-          FuLLInster_ImageSaver::state.instance->is_firstAvailable) {
+      if (!KestrovaAds::state.arlistfullinster.empty() && mediation::HouseAds().pictureReady()) {
         ShowHouseScene("ADShow fullscreen", kPictureSceneIndex);
         return;
       }

@@ -6,9 +6,9 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/platform/log.hpp"
-#include "houseads/native_ad_test.hpp"
 #include "mediation/ads_main_manager_controller.hpp"
 #include "mediation/ads_utils.hpp"
+#include "mediation/house_ad_hooks.hpp"
 
 using OrvAdSdk::AdIDs;
 using OrvAdSdk::KestrovaAds;
@@ -269,13 +269,7 @@ void AdsManagerMainMenu::BigHandleAdLoaded() {
 
 void AdsManagerMainMenu::BigHandleAdFailedToLoad(const std::string& message) {
   checkbigbanner = false;
-  NativeAdTest& panel = *NativeAdTest::state.native_ins;
-  panel.admobFail = true;
-  if (panel.fbFail) {
-    panel.showGif();
-  } else {
-    StartCoroutine(panel.ReadyToNative(), "ReadyToNative");
-  }
+  mediation::HouseAds().bigBannerFailed(*this);
   engine::Debug::Log("BigHandleFailedToReceiveAd event received with message: " + message);
 }
 

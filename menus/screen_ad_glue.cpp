@@ -5,7 +5,7 @@
 #include "engine/core/time.hpp"
 #include "engine/platform/application.hpp"
 #include "houseads/full_inster_image_controller.hpp"
-#include "houseads/native_ad_test.hpp"
+#include "houseads/native_ad_area.hpp"
 #include "mediation/ads_fb_interstitial_controller.hpp"
 #include "mediation/ads_manager_main_menu.hpp"
 #include "menus/menu_steps.hpp"

@@ -2,8 +2,10 @@
 
 #include "engine/class_state.hpp"
 #include "sdk/admob/mobile_ads.hpp"
+#include "sdk/ads/ad_journal.hpp"
 #include "sdk/ads/ad_networks.hpp"
 #include "sdk/ads/banner_board.hpp"
+#include "sdk/ads/full_screen_ad.hpp"
 #include "sdk/analytics/analytics_journal.hpp"
 #include "sdk/analytics/app_events.hpp"
 #include "sdk/analytics/event_analytics.hpp"
@@ -26,9 +28,12 @@ void ResetClassState() {
   android::AndroidDialog::ResetClassState();
   android::EmailPlugin::state = {};
   android::PackageManager::state = {};
-  admob::RewardBasedVideoAd::Reset();
-  unityads::Advertisement::Reset();
-  ads::AdNetworks::Reset();
+  admob::RewardBasedVideoAd::state = {};
+  unityads::Advertisement::state = {};
+  // The ad on screen and the queued answers before the journal they write to.
+  ads::FullScreenAd::ResetClassState();
+  ads::AdNetworks::ResetClassState();
+  ads::AdJournal::state = {};
   ads::BannerBoard::ResetClassState();
 }
 

@@ -24,7 +24,7 @@
 #include "houseads/full_inster_image_controller.hpp"
 #include "houseads/full_inster_image_saver.hpp"
 #include "houseads/house_ad_cache.hpp"
-#include "houseads/native_ad_test.hpp"
+#include "houseads/native_ad_area.hpp"
 #include "houseads/picture_fetch.hpp"
 #include "houseads/popup_view.hpp"
 #include "mediation/ads_fb_interstitial_controller.hpp"

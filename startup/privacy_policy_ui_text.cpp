@@ -6,7 +6,7 @@
 #include "adsdk/ad_step_guard.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
-#include "engine/data/scene.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/platform/log.hpp"
 #include "mediation/ads_main_manager_controller.hpp"

@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
-#include "engine/core/clock.hpp"
 #include "engine/core/frame_phase.hpp"
+#include "engine/platform/clock.hpp"
 
 namespace engine {
 

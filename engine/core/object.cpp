@@ -1,10 +1,24 @@
 #include "engine/core/object.hpp"
 
-#include "engine/data/templates.hpp"
-
 #include "engine/core/world.hpp"
 
 namespace engine {
+namespace {
+
+// Wiring, not state: no reset clears it.
+constinit Object::PrototypeBuilder prototypeBuilder = nullptr;
+
+GameObject* BuildPrototype(const GameObject* original, const Vector3* position,
+                           const Quaternion* rotation, Transform* parent) {
+  return prototypeBuilder != nullptr ? prototypeBuilder(original, position, rotation, parent)
+                                     : nullptr;
+}
+
+}  // namespace
+
+void Object::SetPrototypeBuilder(PrototypeBuilder builder) {
+  prototypeBuilder = builder;
+}
 
 Object::Object() {
   TakeSlot();
@@ -48,7 +62,7 @@ void Object::DontDestroyOnLoad(Object* object) {
 GameObject* Object::Instantiate(const GameObject* original, Transform* parent) {
   // A template's prototype is rebuilt from its data, so references between its parts lead to
   // the new copy's parts.
-  if (GameObject* built = Templates::InstantiatePrototype(original, nullptr, nullptr, parent)) {
+  if (GameObject* built = BuildPrototype(original, nullptr, nullptr, parent)) {
     return built;
   }
   return detail::TheWorld().Instantiate(original, parent, false, {}, {});
@@ -56,7 +70,7 @@ GameObject* Object::Instantiate(const GameObject* original, Transform* parent) {
 
 GameObject* Object::Instantiate(const GameObject* original, Vector3 position, Quaternion rotation,
                                 Transform* parent) {
-  if (GameObject* built = Templates::InstantiatePrototype(original, &position, &rotation, parent)) {
+  if (GameObject* built = BuildPrototype(original, &position, &rotation, parent)) {
     return built;
   }
   return detail::TheWorld().Instantiate(original, parent, true, position, rotation);

@@ -55,6 +55,12 @@ class Object {
   template <class T>
   static T* Instantiate(const T* original, Vector3 position, Quaternion rotation,
                         Transform* parent = nullptr);
+  // Builds a new copy of a template's prototype from the template's data (at `position` and
+  // `rotation` when given), or returns null when `original` is no prototype. Instantiate asks it
+  // first; the templates, in the data layer above, set it when the program starts.
+  using PrototypeBuilder = GameObject* (*)(const GameObject* original, const Vector3* position,
+                                           const Quaternion* rotation, Transform* parent);
+  static void SetPrototypeBuilder(PrototypeBuilder builder);
 
   // Components of type T on objects of the loaded scenes (the surviving scene included), in
   // hierarchy order; objects that are not active in the hierarchy only when asked.

@@ -17,14 +17,14 @@
 #include <vector>
 
 #include "engine/core/behaviour.hpp"
-#include "engine/core/clock.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/routine.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/core/slot_pool.hpp"
-#include "engine/data/scene.hpp"
+#include "engine/platform/clock.hpp"
 
 namespace engine::detail {
 

@@ -9,8 +9,8 @@
 #include "engine/core/field_codec.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/data/data_error.hpp"
-#include "engine/data/scene.hpp"
 #include "engine/data/templates.hpp"
 #include "engine/platform/log.hpp"
 

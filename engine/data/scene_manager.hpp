@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "engine/core/async_operation.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/data/build_list.hpp"
-#include "engine/data/scene.hpp"
 
 namespace engine {
 

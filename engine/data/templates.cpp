@@ -5,13 +5,17 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/data/data_error.hpp"
-#include "engine/data/scene.hpp"
 #include "engine/data/scene_loader.hpp"
 #include "engine/platform/log.hpp"
 
 namespace engine {
 namespace {
+
+// Object::Instantiate builds a prototype's copies through the templates.
+[[maybe_unused]] const bool kBuildsPrototypes =
+    (Object::SetPrototypeBuilder(&Templates::InstantiatePrototype), true);
 
 struct TemplateState {
   TemplateLibrary library;

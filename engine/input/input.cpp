@@ -7,7 +7,7 @@
 
 #include "engine/core/time.hpp"
 #include "engine/input/modal.hpp"
-#include "engine/ui/event_system.hpp"
+#include "engine/input/pointer.hpp"
 
 namespace engine {
 namespace {
@@ -238,7 +238,7 @@ void Input::SetTouch(int fingerId, Vector2 position) {
   }
   if (!finger->latest()) finger->pending.emplace_back(true, CurrentFrame());
   // Every finger is a pointer of the UI too, pressing at once as the mouse does.
-  EventSystem::SetFinger(fingerId, position);
+  if (const auto setFinger = Pointer::uiHooks().setFinger) setFinger(fingerId, position);
 }
 
 void Input::EndTouch(int fingerId) {
@@ -246,7 +246,7 @@ void Input::EndTouch(int fingerId) {
   Sync();
   Finger* finger = FindFinger(fingerId);
   if (finger != nullptr && finger->latest()) finger->pending.emplace_back(false, CurrentFrame());
-  EventSystem::EndFinger(fingerId);
+  if (const auto endFinger = Pointer::uiHooks().endFinger) endFinger(fingerId);
 }
 
 void Input::SetAxis(std::string_view name, float value) {

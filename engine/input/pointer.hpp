@@ -21,12 +21,27 @@ struct PointerEvent {
   bool touchEcho = false;
 };
 
+// The UI above the input takes the mouse's first button and every finger as its own pointers. Its
+// event system sets these when the program starts; without the UI they stay null and the events
+// reach the input alone.
+struct UiPointerHooks {
+  void (*pointerDown)(Vector2 position) = nullptr;
+  void (*pointerMove)(Vector2 position) = nullptr;
+  void (*pointerUp)(Vector2 position) = nullptr;
+  void (*setFinger)(int fingerId, Vector2 position) = nullptr;
+  void (*endFinger)(int fingerId) = nullptr;
+};
+
 class Pointer {
  public:
   static void Feed(const PointerEvent& event);
 
   using Observer = std::function<void(const PointerEvent& event)>;
   static void SetObserver(Observer observer);
+
+  // Wiring, not state: no reset clears it.
+  static void SetUiHooks(const UiPointerHooks& hooks);
+  [[nodiscard]] static const UiPointerHooks& uiHooks();
 };
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/data/scene.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/data/scene_manager.hpp"
 #include "engine/navigation/nav_mesh_modifier.hpp"
 #include "engine/physics/static_geometry.hpp"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "engine/core/clock.hpp"
+#include "engine/platform/clock.hpp"
 
 namespace engine {
 

@@ -163,4 +163,13 @@ void Debug::SetContextProvider(std::function<LogContext()> provider) {
   State().context = std::move(provider);
 }
 
+LogContext Debug::CurrentContext() {
+  std::function<LogContext()> context;
+  {
+    std::lock_guard lock(State().mutex);
+    context = State().context;
+  }
+  return context ? context() : LogContext{};
+}
+
 }  // namespace engine

@@ -84,6 +84,9 @@ class Debug {
   // Console output on or off (on by default); other sinks are unaffected.
   static void SetConsole(bool on);
   static void SetContextProvider(std::function<LogContext()> provider);
+  // The moment as the context provider tells it (the frame loop's time, frame and scene); zero
+  // before a provider is installed.
+  [[nodiscard]] static LogContext CurrentContext();
 };
 
 // The plain print form of the platform log (same as Debug::Log).

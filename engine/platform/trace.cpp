@@ -5,8 +5,6 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/core/time.hpp"
-
 namespace engine {
 namespace {
 
@@ -92,8 +90,8 @@ void Trace::Event(nlohmann::json event) {
   TraceState& state = State();
   if (!Collecting()) return;
   if (!event.is_object()) event = {{"event", std::move(event)}};
-  LogContext context =
-      state.context ? state.context() : LogContext{Time::unscaledTime(), Time::frameCount(), ""};
+  // Without a provider of its own the trace takes the log's, which the frame loop installs.
+  LogContext context = state.context ? state.context() : Debug::CurrentContext();
   if (!event.contains("t")) event["t"] = context.t;
   if (!event.contains("frame")) event["frame"] = context.frame;
   WriteLine(event);

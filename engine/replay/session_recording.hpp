@@ -35,10 +35,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/clock.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/pointer.hpp"
 #include "engine/io/http_loader.hpp"
+#include "engine/platform/clock.hpp"
 #include "engine/platform/window.hpp"
 
 namespace engine {

@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/input/input.hpp"
+#include "engine/input/pointer.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas_renderer.hpp"
 #include "engine/ui/slider.hpp"
@@ -12,6 +13,13 @@
 
 namespace engine {
 namespace {
+
+// The input hands its pointers and fingers to the UI through these.
+[[maybe_unused]] const bool kTakesPointers = [] {
+  Pointer::SetUiHooks({&EventSystem::PointerDown, &EventSystem::PointerMove,
+                       &EventSystem::PointerUp, &EventSystem::SetFinger, &EventSystem::EndFinger});
+  return true;
+}();
 
 struct QueuedPointer {
   bool down;

@@ -46,7 +46,8 @@ class EventSystem {
   static void PointerUp(Vector2 position);
 
   // Finger `fingerId` lands at `position`, or moves there while it is down; EndFinger lifts it
-  // where it last was. Input::SetTouch and Input::EndTouch call these.
+  // where it last was. Input::SetTouch and Input::EndTouch call these (through the input's
+  // UiPointerHooks).
   static void SetFinger(int fingerId, Vector2 position);
   static void EndFinger(int fingerId);
 

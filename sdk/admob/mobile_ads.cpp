@@ -2,6 +2,7 @@
 
 #include "sdk/ads/ad_journal.hpp"
 #include "sdk/ads/ad_networks.hpp"
+#include "sdk/ads/ad_unit.hpp"
 #include "sdk/ads/banner_board.hpp"
 #include "sdk/ads/full_screen_ad.hpp"
 
@@ -50,38 +51,32 @@ const char* PositionName(AdPosition position) {
   return "?";
 }
 
-// Queues an event of `core` for the next frame start; dropped once the ad is gone.
-template <class CorePtr, class F>
-void Soon(const CorePtr& core, F&& call) {
-  AdNetworks::Later(0.0, core, std::forward<F>(call));
-}
-
 }  // namespace
 
 // ---- banner views
 
-struct BannerView::Core : std::enable_shared_from_this<BannerView::Core> {
+struct BannerView::Core : ads::AdUnit {
+  using AdUnit::AdUnit;
+
   std::shared_ptr<ads::BannerState> state = std::make_shared<ads::BannerState>();
-  bool loading = false;
-  bool destroyed = false;
   bool impressionDue = false;  // the next time it is on screen counts as an impression
-  ads::AdEvent<> loaded, opening, closed, leaving;
+  ads::AdEvent<> loaded_, opening, closed, leaving;
   ads::AdEvent<const std::string&> failed;
 
   void Impression() {
     if (!impressionDue || !state->onScreen()) return;
     impressionDue = false;
-    AdJournal::Record(kAdMob, Format::Banner, state->unit, "impression");
-    const ads::UnitBehaviour b = AdNetworks::Behaviour(kAdMob, Format::Banner, state->unit);
+    Record("impression");
+    const ads::UnitBehaviour b = AdNetworks::Behaviour(kAdMob, Format::Banner, unit);
     if (b.viewer != ads::ViewerAction::Click) return;
     // The viewer taps the banner: the ad opens over the app, which it leaves, and comes back.
-    AdNetworks::Later(b.after, shared_from_this(), [this, b] {
+    Later(b.after, [this, b] {
       if (!state->onScreen()) return;
-      AdJournal::Record(kAdMob, Format::Banner, state->unit, "click");
+      Record("click");
       opening.Invoke();
       leaving.Invoke();
-      AdNetworks::Later(b.duration, shared_from_this(), [this] {
-        AdJournal::Record(kAdMob, Format::Banner, state->unit, "close");
+      Later(b.duration, [this] {
+        Record("close");
         closed.Invoke();
       });
     });
@@ -89,9 +84,9 @@ struct BannerView::Core : std::enable_shared_from_this<BannerView::Core> {
 };
 
 BannerView::BannerView(std::string adUnitId, AdSize size, AdPosition position)
-    : core_(std::make_shared<Core>()) {
+    : core_(std::make_shared<Core>(kAdMob, Format::Banner, std::move(adUnitId))) {
   core_->state->network = kAdMob;
-  core_->state->unit = std::move(adUnitId);
+  core_->state->unit = core_->unit;
   core_->state->size = SizeName(size);
   core_->state->position = PositionName(position);
   // A new view is shown as soon as it has an ad, unless it is hidden first.
@@ -105,70 +100,54 @@ BannerView::~BannerView() = default;
 
 void BannerView::LoadAd(const AdRequest&) {
   Core& c = *core_;
-  if (c.destroyed) return;
-  if (c.loading) {
-    AdJournal::Record(kAdMob, Format::Banner, c.state->unit, "ignored", "a load is in progress");
-    return;
-  }
-  c.loading = true;
-  std::weak_ptr<Core> weak = core_;
-  AdNetworks::Load(
-      kAdMob, Format::Banner, c.state->unit, core_,
-      [weak] {
-        auto core = weak.lock();
-        core->loading = false;
-        core->state->loaded = true;
-        core->impressionDue = true;
-        core->loaded.Invoke();
-        core->Impression();
-      },
-      [weak](const std::string& error) {
-        auto core = weak.lock();
-        core->loading = false;
-        core->state->loaded = false;
-        core->failed.Invoke(error);
-      });
+  if (c.gone) return;
+  c.Load(c.unit, {.loaded =
+                      [&c] {
+                        c.state->loaded = true;
+                        c.impressionDue = true;
+                        c.loaded_.Invoke();
+                        c.Impression();
+                      },
+                  .failed =
+                      [&c](const std::string& error) {
+                        c.state->loaded = false;
+                        c.failed.Invoke(error);
+                      }});
 }
 
 void BannerView::Show() {
   Core& c = *core_;
-  if (c.destroyed || c.state->shown) return;
+  if (c.gone || c.state->shown) return;
   c.state->shown = true;
-  AdJournal::Record(kAdMob, Format::Banner, c.state->unit, "show");
+  c.Record("show");
   c.Impression();
 }
 
 void BannerView::Hide() {
   Core& c = *core_;
-  if (c.destroyed || !c.state->shown) return;
+  if (c.gone || !c.state->shown) return;
   c.state->shown = false;
-  AdJournal::Record(kAdMob, Format::Banner, c.state->unit, "hide");
+  c.Record("hide");
   if (c.state->loaded) c.impressionDue = true;
 }
 
 void BannerView::Destroy() {
-  if (!core_ || core_->destroyed) return;
-  AdJournal::Record(kAdMob, Format::Banner, core_->state->unit, "destroy");
-  // A fresh, dead core: the old one goes, with every event still queued for it, and its banner
-  // leaves the board.
-  auto dead = std::make_shared<Core>();
-  dead->state->unit = core_->state->unit;
-  dead->destroyed = true;
-  core_ = std::move(dead);
+  // The old core goes with every event still queued for it, and its banner leaves the board.
+  ads::Retire(core_, "destroy");
 }
 
 bool BannerView::IsLoaded() const {
-  return !core_->destroyed && core_->state->loaded;
+  return !core_->gone && core_->state->loaded;
 }
 bool BannerView::IsOnScreen() const {
-  return !core_->destroyed && core_->state->onScreen();
+  return !core_->gone && core_->state->onScreen();
 }
 const std::string& BannerView::adUnitId() const {
-  return core_->state->unit;
+  return core_->unit;
 }
 
 ads::AdEvent<>& BannerView::OnAdLoaded() {
-  return core_->loaded;
+  return core_->loaded_;
 }
 ads::AdEvent<const std::string&>& BannerView::OnAdFailedToLoad() {
   return core_->failed;
@@ -185,81 +164,49 @@ ads::AdEvent<>& BannerView::OnAdLeavingApplication() {
 
 // ---- interstitials
 
-struct InterstitialAd::Core {
-  std::string unit;
-  bool loading = false;
-  bool loaded = false;
-  bool shown = false;
-  bool destroyed = false;
+struct InterstitialAd::Core : ads::AdUnit {
+  using AdUnit::AdUnit;
+
   ads::AdEvent<> loaded_, opening, closed, leaving;
   ads::AdEvent<const std::string&> failed;
 };
 
-InterstitialAd::InterstitialAd(std::string adUnitId) : core_(std::make_shared<Core>()) {
-  core_->unit = std::move(adUnitId);
-}
+InterstitialAd::InterstitialAd(std::string adUnitId)
+    : core_(std::make_shared<Core>(kAdMob, Format::Interstitial, std::move(adUnitId))) {}
 
 InterstitialAd::~InterstitialAd() = default;
 
 void InterstitialAd::LoadAd(const AdRequest&) {
   Core& c = *core_;
-  if (c.destroyed) return;
-  if (c.loading || c.loaded) {
-    AdJournal::Record(kAdMob, Format::Interstitial, c.unit, "ignored",
-                      c.loading ? "a load is in progress" : "already loaded");
+  if (c.gone) return;
+  if (c.loaded) {
+    c.Record("ignored", "already loaded");
     return;
   }
-  std::weak_ptr<Core> weak = core_;
   if (c.shown) {
     // One object, one show: a reload is an error of the caller.
-    AdJournal::Record(kAdMob, Format::Interstitial, c.unit, "failure",
-                      "an interstitial object shows once");
-    Soon(core_, [weak] { weak.lock()->failed.Invoke("Internal error"); });
+    c.Record("failure", "an interstitial object shows once");
+    c.Later(0.0, [&c] { c.failed.Invoke("Internal error"); });
     return;
   }
-  c.loading = true;
-  AdNetworks::Load(
-      kAdMob, Format::Interstitial, c.unit, core_,
-      [weak] {
-        auto core = weak.lock();
-        core->loading = false;
-        core->loaded = true;
-        core->loaded_.Invoke();
-      },
-      [weak](const std::string& error) {
-        auto core = weak.lock();
-        core->loading = false;
-        core->failed.Invoke(error);
-      });
+  c.Load(c.unit, {.loaded = [&c] { c.loaded_.Invoke(); },
+                  .failed = [&c](const std::string& error) { c.failed.Invoke(error); }});
 }
 
 bool InterstitialAd::IsLoaded() const {
-  return !core_->destroyed && core_->loaded;
+  return !core_->gone && core_->loaded;
 }
 
 void InterstitialAd::Show() {
   Core& c = *core_;
-  if (c.destroyed) return;
+  if (c.gone) return;
   if (!c.loaded) {
-    AdJournal::Record(kAdMob, Format::Interstitial, c.unit, "show_failed",
-                      c.shown ? "already shown" : "not loaded");
+    c.Record("show_failed", c.shown ? "already shown" : "not loaded");
     return;
   }
-  std::weak_ptr<Core> weak = core_;
-  ads::FullScreenHooks hooks;
-  hooks.opened = [weak] {
-    if (auto core = weak.lock()) core->opening.Invoke();
-  };
-  hooks.clicked = [weak] {
-    if (auto core = weak.lock()) core->leaving.Invoke();
-  };
-  hooks.closed = [weak](FullScreenEnd) {
-    if (auto core = weak.lock()) core->closed.Invoke();
-  };
-  const auto behaviour = AdNetworks::Behaviour(kAdMob, Format::Interstitial, c.unit);
-  if (!FullScreenAd::Open(kAdMob, Format::Interstitial, c.unit, behaviour, std::move(hooks))) {
-    AdJournal::Record(kAdMob, Format::Interstitial, c.unit, "show_failed",
-                      "another ad is on screen");
+  if (!c.OpenFullScreen({.opened = [&c] { c.opening.Invoke(); },
+                         .clicked = [&c] { c.leaving.Invoke(); },
+                         .closing = [&c](FullScreenEnd) { return [&c] { c.closed.Invoke(); }; }})) {
     return;
   }
   c.loaded = false;
@@ -267,13 +214,8 @@ void InterstitialAd::Show() {
 }
 
 void InterstitialAd::Destroy() {
-  if (!core_ || core_->destroyed) return;
-  AdJournal::Record(kAdMob, Format::Interstitial, core_->unit, "destroy");
-  // A fresh, dead core: whatever was queued for the old one is dropped with it.
-  auto dead = std::make_shared<Core>();
-  dead->unit = core_->unit;
-  dead->destroyed = true;
-  core_ = std::move(dead);
+  // Whatever was queued for the old core is dropped with it.
+  ads::Retire(core_, "destroy");
 }
 
 ads::AdEvent<>& InterstitialAd::OnAdLoaded() {
@@ -294,10 +236,9 @@ ads::AdEvent<>& InterstitialAd::OnAdLeavingApplication() {
 
 // ---- the shared rewarded-video object
 
-struct RewardBasedVideoAd::Core {
-  std::string unit;
-  bool loading = false;
-  bool loaded = false;
+struct RewardBasedVideoAd::Core : ads::AdUnit {
+  using AdUnit::AdUnit;
+
   ads::AdEvent<> loaded_, opening, closed;
   ads::AdEvent<const std::string&> failed;
   ads::AdEvent<const Reward&> rewarded;
@@ -305,48 +246,28 @@ struct RewardBasedVideoAd::Core {
 
 namespace {
 
-std::unique_ptr<RewardBasedVideoAd>& SharedVideo() {
-  static std::unique_ptr<RewardBasedVideoAd> video;
-  return video;
-}
+// What a video watched to its end gives.
+const Reward kReward{"coins", 10.0};
 
 }  // namespace
 
-RewardBasedVideoAd::RewardBasedVideoAd() : core_(std::make_shared<Core>()) {}
+RewardBasedVideoAd::State& RewardBasedVideoAd::state = *new RewardBasedVideoAd::State();
+
+RewardBasedVideoAd::RewardBasedVideoAd()
+    : core_(std::make_shared<Core>(kAdMob, Format::Rewarded, std::string())) {}
 
 RewardBasedVideoAd& RewardBasedVideoAd::Instance() {
-  auto& video = SharedVideo();
+  auto& video = state.video;
   if (!video) video.reset(new RewardBasedVideoAd());
   return *video;
 }
 
-void RewardBasedVideoAd::Reset() {
-  SharedVideo().reset();
-}
-
 void RewardBasedVideoAd::LoadAd(const AdRequest&, const std::string& adUnitId) {
   Core& c = *core_;
-  if (c.loading) {
-    AdJournal::Record(kAdMob, Format::Rewarded, adUnitId, "ignored", "a load is in progress");
-    return;
-  }
-  c.unit = adUnitId;
-  c.loading = true;
+  // Nothing is loaded while a load is on its way, so this changes nothing when it is ignored.
   c.loaded = false;
-  std::weak_ptr<Core> weak = core_;
-  AdNetworks::Load(
-      kAdMob, Format::Rewarded, c.unit, core_,
-      [weak] {
-        auto core = weak.lock();
-        core->loading = false;
-        core->loaded = true;
-        core->loaded_.Invoke();
-      },
-      [weak](const std::string& error) {
-        auto core = weak.lock();
-        core->loading = false;
-        core->failed.Invoke(error);
-      });
+  c.Load(adUnitId, {.loaded = [&c] { c.loaded_.Invoke(); },
+                    .failed = [&c](const std::string& error) { c.failed.Invoke(error); }});
 }
 
 bool RewardBasedVideoAd::IsLoaded() const {
@@ -356,30 +277,14 @@ bool RewardBasedVideoAd::IsLoaded() const {
 void RewardBasedVideoAd::Show() {
   Core& c = *core_;
   if (!c.loaded) {
-    AdJournal::Record(kAdMob, Format::Rewarded, c.unit, "show_failed", "not loaded");
+    c.Record("show_failed", "not loaded");
     return;
   }
-  std::weak_ptr<Core> weak = core_;
-  const std::string unit = c.unit;
-  ads::FullScreenHooks hooks;
-  hooks.opened = [weak] {
-    if (auto core = weak.lock()) core->opening.Invoke();
-  };
-  hooks.closed = [weak, unit](FullScreenEnd end) {
-    auto core = weak.lock();
-    if (!core) return;
-    // The reward comes with a video watched to its end, before the close.
-    if (end == FullScreenEnd::Finished) {
-      Reward reward{"coins", 10.0};
-      AdJournal::Record(kAdMob, Format::Rewarded, unit, "reward",
-                        {{"type", reward.Type}, {"amount", reward.Amount}});
-      core->rewarded.Invoke(reward);
-    }
-    core->closed.Invoke();
-  };
-  const auto behaviour = AdNetworks::Behaviour(kAdMob, Format::Rewarded, c.unit);
-  if (!FullScreenAd::Open(kAdMob, Format::Rewarded, c.unit, behaviour, std::move(hooks))) {
-    AdJournal::Record(kAdMob, Format::Rewarded, c.unit, "show_failed", "another ad is on screen");
+  // The reward comes with a video watched to its end, before the close.
+  if (!c.OpenFullScreen({.opened = [&c] { c.opening.Invoke(); },
+                         .rewarded = [&c] { c.rewarded.Invoke(kReward); },
+                         .closing = [&c](FullScreenEnd) { return [&c] { c.closed.Invoke(); }; }},
+                        {{"type", kReward.Type}, {"amount", kReward.Amount}})) {
     return;
   }
   c.loaded = false;

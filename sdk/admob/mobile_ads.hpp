@@ -95,10 +95,15 @@ class RewardBasedVideoAd {
   ads::AdEvent<const Reward&>& OnAdRewarded();
   ads::AdEvent<>& OnAdClosed();
 
-  // A fresh object with no subscriptions, for tests.
-  static void Reset();
-
   struct Core;
+
+  // Class-wide state: one value, fresh at the start of the process and after the sdk's reset.
+  // A fresh state has no object yet, so the next Instance() has no subscriptions. Never destroyed:
+  // the object's subscribers are the game's, which ends first at exit.
+  struct State {
+    std::unique_ptr<RewardBasedVideoAd> video;
+  };
+  static State& state;
 
  private:
   RewardBasedVideoAd();

@@ -4,15 +4,7 @@
 #include "engine/platform/trace.hpp"
 
 namespace sdk::ads {
-namespace {
-
-// A deque, so dropping the oldest entry at the memory limit costs nothing.
-std::deque<AdJournalEntry>& Store() {
-  static std::deque<AdJournalEntry> entries;
-  return entries;
-}
-
-}  // namespace
+AdJournal::State AdJournal::state;
 
 void AdJournal::Record(Network network, Format format, std::string_view unit, std::string_view op,
                        nlohmann::json detail) {
@@ -23,18 +15,18 @@ void AdJournal::Record(Network network, Format format, std::string_view unit, st
                        std::string(op),
                        std::move(detail)};
   engine::Trace::Event(ToJson(entry));
-  auto& entries = Store();
+  auto& entries = state.entries;
   if (entries.size() >= kMemoryLimit) entries.pop_front();
   entries.push_back(std::move(entry));
 }
 
 const std::deque<AdJournalEntry>& AdJournal::Entries() {
-  return Store();
+  return state.entries;
 }
 
 std::vector<AdJournalEntry> AdJournal::Of(Network network, Format format, std::string_view op) {
   std::vector<AdJournalEntry> found;
-  for (const AdJournalEntry& entry : Store()) {
+  for (const AdJournalEntry& entry : state.entries) {
     if (entry.network == network && entry.format == format && (op.empty() || entry.op == op)) {
       found.push_back(entry);
     }
@@ -50,10 +42,6 @@ nlohmann::json AdJournal::ToJson(const AdJournalEntry& entry) {
                          {"op", entry.op}};
   if (!entry.detail.is_null()) line["detail"] = entry.detail;
   return line;
-}
-
-void AdJournal::Reset() {
-  Store().clear();
 }
 
 }  // namespace sdk::ads

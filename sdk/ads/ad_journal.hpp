@@ -39,7 +39,12 @@ class AdJournal {
                                                       std::string_view op = "");
   [[nodiscard]] static nlohmann::json ToJson(const AdJournalEntry& entry);
 
-  static void Reset();
+  // Class-wide state: one value, fresh at the start of the process and after the sdk's reset.
+  struct State {
+    // A deque, so dropping the oldest entry at the memory limit costs nothing.
+    std::deque<AdJournalEntry> entries;
+  };
+  static State state;
 };
 
 }  // namespace sdk::ads

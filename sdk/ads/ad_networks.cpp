@@ -15,38 +15,14 @@
 namespace sdk::ads {
 namespace {
 
-struct QueuedCall {
-  double due = 0.0;
-  std::uint64_t seq = 0;
-  std::int64_t frame = 0;  // the frame it was queued in: never run in that frame
-  std::weak_ptr<void> alive;
-  std::function<void()> call;
-};
-
-struct NetworksState {
-  AdProfile profile;
-  std::uint64_t seed = AdNetworks::kDefaultSeed;
-  std::mt19937_64 random{AdNetworks::kDefaultSeed};
-  // Unless --ad-seed (Seed) chose one, the stream is derived from the run's seed, again whenever
-  // the run is seeded anew.
-  bool seededHere = false;
-  std::uint64_t runGeneration = ~std::uint64_t{0};
-  std::vector<QueuedCall> queue;
-  std::uint64_t lastSeq = 0;
-  int hook = 0;
-};
-
-NetworksState& State() {
-  static NetworksState state;
-  return state;
-}
+using QueuedCall = AdNetworks::QueuedCall;
 
 bool IsDue(const QueuedCall& q, double now, std::int64_t frame) {
   return q.due <= now + 1e-9 && q.frame < frame;
 }
 
 void RunDueCalls() {
-  NetworksState& state = State();
+  AdNetworks::State& state = AdNetworks::state;
   const double now = engine::Time::unscaledTime();
   const std::int64_t frame = engine::Time::frameCount();
   // Most frames nothing is due: look before moving anything.
@@ -83,27 +59,29 @@ void RunDue(bool) {
 
 }  // namespace
 
+AdNetworks::State& AdNetworks::state = *new AdNetworks::State();
+
 void AdNetworks::SetProfile(AdProfile profile) {
-  State().profile = std::move(profile);
+  AdNetworks::state.profile = std::move(profile);
 }
 
 const AdProfile& AdNetworks::profile() {
-  return State().profile;
+  return AdNetworks::state.profile;
 }
 
 void AdNetworks::MergeProfile(const nlohmann::json& fragment, const std::string& origin) {
-  State().profile.Merge(fragment, origin);
+  AdNetworks::state.profile.Merge(fragment, origin);
 }
 
 void AdNetworks::Seed(std::uint64_t seed) {
-  State().seed = seed;
-  State().random.seed(seed);
-  State().seededHere = true;
+  AdNetworks::state.seed = seed;
+  AdNetworks::state.random.seed(seed);
+  AdNetworks::state.seededHere = true;
 }
 
 namespace {
-NetworksState& SeededState() {
-  NetworksState& state = State();
+AdNetworks::State& SeededState() {
+  AdNetworks::State& state = AdNetworks::state;
   if (!state.seededHere && state.runGeneration != engine::Random::generation()) {
     state.runGeneration = engine::Random::generation();
     state.seed = engine::Random::Derive("ad networks");
@@ -122,7 +100,7 @@ double AdNetworks::Draw() {
 }
 
 UnitBehaviour AdNetworks::Behaviour(Network network, Format format, const std::string& unit) {
-  return State().profile.Lookup(network, format, unit);
+  return AdNetworks::state.profile.Lookup(network, format, unit);
 }
 
 LoadAnswer AdNetworks::Answer(Network network, Format format, const std::string& unit) {
@@ -164,22 +142,18 @@ void AdNetworks::Load(Network network, Format format, const std::string& unit,
 }
 
 void AdNetworks::Later(double delay, std::weak_ptr<void> alive, std::function<void()> call) {
-  NetworksState& state = State();
   if (state.hook == 0) state.hook = engine::FrameHooks::Add(RunDue);
   state.queue.push_back({engine::Time::unscaledTime() + std::max(0.0, delay), ++state.lastSeq,
                          engine::Time::frameCount(), std::move(alive), std::move(call)});
 }
 
 std::size_t AdNetworks::pending() {
-  return State().queue.size();
+  return AdNetworks::state.queue.size();
 }
 
-void AdNetworks::Reset() {
-  NetworksState& state = State();
+void AdNetworks::ResetClassState() {
   if (state.hook != 0) engine::FrameHooks::Remove(state.hook);
-  FullScreenAd::Reset();
   state = {};
-  AdJournal::Reset();
 }
 
 }  // namespace sdk::ads

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "sdk/ads/ad_kinds.hpp"
 #include "sdk/ads/ad_profile.hpp"
@@ -54,8 +56,31 @@ class AdNetworks {
   // Queued calls that have not run yet.
   [[nodiscard]] static std::size_t pending();
 
-  // Default profile and seed, no queued calls, the journal emptied, no ad on screen.
-  static void Reset();
+  // Takes the frame hook off, then a fresh state: the default profile and seed, no queued calls.
+  static void ResetClassState();
+
+  struct QueuedCall {
+    double due = 0.0;
+    std::uint64_t seq = 0;
+    std::int64_t frame = 0;  // the frame it was queued in: never run in that frame
+    std::weak_ptr<void> alive;
+    std::function<void()> call;
+  };
+  // Class-wide state: one value, fresh at the start of the process and after the sdk's reset.
+  // Never destroyed: its queued calls hold the game's callbacks, which end first at exit.
+  struct State {
+    AdProfile profile;
+    std::uint64_t seed = kDefaultSeed;
+    std::mt19937_64 random{kDefaultSeed};
+    // Unless --ad-seed (Seed) chose one, the stream is derived from the run's seed, again
+    // whenever the run is seeded anew.
+    bool seededHere = false;
+    std::uint64_t runGeneration = ~std::uint64_t{0};
+    std::vector<QueuedCall> queue;
+    std::uint64_t lastSeq = 0;
+    int hook = 0;
+  };
+  static State& state;
 };
 
 }  // namespace sdk::ads

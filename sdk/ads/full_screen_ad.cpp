@@ -20,32 +20,14 @@ ROBOCITY_REGISTER(AdOverlay, t) {
 
 namespace {
 
-struct Session {
-  Network network;
-  Format format;
-  std::string unit;
-  UnitBehaviour behaviour;
-  FullScreenHooks hooks;
-  engine::Ref<engine::GameObject> overlay;
-};
-
-struct FullScreenState {
-  std::shared_ptr<Session> session;
-  // Hook deliveries outlive their session (the overlay is gone by then) but not a reset.
-  std::shared_ptr<int> alive = std::make_shared<int>(0);
-};
-
-FullScreenState& State() {
-  static FullScreenState state;
-  return state;
-}
+using Session = FullScreenAd::Session;
 
 void Deliver(std::function<void()> call) {
-  if (call) AdNetworks::Later(0.0, State().alive, std::move(call));
+  if (call) AdNetworks::Later(0.0, FullScreenAd::state.alive, std::move(call));
 }
 
 void End(FullScreenEnd end) {
-  std::shared_ptr<Session> session = std::move(State().session);
+  std::shared_ptr<Session> session = std::move(FullScreenAd::state.session);
   if (!session) return;
   if (engine::GameObject* overlay = session->overlay.Get()) {
     engine::Modal::Pop(overlay);
@@ -111,6 +93,8 @@ engine::GameObject* MakeOverlay(const Session& session) {
 
 }  // namespace
 
+FullScreenAd::State& FullScreenAd::state = *new FullScreenAd::State();
+
 std::string_view NameOf(FullScreenEnd end) {
   switch (end) {
     case FullScreenEnd::Finished:
@@ -133,7 +117,6 @@ void AdOverlay::CloseButton() {
 
 bool FullScreenAd::Open(Network network, Format format, const std::string& unit,
                         const UnitBehaviour& behaviour, FullScreenHooks hooks) {
-  FullScreenState& state = State();
   if (IsShowing()) return false;
   auto session = std::make_shared<Session>(
       Session{network, format, unit, behaviour, std::move(hooks), nullptr});
@@ -150,7 +133,6 @@ bool FullScreenAd::Open(Network network, Format format, const std::string& unit,
 }
 
 bool FullScreenAd::IsShowing() {
-  FullScreenState& state = State();
   // An overlay destroyed from outside (a test's engine reset) ends nothing: the session goes.
   if (state.session && !state.session->overlay) state.session.reset();
   return state.session != nullptr;
@@ -158,13 +140,13 @@ bool FullScreenAd::IsShowing() {
 
 AdOverlay* FullScreenAd::Overlay() {
   if (!IsShowing()) return nullptr;
-  engine::GameObject* root = State().session->overlay.Get();
+  engine::GameObject* root = FullScreenAd::state.session->overlay.Get();
   return root != nullptr ? root->GetComponent<AdOverlay>() : nullptr;
 }
 
 bool FullScreenAd::Close() {
   if (!IsShowing()) return false;
-  Session& s = *State().session;
+  Session& s = *FullScreenAd::state.session;
   const double elapsed = engine::Time::unscaledTime() - Overlay()->openedAt;
   End(EndAt(s, elapsed, FullScreenEnd::Closed));
   return true;
@@ -172,7 +154,7 @@ bool FullScreenAd::Close() {
 
 bool FullScreenAd::Click() {
   if (!IsShowing()) return false;
-  RecordClick(*State().session);
+  RecordClick(*FullScreenAd::state.session);
   return true;
 }
 
@@ -188,8 +170,7 @@ bool FullScreenAd::Skip() {
   return true;
 }
 
-void FullScreenAd::Reset() {
-  FullScreenState& state = State();
+void FullScreenAd::ResetClassState() {
   if (state.session) {
     if (engine::GameObject* overlay = state.session->overlay.Get()) {
       engine::Modal::Pop(overlay);

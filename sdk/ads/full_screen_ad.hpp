@@ -6,9 +6,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/behaviour.hpp"
+#include "engine/core/ref.hpp"
 #include "sdk/ads/ad_kinds.hpp"
 #include "sdk/ads/ad_profile.hpp"
 
@@ -55,7 +57,25 @@ class FullScreenAd {
   static bool Finish();
   static bool Skip();
 
-  static void Reset();
+  // Takes the ad's overlay down, then a fresh state.
+  static void ResetClassState();
+
+  struct Session {
+    Network network;
+    Format format;
+    std::string unit;
+    UnitBehaviour behaviour;
+    FullScreenHooks hooks;
+    engine::Ref<engine::GameObject> overlay;
+  };
+  // Class-wide state: one value, fresh at the start of the process and after the sdk's reset.
+  // Never destroyed: its session holds the game's hooks and overlay, which end first at exit.
+  struct State {
+    std::shared_ptr<Session> session;
+    // Hook deliveries outlive their session (the overlay is gone by then) but not a reset.
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
+  };
+  static State& state;
 };
 
 }  // namespace sdk::ads

@@ -3,6 +3,7 @@
 #include "engine/platform/application.hpp"
 #include "sdk/ads/ad_journal.hpp"
 #include "sdk/ads/ad_networks.hpp"
+#include "sdk/ads/ad_unit.hpp"
 #include "sdk/ads/banner_board.hpp"
 #include "sdk/ads/full_screen_ad.hpp"
 
@@ -36,26 +37,21 @@ std::shared_ptr<engine::Texture2D> Picture(int width, int height, engine::Color3
 
 }  // namespace
 
-struct AudienceAd::Core {
-  Format format;
-  std::string placement;
+struct AudienceAd::Core : ads::AdUnit {
+  using AdUnit::AdUnit;
+
   AudienceAd* owner = nullptr;
   engine::Ref<engine::GameObject> registered;
-  bool loading = false;
-  bool loaded = false;
-  bool shown = false;
-  bool disposed = false;
   std::shared_ptr<ads::BannerState> banner;
 
   // The ad and the object it was registered with are both still there.
-  [[nodiscard]] bool Deliverable() const {
-    return owner != nullptr && !disposed && (!registered.WasSet() || registered);
+  [[nodiscard]] bool Deliverable() const override {
+    return owner != nullptr && !gone && (!registered.WasSet() || registered);
   }
 };
 
-AudienceAd::AudienceAd(Format format, std::string placementId) : core_(std::make_shared<Core>()) {
-  core_->format = format;
-  core_->placement = std::move(placementId);
+AudienceAd::AudienceAd(Format format, std::string placementId)
+    : core_(std::make_shared<Core>(kAudience, format, std::move(placementId))) {
   core_->owner = this;
 }
 
@@ -71,86 +67,50 @@ void AudienceAd::Register(engine::GameObject* owner) {
 
 void AudienceAd::LoadAd() {
   Core& c = *core_;
-  if (c.disposed) return;
-  if (c.loading) {
-    AdJournal::Record(kAudience, c.format, c.placement, "ignored", "a load is in progress");
-    return;
-  }
-  c.loading = true;
+  if (c.gone) return;
+  // While a load is on its way nothing is loaded or shown, so this changes nothing when the load
+  // is ignored.
   c.loaded = false;
   c.shown = false;
-  std::weak_ptr<Core> weak = core_;
-  AdNetworks::Load(
-      kAudience, c.format, c.placement, core_,
-      [weak] {
-        auto core = weak.lock();
-        core->loading = false;
-        core->loaded = true;
-        if (core->Deliverable()) core->owner->OnLoaded();
-      },
-      [weak](const std::string& error) {
-        auto core = weak.lock();
-        core->loading = false;
-        if (core->Deliverable()) core->owner->OnFailed(error);
-      });
+  c.Load(c.unit, {.loaded = [&c] { c.owner->OnLoaded(); },
+                  .failed = [&c](const std::string& error) { c.owner->OnFailed(error); }});
 }
 
 bool AudienceAd::IsValid() const {
-  return !core_->disposed && core_->loaded && !core_->shown;
+  return !core_->gone && core_->loaded && !core_->shown;
 }
 
 void AudienceAd::Dispose() {
-  if (!core_ || core_->disposed) return;
-  AdJournal::Record(kAudience, core_->format, core_->placement, "dispose");
-  // A fresh, dead core: what was queued for the old one is dropped with it.
-  auto dead = std::make_shared<Core>();
-  dead->format = core_->format;
-  dead->placement = core_->placement;
-  dead->disposed = true;
-  core_ = std::move(dead);
+  // What was queued for the old core is dropped with it.
+  ads::Retire(core_, "dispose");
 }
 
 bool AudienceAd::disposed() const {
-  return core_->disposed;
+  return core_->gone;
 }
 
 const std::string& AudienceAd::placementId() const {
-  return core_->placement;
+  return core_->unit;
 }
 
 void AudienceAd::Soon(std::function<void()> call) {
-  std::weak_ptr<Core> weak = core_;
-  AdNetworks::Later(0.0, core_, [weak, call = std::move(call)] {
-    if (weak.lock()->Deliverable()) call();
-  });
+  core_->Later(0.0, std::move(call));
 }
 
 bool AudienceAd::ShowFullScreen(std::function<void()> impression, std::function<void()> click,
-                                std::function<void(bool)> closed) {
+                                std::function<std::function<void()>(bool finished)> closing,
+                                std::function<void()> rewarded) {
   Core& c = *core_;
-  if (c.disposed || !c.loaded || c.shown) {
-    AdJournal::Record(kAudience, c.format, c.placement, "show_failed",
-                      c.shown ? "already shown" : "not loaded");
+  if (c.gone || !c.loaded || c.shown) {
+    c.Record("show_failed", c.shown ? "already shown" : "not loaded");
     return false;
   }
-  std::weak_ptr<Core> weak = core_;
-  auto live = [weak] {
-    auto core = weak.lock();
-    return core && core->Deliverable();
-  };
-  ads::FullScreenHooks hooks;
-  hooks.opened = [live, impression] {
-    if (live()) impression();
-  };
-  hooks.clicked = [live, click] {
-    if (live()) click();
-  };
-  hooks.closed = [live, closed](ads::FullScreenEnd end) {
-    if (live()) closed(end == ads::FullScreenEnd::Finished);
-  };
-  const auto behaviour = AdNetworks::Behaviour(kAudience, c.format, c.placement);
-  if (!ads::FullScreenAd::Open(kAudience, c.format, c.placement, behaviour, std::move(hooks))) {
-    AdJournal::Record(kAudience, c.format, c.placement, "show_failed", "another ad is on screen");
+  if (!c.OpenFullScreen({.opened = std::move(impression),
+                         .clicked = std::move(click),
+                         .rewarded = std::move(rewarded),
+                         .closing = [closing = std::move(closing)](ads::FullScreenEnd end) {
+                           return closing(end == ads::FullScreenEnd::Finished);
+                         }})) {
     return false;
   }
   c.shown = true;
@@ -172,7 +132,7 @@ void InterstitialAd::OnFailed(const std::string& error) {
 bool InterstitialAd::Show() {
   return ShowFullScreen([this] { Fire(InterstitialAdWillLogImpression); },
                         [this] { Fire(InterstitialAdDidClick); },
-                        [this](bool) { Fire(InterstitialAdDidClose); });
+                        [this](bool) { return [close = InterstitialAdDidClose] { Fire(close); }; });
 }
 
 // ---- rewarded video
@@ -188,18 +148,12 @@ void RewardedVideoAd::OnFailed(const std::string& error) {
 }
 
 bool RewardedVideoAd::Show() {
+  // The close callback is taken before the completion handler runs: that may dispose or delete
+  // this ad.
   return ShowFullScreen([this] { Fire(RewardedVideoAdWillLogImpression); },
                         [this] { Fire(RewardedVideoAdDidClick); },
-                        [this](bool finished) {
-                          // The close callback comes from a copy too: the completion handler may
-                          // dispose this ad.
-                          auto close = RewardedVideoAdDidClose;
-                          if (finished) {
-                            AdJournal::Record(kAudience, Format::Rewarded, placementId(), "reward");
-                            Fire(RewardedVideoAdComplete);
-                          }
-                          Fire(close);
-                        });
+                        [this](bool) { return [close = RewardedVideoAdDidClose] { Fire(close); }; },
+                        [this] { Fire(RewardedVideoAdComplete); });
 }
 
 // ---- banner view
@@ -222,7 +176,7 @@ AdView::AdView(std::string placementId, AdSize size)
     : AudienceAd(Format::Banner, std::move(placementId)) {
   core_->banner = std::make_shared<ads::BannerState>();
   core_->banner->network = kAudience;
-  core_->banner->unit = core_->placement;
+  core_->banner->unit = core_->unit;
   core_->banner->size = SizeName(size);
   ads::BannerBoard::Add(core_->banner);
 }
@@ -239,25 +193,24 @@ void AdView::OnFailed(const std::string& error) {
 
 bool AdView::Show(double x, double y) {
   Core& c = *core_;
-  if (c.disposed || !c.loaded || !c.banner) {
-    AdJournal::Record(kAudience, Format::Banner, c.placement, "show_failed", "not loaded");
+  if (c.gone || !c.loaded || !c.banner) {
+    c.Record("show_failed", "not loaded");
     return false;
   }
   c.banner->position =
       std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y));
   const bool first = !c.banner->shown;
   c.banner->shown = true;
-  AdJournal::Record(kAudience, Format::Banner, c.placement, "show", c.banner->position);
+  c.Record("show", c.banner->position);
   if (!first) return true;
   Soon([this] {
     AdJournal::Record(kAudience, Format::Banner, placementId(), "impression");
     Fire(AdViewWillLogImpression);
   });
-  const auto b = AdNetworks::Behaviour(kAudience, Format::Banner, c.placement);
+  const auto b = AdNetworks::Behaviour(kAudience, Format::Banner, c.unit);
   if (b.viewer == ads::ViewerAction::Click) {
-    std::weak_ptr<Core> weak = core_;
-    AdNetworks::Later(b.after, core_, [weak, this] {
-      if (!weak.lock()->Deliverable() || !IsOnScreen()) return;
+    c.Later(b.after, [this] {
+      if (!IsOnScreen()) return;
       AdJournal::Record(kAudience, Format::Banner, placementId(), "click");
       Fire(AdViewDidClick);
     });
@@ -266,7 +219,7 @@ bool AdView::Show(double x, double y) {
 }
 
 bool AdView::IsOnScreen() const {
-  return !core_->disposed && core_->banner && core_->banner->onScreen();
+  return !core_->gone && core_->banner && core_->banner->onScreen();
 }
 
 // ---- native ad
@@ -306,9 +259,7 @@ void NativeAd::RegisterGameObjectForInteraction(engine::GameObject* mediaView,
   });
   const auto b = AdNetworks::Behaviour(kAudience, Format::Native, placementId());
   if (b.viewer == ads::ViewerAction::Click) {
-    std::weak_ptr<Core> weak = core_;
-    AdNetworks::Later(b.after, core_, [weak, this] {
-      if (!weak.lock()->Deliverable()) return;
+    core_->Later(b.after, [this] {
       engine::GameObject* target = callToActionView_ ? callToActionView_.Get() : mediaView_.Get();
       Click(target);
     });

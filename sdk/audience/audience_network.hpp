@@ -40,9 +40,12 @@ class AudienceAd {
  protected:
   virtual void OnLoaded() = 0;
   virtual void OnFailed(const std::string& error) = 0;
-  // Opens the ad full screen; false when it is not loaded or another ad is up.
+  // Opens the ad full screen; false when it is not loaded or another ad is up. `closing` is
+  // called as the ad leaves the screen and returns what its close delivers, after `rewarded`
+  // for a rewarded video watched to its end.
   bool ShowFullScreen(std::function<void()> impression, std::function<void()> click,
-                      std::function<void(bool finished)> closed);
+                      std::function<std::function<void()>(bool finished)> closing,
+                      std::function<void()> rewarded = nullptr);
   // Queues `call` for the next frame start, while the ad and its object live.
   void Soon(std::function<void()> call);
 

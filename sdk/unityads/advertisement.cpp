@@ -4,6 +4,7 @@
 
 #include "sdk/ads/ad_journal.hpp"
 #include "sdk/ads/ad_networks.hpp"
+#include "sdk/ads/ad_unit.hpp"
 #include "sdk/ads/banner_board.hpp"
 #include "sdk/ads/full_screen_ad.hpp"
 
@@ -26,43 +27,42 @@ Format FormatOf(const std::string& placement) {
   return Format::Interstitial;
 }
 
-struct UnityState {
-  bool initialized = false;
-  std::string gameId;
-  std::map<std::string, PlacementState> placements;
-  // Queued fills and banner callbacks belong to this run of the SDK.
-  std::shared_ptr<int> alive = std::make_shared<int>(0);
-  std::shared_ptr<ads::BannerState> banner;
-  bool bannerLoading = false;
-  BannerOptions bannerOptions;
-  bool bannerShowPending = false;
-};
+// The ad of a full-screen placement.
+ads::AdUnit& PlacementAd(const std::string& placement) {
+  auto& ad = Advertisement::state.ads[placement];
+  if (!ad) ad = std::make_shared<ads::AdUnit>(kUnity, FormatOf(placement), placement);
+  return *ad;
+}
 
-UnityState& State() {
-  static UnityState state;
-  return state;
+ads::AdUnit& BannerAd() {
+  auto& ad = Advertisement::state.bannerAd;
+  if (!ad) ad = std::make_shared<ads::AdUnit>(kUnity, Format::Banner, std::string());
+  return *ad;
 }
 
 void Fill(const std::string& placement) {
-  UnityState& state = State();
+  Advertisement::State& state = Advertisement::state;
   state.placements[placement] = PlacementState::Waiting;
-  AdNetworks::Load(
-      kUnity, FormatOf(placement), placement, state.alive,
-      [placement] { State().placements[placement] = PlacementState::Ready; },
-      [placement](const std::string&) {
-        State().placements[placement] = PlacementState::NoFill;
-        AdNetworks::Later(kRefillSeconds, State().alive, [placement] {
-          if (State().placements[placement] == PlacementState::NoFill) Fill(placement);
-        });
-      });
+  PlacementAd(placement).Load(
+      placement,
+      {.loaded =
+           [placement] { Advertisement::state.placements[placement] = PlacementState::Ready; },
+       .failed =
+           [placement](const std::string&) {
+             Advertisement::state.placements[placement] = PlacementState::NoFill;
+             AdNetworks::Later(kRefillSeconds, Advertisement::state.alive, [placement] {
+               if (Advertisement::state.placements[placement] == PlacementState::NoFill)
+                 Fill(placement);
+             });
+           }});
 }
 
 void Soon(std::function<void()> call) {
-  if (call) AdNetworks::Later(0.0, State().alive, std::move(call));
+  if (call) AdNetworks::Later(0.0, Advertisement::state.alive, std::move(call));
 }
 
 void PutBannerOnScreen() {
-  UnityState& state = State();
+  Advertisement::State& state = Advertisement::state;
   state.bannerShowPending = false;
   state.banner->shown = true;
   AdJournal::Record(kUnity, Format::Banner, Advertisement::kBanner, "show");
@@ -72,33 +72,31 @@ void PutBannerOnScreen() {
 
 }  // namespace
 
+Advertisement::State& Advertisement::state = *new Advertisement::State();
+
 bool PlacementContent::ready() const {
   return Advertisement::IsReady(placementId_);
 }
 
 void ShowAdPlacementContent::Show(std::function<void(ShowResult)> finishCallback) {
   const std::string placement = placementId();
-  const Format format = FormatOf(placement);
   auto finish = [finishCallback](ShowResult result) {
     if (finishCallback) Soon([finishCallback, result] { finishCallback(result); });
   };
+  ads::AdUnit& ad = PlacementAd(placement);
   if (!Advertisement::IsReady(placement)) {
-    AdJournal::Record(kUnity, format, placement, "show_failed", "placement not ready");
+    ad.Record("show_failed", "placement not ready");
     finish(ShowResult::Failed);
     return;
   }
-  ads::FullScreenHooks hooks;
-  hooks.closed = [placement, format, finishCallback](ads::FullScreenEnd end) {
-    ShowResult result =
+  const bool opened = ad.OpenFullScreen({.closing = [finishCallback](ads::FullScreenEnd end) {
+    const ShowResult result =
         end == ads::FullScreenEnd::Finished ? ShowResult::Finished : ShowResult::Skipped;
-    if (result == ShowResult::Finished && format == Format::Rewarded) {
-      AdJournal::Record(kUnity, format, placement, "reward");
-    }
-    if (finishCallback) finishCallback(result);
-  };
-  const auto behaviour = AdNetworks::Behaviour(kUnity, format, placement);
-  if (!ads::FullScreenAd::Open(kUnity, format, placement, behaviour, std::move(hooks))) {
-    AdJournal::Record(kUnity, format, placement, "show_failed", "another ad is on screen");
+    return std::function<void()>([finishCallback, result] {
+      if (finishCallback) finishCallback(result);
+    });
+  }});
+  if (!opened) {
     finish(ShowResult::Failed);
     return;
   }
@@ -111,11 +109,11 @@ bool Advertisement::isSupported() {
 }
 
 bool Advertisement::isInitialized() {
-  return State().initialized;
+  return Advertisement::state.initialized;
 }
 
 void Advertisement::Initialize(const std::string& gameId, bool testMode) {
-  UnityState& state = State();
+  Advertisement::State& state = Advertisement::state;
   if (state.initialized) return;
   state.initialized = true;
   state.gameId = gameId;
@@ -137,7 +135,7 @@ bool Advertisement::IsReady(const std::string& placementId) {
 }
 
 PlacementState Advertisement::GetPlacementState(const std::string& placementId) {
-  const auto& placements = State().placements;
+  const auto& placements = Advertisement::state.placements;
   auto it = placements.find(placementId);
   return it == placements.end() ? PlacementState::NotAvailable : it->second;
 }
@@ -150,7 +148,7 @@ std::shared_ptr<PlacementContent> Advertisement::GetPlacementContent(
 }
 
 void Advertisement::Banner::Load(const std::string& placementId, BannerLoadOptions options) {
-  UnityState& state = State();
+  Advertisement::State& state = Advertisement::state;
   if (!state.initialized || state.gameId.empty()) {
     AdJournal::Record(kUnity, Format::Banner, placementId, "failure", "NOT_INITIALIZED");
     Soon([error = options.errorCallback] {
@@ -158,50 +156,46 @@ void Advertisement::Banner::Load(const std::string& placementId, BannerLoadOptio
     });
     return;
   }
-  if (state.bannerLoading) {
-    AdJournal::Record(kUnity, Format::Banner, placementId, "ignored", "a load is in progress");
-    return;
+  ads::AdUnit& ad = BannerAd();
+  if (!ad.loading) {
+    if (!state.banner) {
+      state.banner = std::make_shared<ads::BannerState>();
+      state.banner->network = kUnity;
+      state.banner->size = "banner";
+      state.banner->position = "bottom";
+      ads::BannerBoard::Add(state.banner);
+    }
+    state.banner->unit = placementId;
   }
-  if (!state.banner) {
-    state.banner = std::make_shared<ads::BannerState>();
-    state.banner->network = kUnity;
-    state.banner->size = "banner";
-    state.banner->position = "bottom";
-    ads::BannerBoard::Add(state.banner);
-  }
-  state.banner->unit = placementId;
-  state.bannerLoading = true;
-  AdNetworks::Load(
-      kUnity, Format::Banner, placementId, state.alive,
-      [load = options.loadCallback] {
-        UnityState& s = State();
-        s.bannerLoading = false;
-        s.banner->loaded = true;
-        if (load) load();
-        if (s.bannerShowPending) PutBannerOnScreen();
-      },
-      [error = options.errorCallback](const std::string& message) {
-        UnityState& s = State();
-        s.bannerLoading = false;
-        s.banner->loaded = false;
-        s.bannerShowPending = false;
-        if (error) error(message);
-      });
+  ad.Load(placementId, {.loaded =
+                            [load = options.loadCallback] {
+                              Advertisement::State& s = Advertisement::state;
+                              s.banner->loaded = true;
+                              if (load) load();
+                              if (s.bannerShowPending) PutBannerOnScreen();
+                            },
+                        .failed =
+                            [error = options.errorCallback](const std::string& message) {
+                              Advertisement::State& s = Advertisement::state;
+                              s.banner->loaded = false;
+                              s.bannerShowPending = false;
+                              if (error) error(message);
+                            }});
 }
 
 void Advertisement::Banner::Show(const std::string& placementId, BannerOptions options) {
-  UnityState& state = State();
+  Advertisement::State& state = Advertisement::state;
   state.bannerOptions = std::move(options);
   if (state.banner && state.banner->loaded) {
     PutBannerOnScreen();
     return;
   }
   state.bannerShowPending = true;
-  if (!state.bannerLoading) Load(placementId, {});
+  if (!BannerAd().loading) Load(placementId, {});
 }
 
 void Advertisement::Banner::Hide(bool destroy) {
-  UnityState& state = State();
+  Advertisement::State& state = Advertisement::state;
   state.bannerShowPending = false;
   if (!state.banner || !state.banner->shown) return;
   state.banner->shown = false;
@@ -211,15 +205,11 @@ void Advertisement::Banner::Hide(bool destroy) {
 }
 
 bool Advertisement::Banner::isLoaded() {
-  return State().banner && State().banner->loaded;
+  return Advertisement::state.banner && Advertisement::state.banner->loaded;
 }
 
 bool Advertisement::Banner::isOnScreen() {
-  return State().banner && State().banner->onScreen();
-}
-
-void Advertisement::Reset() {
-  State() = {};
+  return Advertisement::state.banner && Advertisement::state.banner->onScreen();
 }
 
 }  // namespace sdk::unityads

@@ -7,8 +7,12 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+
+#include "sdk/ads/ad_unit.hpp"
+#include "sdk/ads/banner_board.hpp"
 
 namespace sdk::unityads {
 
@@ -70,7 +74,22 @@ class Advertisement {
     [[nodiscard]] static bool isOnScreen();
   };
 
-  static void Reset();
+  // Class-wide state: one value, fresh at the start of the process and after the sdk's reset.
+  // Never destroyed: its ads hold the game's callbacks, which end first at exit.
+  struct State {
+    bool initialized = false;
+    std::string gameId;
+    std::map<std::string, PlacementState> placements;
+    // The ads of the placements and the banner; queued fills and callbacks belong to this run of
+    // the SDK.
+    std::map<std::string, std::shared_ptr<ads::AdUnit>> ads;
+    std::shared_ptr<ads::AdUnit> bannerAd;
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
+    std::shared_ptr<ads::BannerState> banner;
+    BannerOptions bannerOptions;
+    bool bannerShowPending = false;
+  };
+  static State& state;
 };
 
 }  // namespace sdk::unityads

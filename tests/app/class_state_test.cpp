@@ -14,7 +14,7 @@
 #include "engine/platform/application.hpp"
 #include "engine/ui/event_system.hpp"
 #include "gameplay/flow/time_controller.hpp"
-#include "houseads/native_ad_test.hpp"
+#include "houseads/native_ad_area.hpp"
 #include "kits/controls/touch_screen.hpp"
 #include "kits/pedestrians/commotion.hpp"
 #include "mediation/ads_main_manager_controller.hpp"

@@ -13,8 +13,8 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/object.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/core/time.hpp"
-#include "engine/data/scene.hpp"
 #include "engine/navigation/nav_crowd.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"

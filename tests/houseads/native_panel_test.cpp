@@ -11,7 +11,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "houseads/full_inster_image_controller.hpp"
-#include "houseads/native_ad_test.hpp"
+#include "houseads/native_ad_area.hpp"
 #include "mediation/ad_calling_helper.hpp"
 #include "tests/mediation/mediation_fixture.hpp"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "adsdk/ad_ids.hpp"
-#include "houseads/native_ad_test.hpp"
+#include "houseads/native_ad_area.hpp"
 #include "mediation/ads_manager_main_menu.hpp"
 #include "mediation_fixture.hpp"
 #include "sdk/ads/banner_board.hpp"

@@ -92,7 +92,7 @@ class MediationSoak : public ManagerTest {
         ++finishedVideos;
       }
     }
-    AdJournal::Reset();
+    AdJournal::state = {};
   }
 
   // Runs the frames of one moment; whenever a full-screen ad leaves the screen the time scale is

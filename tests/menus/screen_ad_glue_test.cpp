@@ -4,7 +4,7 @@
 #include "menus/screen_ad_glue.hpp"
 #include "engine/core/game_object.hpp"
 #include "houseads/full_inster_image_controller.hpp"
-#include "houseads/native_ad_test.hpp"
+#include "houseads/native_ad_area.hpp"
 #include "mediation/ads_main_manager_controller.hpp"
 #include "menus/my_button.hpp"
 #include "menus_fixture.hpp"

@@ -10,7 +10,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/frame_hooks.hpp"
 #include "engine/core/game_object.hpp"
-#include "engine/data/scene.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/platform/log.hpp"
 #include "sdk/analytics/analytics_journal.hpp"

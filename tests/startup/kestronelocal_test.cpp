@@ -23,7 +23,7 @@
 #include "engine/math/random.hpp"
 #include "houseads/full_inster_image_controller.hpp"
 #include "houseads/full_inster_image_saver.hpp"
-#include "houseads/native_ad_test.hpp"
+#include "houseads/native_ad_area.hpp"
 #include "houseads/popup_view.hpp"
 #include "mediation/ads_fb_interstitial_controller.hpp"
 #include "mediation/ads_main_manager_controller.hpp"

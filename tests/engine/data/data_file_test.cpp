@@ -10,8 +10,8 @@
 
 #include "engine/animation/animator_controller.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/data/build_list.hpp"
-#include "engine/data/scene.hpp"
 #include "engine/scenario/scenario.hpp"
 #include "tests/engine/scene_fixture.hpp"
 

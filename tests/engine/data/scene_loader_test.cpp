@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/data/data_error.hpp"
-#include "engine/data/scene.hpp"
 #include "tests/engine/scene_fixture.hpp"
 #include "tests/engine/scene_test_components.hpp"
 

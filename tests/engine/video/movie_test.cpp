@@ -8,9 +8,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/core/clock.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/platform/application.hpp"
+#include "engine/platform/clock.hpp"
 #include "engine/platform/window.hpp"
 #include "engine/render/gl_program.hpp"
 #include "engine/render/renderer.hpp"

@@ -109,6 +109,22 @@ TEST_F(MobileAdsTest, TheSharedRewardedVideoDeliversToEverySubscriptionAndOnlyFo
   EXPECT_EQ(ads::AdJournal::Of(Network::AdMob, Format::Rewarded, "reward").size(), 1u);
 }
 
+TEST_F(MobileAdsTest, TheRewardNamesTheVideoShownWhileTheNextOneLoadsWithAnotherUnit) {
+  RewardBasedVideoAd& video = RewardBasedVideoAd::Instance();
+  int rewards = 0;
+  video.OnAdRewarded().Subscribe([&](const Reward&) { ++rewards; });
+  video.LoadAd({}, "first");
+  RunFor(1);
+  video.Show();
+  video.LoadAd({}, "second");
+  RunFor(6);
+  EXPECT_EQ(rewards, 1);
+  const auto entries = ads::AdJournal::Of(Network::AdMob, Format::Rewarded, "reward");
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].unit, "first");
+  EXPECT_TRUE(video.IsLoaded());
+}
+
 TEST_F(MobileAdsTest, ABannerIsOnScreenOnceLoadedUnlessHidden) {
   BannerView banner("banner-1", AdSize::SmartBanner, AdPosition::Top);
   int loaded = 0;

@@ -1,7 +1,7 @@
-#include "engine/data/scene.hpp"
+#include "engine/core/scene.hpp"
 
-#include "engine/platform/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/platform/log.hpp"
 
 namespace engine {
 

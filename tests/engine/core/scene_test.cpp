@@ -3,7 +3,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/registry.hpp"
-#include "engine/data/scene.hpp"
+#include "engine/core/scene.hpp"
 #include "tests/engine/engine_fixture.hpp"
 
 namespace {

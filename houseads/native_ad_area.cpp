@@ -1,4 +1,4 @@
-#include "houseads/native_ad_test.hpp"
+#include "houseads/native_ad_area.hpp"
 
 #include <charconv>
 #include <optional>
@@ -9,18 +9,18 @@
 #include "adsdk/reader_random.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/registry.hpp"
-#include "engine/data/scene.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/data/scene_manager.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/raw_image.hpp"
 #include "houseads/full_inster_image_controller.hpp"
+#include "houseads/splash_hooks.hpp"
 #include "mediation/ad_calling_helper.hpp"
 #include "mediation/ads_main_manager_controller.hpp"
 #include "mediation/ads_manager_main_menu.hpp"
 #include "sdk/audience/audience_network.hpp"
-#include "startup/kestronelocal.hpp"
 
 using OrvAdSdk::AdIDs;
 using OrvAdSdk::KestrovaAds;
@@ -501,13 +501,7 @@ engine::GameObject* NativeAdTest::GifChild() const {
 }
 
 void NativeAdTest::ExtendSplashTimer(float seconds) const {
-  engine::GameObject* camera = engine::GameObject::FindWithTag("MainCamera");
-  Kestronelocal* splash = camera != nullptr ? camera->GetComponent<Kestronelocal>() : nullptr;
-  if (splash == nullptr) {
-    engine::Debug::LogError("main camera or kestroneal not found");
-    return;
-  }
-  splash->setnextscentimer(seconds);
+  houseads::Splash().extendTimer(seconds);
 }
 
 void NativeAdTest::openAdchoicelink() {
