@@ -11,6 +11,10 @@ set(ROBOCITY_TEST_DEBUG_INFO $<$<CONFIG:RelWithDebInfo>:-g1>)
 # a test file's compile takes about a fifth less. Benchmarks keep the build's optimisation.
 set(ROBOCITY_TEST_OPTIMIZATION $<$<CONFIG:RelWithDebInfo>:-O1>)
 
+# A test file's compile is mostly the headers every one of them reads; precompiled once per test
+# program, they take about a sixth off the tests' compile.
+option(ROBOCITY_TEST_PRECOMPILED_HEADERS "Precompile the headers every test file reads" ON)
+
 # Each test case's time limit under ctest. The sanitizer build (the "debug" preset) runs the same
 # tests several times slower, the long scenario runs most of all, so it scales the limits rather
 # than every build getting limits that would hide a hung test for ten minutes.
@@ -84,6 +88,13 @@ function(robocity_test_suite)
     return()
   endif()
   add_executable(${ARG_NAME} ${sources})
+  # Every test file reads GoogleTest, GoogleMock and the JSON library: compiled once per test
+  # program instead of once per file.
+  if(ROBOCITY_TEST_PRECOMPILED_HEADERS)
+    target_precompile_headers(${ARG_NAME} PRIVATE <gtest/gtest.h> <gmock/gmock.h>
+                              <nlohmann/json.hpp> <filesystem> <string> <vector> <map> <memory>
+                              <functional>)
+  endif()
   target_compile_options(${ARG_NAME} PRIVATE ${ROBOCITY_WARNINGS} ${ROBOCITY_TEST_DEBUG_INFO}
                          ${ROBOCITY_TEST_OPTIMIZATION})
   target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR})

@@ -5,6 +5,8 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/time.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics.hpp"
 #include "engine/physics/physics_types.hpp"
 #include "gameplay/damage/damage.hpp"
 #include "gameplay/damage/damage_manager.hpp"
@@ -15,12 +17,14 @@ ROBOCITY_REGISTER(ThrownCar, t) {
   t.Base<kits::DamageBase>()
       .Field("damage", &ThrownCar::damage)
       .Field("armedFor", &ThrownCar::armedFor)
-      .Field("minImpactSpeed", &ThrownCar::minImpactSpeed);
+      .Field("minImpactSpeed", &ThrownCar::minImpactSpeed)
+      .Field("blowRadius", &ThrownCar::blowRadius);
 }
 
 void ThrownCar::Throw(engine::GameObject* thrower) {
   Owner = thrower;
   struck_.clear();
+  landed_ = false;
   armedUntil_ = engine::Time::time() + armedFor;
 }
 
@@ -37,8 +41,20 @@ void ThrownCar::OnCollisionEnter(const engine::Collision& collision) {
     return;
   }
   if (collision.relativeVelocity.magnitude() < minImpactSpeed) return;
-  DamageManager* health = HealthOf(hit);
+  Strike(HealthOf(hit));
+  // Where it first comes down hard it wrecks what stands close by, as well as what it struck.
+  if (landed_) return;
+  landed_ = true;
+  for (engine::Collider* near : engine::Physics::OverlapSphere(
+           transform()->position(), blowRadius, engine::Physics::kAllLayers,
+           engine::QueryTriggerInteraction::Ignore, engine::OverlapEach::Object)) {
+    Strike(HealthOf(*near->gameObject()));
+  }
+}
+
+void ThrownCar::Strike(DamageManager* health) {
   if (health == nullptr || health->gameObject() == gameObject()) return;
+  if (health->gameObject()->CompareTag("Player")) return;
   if (std::find(struck_.begin(), struck_.end(), health) != struck_.end()) return;
   struck_.push_back(health);
   MarkTargetKindHit(*health->gameObject());

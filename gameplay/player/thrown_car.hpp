@@ -1,6 +1,7 @@
-// ThrownCar: a car the robot has thrown is a weapon until it comes to rest. Whatever destructible
-// thing it strikes hard while it flies and tumbles (another car, an enemy robot, a policeman) takes
-// the throw's damage once, counted as any other hit; the thrower's own bodies take none.
+// ThrownCar: a car the robot has thrown is a weapon for a few seconds. Whatever destructible thing
+// it strikes hard while it flies and tumbles (another car, an enemy robot, a policeman), and
+// whatever stands within a few metres of where it first comes down, takes the throw's damage
+// once, counted as any other hit; the thrower's own bodies take none.
 #pragma once
 
 #include <vector>
@@ -19,6 +20,8 @@ class ThrownCar : public kits::DamageBase {
   float armedFor = 5.0f;
   // Slowest closing speed (m/s) that counts as a blow.
   float minImpactSpeed = 4.0f;
+  // Reach (m) of the blow where it first comes down.
+  float blowRadius = 4.0f;
 
   // Armed by the throw, for `armedFor` seconds from now.
   void Throw(engine::GameObject* thrower);
@@ -27,7 +30,10 @@ class ThrownCar : public kits::DamageBase {
   void OnCollisionEnter(const engine::Collision& collision) override;
 
  private:
+  void Strike(DamageManager* health);
+
   double armedUntil_ = -1.0;
+  bool landed_ = false;
   std::vector<const DamageManager*> struck_;
 };
 

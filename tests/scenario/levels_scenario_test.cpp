@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/scenario/game_run.hpp"
 
@@ -31,8 +32,8 @@ struct GameRow {
 class LevelsScenario : public scenariotest::SplashScenario,
                        public ::testing::WithParamInterface<GameRow> {};
 
-TEST_P(LevelsScenario, TheScriptedPlayerWinsWithinTheTimeLimit) {
-  const GameRow& row = GetParam();
+// The steps from the mode selection into the game of `row`, up to the moment play starts.
+json IntoGame(const GameRow& row) {
   json steps = json::array({
       {{"at", 0.0}, {"setting", {{"key", "LevelOpen"}, {"int", 9}}}},
       {{"at", 0.0}, {"setting", {{"key", "Tank1"}, {"int", 5}}}},
@@ -57,6 +58,12 @@ TEST_P(LevelsScenario, TheScriptedPlayerWinsWithinTheTimeLimit) {
   }
   steps.push_back({{"at", 2.7}, {"await", {{"within", 5}, {"active", "Canvas/PlayButton"}}}});
   steps.push_back({{"at", 2.8}, {"click", "Canvas/PlayButton"}});
+  return steps;
+}
+
+TEST_P(LevelsScenario, TheScriptedPlayerWinsWithinTheTimeLimit) {
+  const GameRow& row = GetParam();
+  json steps = IntoGame(row);
   steps.push_back({{"at", 2.9}, {"scripted_player", true}});
   steps.push_back(
       {{"at", 3.0}, {"await", {{"within", row.timeLimit + 5}, {"active", "Canvas/SuccessPanel"}}}});
@@ -88,5 +95,50 @@ INSTANTIATE_TEST_SUITE_P(
         GameRow{"Mission4", Choice::Mission, 4, 330}, GameRow{"Mission5", Choice::Mission, 5, 360},
         GameRow{"Mission6", Choice::LockedMission, 6, 390}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A player who knows only what the screen shows wins the first three levels, whatever the run's
+// seed makes of the traffic, the spawns and the shots.
+struct SightedRow {
+  int level;
+  int seed;
+  int timeLimit;
+};
+
+class SightedLevelsScenario : public scenariotest::SplashScenario,
+                              public ::testing::WithParamInterface<SightedRow> {};
+
+TEST_P(SightedLevelsScenario, TheSightedPlayerWinsWithTheKeyboardAndMouse) {
+  const SightedRow& row = GetParam();
+  json steps = IntoGame({"", Choice::Level, row.level, row.timeLimit});
+  steps.push_back({{"at", 2.9}, {"scripted_player", {{"sighted", true}}}});
+  steps.push_back(
+      {{"at", 3.0}, {"await", {{"within", row.timeLimit + 5}, {"active", "Canvas/SuccessPanel"}}}});
+  steps.push_back({{"at", 3.1}, {"quit", true}});
+  const std::string name = "sighted" + std::to_string(row.level) + "-" + std::to_string(row.seed);
+  const scenariotest::GameRun run =
+      Play(steps, name, row.timeLimit + 60.0,
+           "--seed " + std::to_string(row.seed) + " --scene \"mode selection_223\"");
+  const auto played = run.LogTime("Game: play");
+  const auto success = run.LogTime("Game: success");
+  ASSERT_TRUE(played && success) << run.output;
+  EXPECT_EQ(run.LogCount("Game: failed"), 0);
+  EXPECT_LT(*success - *played, row.timeLimit);
+  RecordProperty("success_after_seconds", std::to_string(*success - *played));
+}
+
+std::vector<SightedRow> SightedRows() {
+  std::vector<SightedRow> rows;
+  const int limits[] = {180, 195, 210};
+  for (int level = 1; level <= 3; ++level) {
+    for (int seed = 1; seed <= 5; ++seed) rows.push_back({level, seed, limits[level - 1]});
+  }
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelsAndSeeds, SightedLevelsScenario, ::testing::ValuesIn(SightedRows()),
+                         [](const auto& info) {
+                           return "Level" + std::to_string(info.param.level) + "Seed" +
+                                  std::to_string(info.param.seed);
+                         });
 
 }  // namespace

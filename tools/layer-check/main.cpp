@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/program_version.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -169,6 +171,7 @@ int ReportCycles(const Graph& graph) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (engine::AnswerVersion(argc, argv, "layer-check")) return 0;
   fs::path root;
   std::vector<Layer> layers;
   for (int i = 1; i < argc; ++i) {
