@@ -16,6 +16,7 @@
 #include "engine/io/player_prefs.hpp"
 #include "engine/math/random.hpp"
 #include "engine/platform/application.hpp"
+#include "engine/platform/trace.hpp"
 #include "engine/platform/wall_clock.hpp"
 #include "engine/replay/session_recording.hpp"
 #include "engine/ui/event_system.hpp"
@@ -157,7 +158,9 @@ class ReplayDriver final : public FrameDriver {
       // The window drew the simulated ads with their close buttons where the player pressed them.
       sdk::ads::TestAdView::Create();
     }
-    // The run starts from the recorded settings, not from what the data folder holds.
+    // The run starts from the recorded settings, not from what the data folder holds. Putting
+    // them back is no part of the recorded run: it is not traced.
+    const engine::Trace::Hold untraced;
     engine::PlayerPrefs::DeleteAll();
     for (const json& setting : settings_) {
       const std::string key = setting.value("key", "");

@@ -18,6 +18,7 @@ struct TraceState {
   std::shared_ptr<TraceLogSink> sink;
   std::function<LogContext()> context;
   Trace::LineObserver observer;
+  int held = 0;  // open Trace::Hold scopes
 };
 
 TraceState& State() {
@@ -43,7 +44,7 @@ void UpdateSink() {
 
 void WriteLine(const nlohmann::json& line) {
   TraceState& state = State();
-  if (!Collecting()) return;
+  if (!Collecting() || state.held > 0) return;
   // Invalid UTF-8 in a log text must not throw out of the log.
   std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   if (state.observer) state.observer(line, text);
@@ -84,6 +85,14 @@ void Trace::Close() {
 
 bool Trace::IsOpen() {
   return Collecting();
+}
+
+Trace::Hold::Hold() {
+  ++State().held;
+}
+
+Trace::Hold::~Hold() {
+  --State().held;
 }
 
 void Trace::Event(nlohmann::json event) {

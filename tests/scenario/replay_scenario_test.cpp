@@ -204,6 +204,19 @@ TEST_F(RecordedSession, ARecordedRunReplaysToTheSameTraceAndAMissingInputDiverge
       << unchecked.output;
 }
 
+// A returning player's recording (its data folder already held settings) replays clean: putting
+// the recorded settings back is not traced as the run's own setting changes.
+TEST_F(RecordedSession, ARecordingStartedWithStoredSettingsReplaysClean) {
+  (void)Record(ConsentToMenu(), 3.0, "first");
+  const fs::path recording = Record(Boot(false), 3.0, "returning");
+  ASSERT_NE(ReadFile(recording).find("\"key\":\"ConsentAd\""), std::string::npos)
+      << ReadFile(recording);
+  const Command replay = Replay(recording, "replayed");
+  EXPECT_EQ(replay.code, 0) << replay.output;
+  EXPECT_NE(replay.output.find("trace: the same as recorded"), std::string::npos) << replay.output;
+  EXPECT_EQ(Lines(scratch / "replayed.jsonl"), Lines(scratch / "returning.jsonl"));
+}
+
 // Each damage is refused before the game starts, naming the file and the line it is on.
 TEST_F(RecordedSession, ADamagedRecordingIsRefusedWithItsFileAndLine) {
   json steps = Boot(true);
