@@ -13,7 +13,9 @@ class TraceLogSink final : public LogSink {
   void Write(const LogLine& line) override;
 };
 
-struct TraceState {
+}  // namespace
+
+struct Trace::State {
   std::FILE* file = nullptr;
   std::shared_ptr<TraceLogSink> sink;
   std::function<LogContext()> context;
@@ -21,18 +23,21 @@ struct TraceState {
   int held = 0;  // open Trace::Hold scopes
 };
 
-TraceState& State() {
-  static TraceState state;
-  return state;
+Trace::State& Trace::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
 }
 
+namespace {
+
 bool Collecting() {
-  return State().file != nullptr || State().observer;
+  return Trace::state().file != nullptr || Trace::state().observer;
 }
 
 // The log sink is attached while a file or an observer wants the lines.
 void UpdateSink() {
-  TraceState& state = State();
+  Trace::State& state = Trace::state();
   if (Collecting() && !state.sink) {
     state.sink = std::make_shared<TraceLogSink>();
     Debug::AddSink(state.sink);
@@ -43,7 +48,7 @@ void UpdateSink() {
 }
 
 void WriteLine(const nlohmann::json& line) {
-  TraceState& state = State();
+  Trace::State& state = Trace::state();
   if (!Collecting() || state.held > 0) return;
   // Invalid UTF-8 in a log text must not throw out of the log.
   std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -71,13 +76,13 @@ bool Trace::Open(const std::string& path, std::string* error) {
     if (error != nullptr) *error = "cannot write trace file " + path + ": " + std::strerror(errno);
     return false;
   }
-  State().file = file;
+  Trace::state().file = file;
   UpdateSink();
   return true;
 }
 
 void Trace::Close() {
-  TraceState& state = State();
+  Trace::State& state = Trace::state();
   if (state.file != nullptr) std::fclose(state.file);
   state.file = nullptr;
   UpdateSink();
@@ -88,15 +93,15 @@ bool Trace::IsOpen() {
 }
 
 Trace::Hold::Hold() {
-  ++State().held;
+  ++state().held;
 }
 
 Trace::Hold::~Hold() {
-  --State().held;
+  --state().held;
 }
 
 void Trace::Event(nlohmann::json event) {
-  TraceState& state = State();
+  Trace::State& state = Trace::state();
   if (!Collecting()) return;
   if (!event.is_object()) event = {{"event", std::move(event)}};
   // Without a provider of its own the trace takes the log's, which the frame loop installs.
@@ -107,12 +112,12 @@ void Trace::Event(nlohmann::json event) {
 }
 
 void Trace::SetLineObserver(LineObserver observer) {
-  State().observer = std::move(observer);
+  Trace::state().observer = std::move(observer);
   UpdateSink();
 }
 
 void Trace::SetContextProvider(std::function<LogContext()> provider) {
-  State().context = std::move(provider);
+  Trace::state().context = std::move(provider);
 }
 
 }  // namespace engine
