@@ -12,6 +12,11 @@ namespace engine {
 
 class AudioOutput {
  public:
+  // Class-wide state: one value, defined in this class's source file and fresh after its
+  // ResetClassState().
+  struct State;
+  [[nodiscard]] static State& state();
+
   static constexpr int kChannels = 32;
 
   // True when sound plays from now on; false (one log line) when there is no device.

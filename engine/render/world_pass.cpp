@@ -103,7 +103,9 @@ struct GpuTexture {
   GLuint name = 0;
 };
 
-struct PassState {
+}  // namespace
+
+struct WorldPass::State {
   bool installed = false;
   int passId = 0;
   bool ready = false;
@@ -119,10 +121,13 @@ struct PassState {
   long frames = 0;
 };
 
-PassState& State() {
-  static PassState state;
-  return state;
+WorldPass::State& WorldPass::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
 }
+
+namespace {
 
 void FreeMesh(GpuMesh& m) {
   glDeleteVertexArrays(1, &m.vao);
@@ -131,7 +136,7 @@ void FreeMesh(GpuMesh& m) {
   m = {};
 }
 
-void Prepare(PassState& s) {
+void Prepare(WorldPass::State& s) {
   if (s.ready) return;
   try {
     s.lit = GlProgram("world meshes", kVertexShader, kMeshFragmentShader);
@@ -152,7 +157,7 @@ void Prepare(PassState& s) {
 
 // The mesh's vertex array: its own vertices and indices, and the shared instance buffer for the
 // per-instance attributes.
-GpuMesh& MeshOnGpu(PassState& s, const std::shared_ptr<Mesh>& mesh) {
+GpuMesh& MeshOnGpu(WorldPass::State& s, const std::shared_ptr<Mesh>& mesh) {
   GpuMesh& m = s.meshes[mesh.get()];
   if (m.vao != 0 && m.version == mesh->version() && !m.source.expired()) return m;
   if (m.vao != 0) FreeMesh(m);
@@ -201,7 +206,7 @@ GpuMesh& MeshOnGpu(PassState& s, const std::shared_ptr<Mesh>& mesh) {
   return m;
 }
 
-GLuint TextureOnGpu(PassState& s, const std::shared_ptr<Texture2D>& texture) {
+GLuint TextureOnGpu(WorldPass::State& s, const std::shared_ptr<Texture2D>& texture) {
   if (!texture) return s.white;
   GpuTexture& t = s.textures[texture.get()];
   if (t.name != 0 && !t.source.expired()) return t.name;
@@ -221,7 +226,7 @@ GLuint TextureOnGpu(PassState& s, const std::shared_ptr<Texture2D>& texture) {
 }
 
 // GPU copies whose mesh or texture is gone; looked at now and then, not every frame.
-void DropUnused(PassState& s) {
+void DropUnused(WorldPass::State& s) {
   if (++s.frames % 120 != 0) return;
   for (auto it = s.meshes.begin(); it != s.meshes.end();) {
     if (it->second.source.expired()) {
@@ -275,7 +280,7 @@ void SetLights(const GlProgram& program, const DrawList& list) {
 }  // namespace
 
 void WorldPass::Install() {
-  PassState& s = State();
+  WorldPass::State& s = WorldPass::state();
   if (s.installed) return;
   s.installed = true;
   s.passId = Renderer::AddPass(RenderOrder::World, "world",
@@ -283,7 +288,7 @@ void WorldPass::Install() {
 }
 
 void WorldPass::Uninstall() {
-  PassState& s = State();
+  WorldPass::State& s = WorldPass::state();
   if (s.installed) Renderer::RemovePass(s.passId);
   s.installed = false;
   if (!s.ready) return;
@@ -301,7 +306,7 @@ void WorldPass::Uninstall() {
 }
 
 void WorldPass::Draw(int width, int height) {
-  PassState& s = State();
+  WorldPass::State& s = WorldPass::state();
   s.stats = {};
   const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
   const DrawList& list = s.queue.CollectMain(aspect);
@@ -354,11 +359,11 @@ void WorldPass::Draw(int width, int height) {
 }
 
 WorldPassStats WorldPass::lastFrame() {
-  return State().stats;
+  return WorldPass::state().stats;
 }
 
 RenderQueue& WorldPass::queue() {
-  return State().queue;
+  return WorldPass::state().queue;
 }
 
 }  // namespace engine
