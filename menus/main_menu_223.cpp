@@ -3,6 +3,7 @@
 #include "adsdk/ad_step_guard.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/input/input.hpp"
+#include "engine/input/modal.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/platform/application.hpp"
 #include "mediation/ads_main_manager_controller.hpp"
@@ -39,6 +40,8 @@ void MainMenu_223::Awake() {
 
 void MainMenu_223::Update() {
   if (!engine::Input::GetKeyDown("escape")) return;
+  // Another panel on top (privacy, rewards, rating) takes the Escape itself: it closes.
+  if (engine::Modal::AnyUp() && (!dialogexit || engine::Modal::Blocks(dialogexit.Get()))) return;
   if (dialogexit && dialogexit->activeSelf()) {
     ButtonNo();
   } else {
