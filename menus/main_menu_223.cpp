@@ -3,6 +3,7 @@
 #include "adsdk/ad_step_guard.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/input/input.hpp"
+#include "engine/input/modal.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/platform/application.hpp"
 #include "mediation/ads_main_manager_controller.hpp"
@@ -41,7 +42,8 @@ void MainMenu_223::Update() {
   if (!engine::Input::GetKeyDown("escape")) return;
   if (dialogexit && dialogexit->activeSelf()) {
     ButtonNo();
-  } else {
+  } else if (!engine::Modal::AnyUp()) {
+    // A panel over the menu (the options screen) has the key to itself.
     Exit();
   }
 }
