@@ -22,6 +22,7 @@
 #include "engine/math/random.hpp"
 #include "engine/platform/clock.hpp"
 #include "engine/platform/log.hpp"
+#include "engine/scenario/scenario.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/event_system.hpp"
@@ -30,6 +31,7 @@
 #include "engine/ui/slider.hpp"
 #include "kits/controls/joystick.hpp"
 #include "kits/controls/touch_button.hpp"
+#include "kits/ui/scroll_text.hpp"
 #include "sdk/ads/banner_board.hpp"
 
 extern char** environ;
@@ -229,6 +231,51 @@ int CheckInChild(const std::vector<std::string>& args, json& out) {
 }
 
 }  // namespace
+
+void RegisterLayoutExpectation() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  engine::Scenario::RegisterExpectation(
+      "layout",
+      "\"clear\": every active interactive element on the UI's screen is on it, uncovered by ads "
+      "and other elements, and every text fits its box (the banners as they are up now)",
+      [](const json& expect, engine::Scenario&) {
+        if (expect["layout"] != "clear")
+          throw engine::ScenarioFailure("\"layout\" must be \"clear\"");
+        const auto screen = engine::EventSystem::screen();
+        if (!screen) throw engine::ScenarioFailure("there is no screen to check the layout on");
+        const engine::LayoutReport report = engine::AuditLayout(*screen, Interactive);
+        if (report.problems.empty()) return;
+        std::string text;
+        for (const auto& p : report.problems) {
+          text += (text.empty() ? "" : "; ") + p.element + " " + p.problem +
+                  (p.by.empty() ? "" : " by " + p.by);
+        }
+        throw engine::ScenarioFailure("layout: " + text);
+      });
+  engine::Scenario::RegisterExpectation(
+      "scrolled_to_end", "PATH: the scrolling text at PATH shows its last line",
+      [](const json& expect, engine::Scenario&) {
+        const std::string path = expect["scrolled_to_end"].is_string()
+                                     ? expect["scrolled_to_end"].get<std::string>()
+                                     : std::string();
+        engine::GameObject* object = engine::GameObject::Find(path);
+        const auto* scroll = object != nullptr ? object->GetComponent<kits::ScrollText>() : nullptr;
+        if (scroll == nullptr) {
+          throw engine::ScenarioFailure("no scrolling text at \"" + path + "\"");
+        }
+        if (scroll->lastFirstLine() == 0) {
+          throw engine::ScenarioFailure("\"" + path +
+                                        "\" fits its box: there is nothing to scroll");
+        }
+        if (scroll->firstLine() != scroll->lastFirstLine()) {
+          throw engine::ScenarioFailure(
+              "\"" + path + "\" shows from line " + std::to_string(scroll->firstLine()) +
+              ", its end from line " + std::to_string(scroll->lastFirstLine()));
+        }
+      });
+}
 
 int RunLayoutCommand(const std::vector<std::string>& args) {
   std::string scene;

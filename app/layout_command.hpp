@@ -17,4 +17,7 @@ namespace app {
 // or a scene could not be run, 2 bad arguments (with a message on stderr).
 int RunLayoutCommand(const std::vector<std::string>& args);
 
+// The scenario check {"expect": {"layout": "clear"}}: the same audit on the UI's screen now.
+void RegisterLayoutExpectation();
+
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/scenario_steps.hpp"
 
+#include "app/layout_command.hpp"
 #include "app/window_runner.hpp"
 
 #include "engine/replay/session_recording.hpp"
@@ -23,6 +24,7 @@ void RegisterScenarioSteps() {
   startup::RegisterScenarioSteps();
   gameplay::RegisterScenarioSteps();
   RegisterWindowSteps();
+  RegisterLayoutExpectation();
 }
 
 std::string ScenarioStepsHelp() {

@@ -1,6 +1,7 @@
 // PrewScene: the pre-game screen. It says what is about to be played (free mode, or the chosen
-// level with its targets, or the chosen mission) and leads into that mode's game scene, at once
-// on the start button or after startDelay seconds.
+// level or mission with its targets and time, read from the table of games of the scene it leads
+// into) and leads into that mode's game scene, at once on the start button or after startDelay
+// seconds.
 #pragma once
 
 #include <string>
@@ -17,8 +18,6 @@ class PrewScene : public engine::Behaviour {
 
   engine::Ref<engine::Text> title;
   engine::Ref<engine::Text> details;
-  // What each level asks of the player, in level order.
-  std::vector<std::string> levelTargets;
   float startDelay = 5.0f;
 
   void Start() override;

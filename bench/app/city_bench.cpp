@@ -1,6 +1,6 @@
-// The generated city headless: loading a gameplay scene (with its object count), building its
-// navigation mesh from the static colliders, and the frame cost of its traffic at the scene's
-// density once the streets have filled.
+// The generated city headless: loading a gameplay scene (with its object count), its start with
+// the baked navigation mesh, building that mesh from the static colliders, and the frame cost of
+// its traffic at the scene's density once the streets have filled.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -63,6 +63,21 @@ void BM_CityLoad(benchmark::State& state) {
   state.counters["objects"] = CountObjects();
 }
 BENCHMARK(BM_CityLoad)->Unit(benchmark::kMillisecond);
+
+// The city's start as the game makes it: the load with its navigation mesh, read from the file
+// baked beside the scene (nothing kept from the iteration before, as in a new process).
+void BM_CityStart(benchmark::State& state) {
+  Prepare();
+  engine::NavMeshScenes::Enable();
+  for (auto _ : state) {
+    engine::NavMesh::ResetClassState();
+    engine::SceneManager::LoadNow("Gameplay");
+  }
+  state.counters["polygons"] =
+      engine::NavMesh::active() ? engine::NavMesh::active()->polygonCount() : 0;
+  state.counters["builds"] = engine::NavMesh::buildCount();
+}
+BENCHMARK(BM_CityStart)->Unit(benchmark::kMillisecond);
 
 // A fresh build from the scene's static colliders each time (the scenes' mesh cache would hand
 // back the mesh of the first build).

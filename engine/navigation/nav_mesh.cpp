@@ -11,6 +11,9 @@
 #include <limits>
 #include <map>
 
+#include "engine/io/file.hpp"
+#include "engine/platform/log.hpp"
+
 namespace engine {
 namespace {
 
@@ -62,6 +65,27 @@ void ToRecast(Vector3 v, float* out) {
 Vector3 FromRecast(const float* v) {
   return {v[0], v[1], v[2]};
 }
+
+std::uint64_t Fnv1a(const void* data, std::size_t size,
+                    std::uint64_t hash = 1469598103934665603ull) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+  return hash;
+}
+
+// A baked mesh file: this header, in the machine's byte order, then Detour's mesh data.
+constexpr char kBakedMagic[8] = {'R', 'C', 'N', 'A', 'V', 'M', 'S', 'H'};
+constexpr std::uint32_t kBakedVersion = 1;
+struct BakedHeader {
+  char magic[8];
+  std::uint32_t version;
+  std::int32_t polygonCount;
+  std::uint64_t geometry;  // fingerprint of the geometry the mesh was made from
+  NavMeshBuildSettings settings;
+  std::uint32_t dataSize;
+  std::uint32_t reserved;
+  std::uint64_t dataChecksum;
+};
 
 struct MeshState {
   std::shared_ptr<NavMesh> active;
@@ -186,10 +210,7 @@ void NavMeshGeometry::AddBox(Vector3 center, Vector3 halfExtents, Quaternion rot
 std::uint64_t NavMeshGeometry::Fingerprint() const {
   // FNV-1a over the raw numbers.
   std::uint64_t hash = 1469598103934665603ull;
-  auto mix = [&hash](const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
-  };
+  auto mix = [&hash](const void* data, std::size_t size) { hash = Fnv1a(data, size, hash); };
   mix(vertices.data(), vertices.size() * sizeof(Vector3));
   mix(indices.data(), indices.size() * sizeof(int));
   for (const Solid& solid : solids) {
@@ -325,12 +346,16 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshGeometry& geometry,
     throw NavMeshError("Navigation mesh: Detour could not take the polygon mesh");
   }
 
+  return FromData(data, dataSize, settings, made.polys->npolys);
+}
+
+std::shared_ptr<NavMesh> NavMesh::FromData(unsigned char* data, int size,
+                                           const NavMeshBuildSettings& settings, int polygonCount) {
   std::shared_ptr<NavMesh> mesh(new NavMesh());
   mesh->settings_ = settings;
-  mesh->polygonCount_ = made.polys->npolys;
+  mesh->polygonCount_ = polygonCount;
   mesh->mesh_ = dtAllocNavMesh();
-  if (mesh->mesh_ == nullptr ||
-      dtStatusFailed(mesh->mesh_->init(data, dataSize, DT_TILE_FREE_DATA))) {
+  if (mesh->mesh_ == nullptr || dtStatusFailed(mesh->mesh_->init(data, size, DT_TILE_FREE_DATA))) {
     dtFree(data);
     throw NavMeshError("Navigation mesh: Detour could not set up the mesh");
   }
@@ -341,6 +366,64 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshGeometry& geometry,
   mesh->filter_ = std::make_unique<dtQueryFilter>();
   mesh->filter_->setIncludeFlags(kWalkFlag);
   return mesh;
+}
+
+void NavMesh::Save(const std::string& path, std::uint64_t geometryFingerprint) const {
+  const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh_)->getTile(0);
+  BakedHeader header{};
+  std::memcpy(header.magic, kBakedMagic, sizeof header.magic);
+  header.version = kBakedVersion;
+  header.geometry = geometryFingerprint;
+  header.settings = settings_;
+  header.polygonCount = polygonCount_;
+  header.dataSize = static_cast<std::uint32_t>(tile->dataSize);
+  header.dataChecksum = Fnv1a(tile->data, static_cast<std::size_t>(tile->dataSize));
+  std::vector<std::uint8_t> bytes(sizeof header + static_cast<std::size_t>(tile->dataSize));
+  std::memcpy(bytes.data(), &header, sizeof header);
+  std::memcpy(bytes.data() + sizeof header, tile->data, static_cast<std::size_t>(tile->dataSize));
+  File::WriteAllBytes(path, bytes);
+}
+
+std::shared_ptr<NavMesh> NavMesh::Load(const std::string& path, std::uint64_t geometryFingerprint,
+                                       const NavMeshBuildSettings& settings) {
+  auto damaged = [&path](const std::string& why) {
+    return NavMeshError("Navigation mesh file " + path + " is damaged: " + why);
+  };
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = File::ReadAllBytes(path);
+  } catch (const IoError& e) {
+    throw NavMeshError(std::string("Navigation mesh file cannot be read: ") + e.what());
+  }
+  BakedHeader header{};
+  if (bytes.size() < sizeof header) throw damaged("shorter than its header");
+  std::memcpy(&header, bytes.data(), sizeof header);
+  if (std::memcmp(header.magic, kBakedMagic, sizeof header.magic) != 0) {
+    throw damaged("not a navigation mesh file");
+  }
+  if (header.version != kBakedVersion) {
+    throw damaged("format version " + std::to_string(header.version) + ", this game reads " +
+                  std::to_string(kBakedVersion));
+  }
+  if (bytes.size() - sizeof header != header.dataSize) {
+    throw damaged("holds " + std::to_string(bytes.size() - sizeof header) +
+                  " bytes of mesh, its header says " + std::to_string(header.dataSize));
+  }
+  if (Fnv1a(bytes.data() + sizeof header, header.dataSize) != header.dataChecksum) {
+    throw damaged("its contents do not match their checksum");
+  }
+  if (header.geometry != geometryFingerprint ||
+      std::memcmp(&header.settings, &settings, sizeof settings) != 0) {
+    return nullptr;
+  }
+  auto* data = static_cast<unsigned char*>(dtAlloc(header.dataSize, DT_ALLOC_PERM));
+  if (data == nullptr) throw NavMeshError("Navigation mesh: out of memory reading " + path);
+  std::memcpy(data, bytes.data() + sizeof header, header.dataSize);
+  try {
+    return FromData(data, static_cast<int>(header.dataSize), settings, header.polygonCount);
+  } catch (const NavMeshError& e) {
+    throw damaged(e.what());
+  }
 }
 
 Vector3 NavMesh::searchExtents() const {
@@ -427,12 +510,31 @@ void NavMesh::SetActive(std::shared_ptr<NavMesh> mesh) {
 }
 
 std::shared_ptr<NavMesh> NavMesh::ForScene(const std::string& key, const NavMeshGeometry& geometry,
-                                           const NavMeshBuildSettings& settings) {
+                                           const NavMeshBuildSettings& settings,
+                                           const std::string& bakedFile, NavMeshOrigin* origin) {
   MeshState& state = State();
-  std::string full = key + "#" + std::to_string(geometry.Fingerprint());
-  if (auto it = state.kept.find(full); it != state.kept.end()) return it->second;
-  auto mesh = Build(geometry, settings);
-  ++state.builds;
+  const std::uint64_t fingerprint = geometry.Fingerprint();
+  std::string full = key + "#" + std::to_string(fingerprint);
+  if (auto it = state.kept.find(full); it != state.kept.end()) {
+    if (origin != nullptr) *origin = NavMeshOrigin::Reused;
+    return it->second;
+  }
+  std::shared_ptr<NavMesh> mesh;
+  NavMeshOrigin made = NavMeshOrigin::Built;
+  if (!bakedFile.empty() && File::Exists(bakedFile)) {
+    try {
+      mesh = Load(bakedFile, fingerprint, settings);
+      made = mesh ? NavMeshOrigin::Baked : NavMeshOrigin::RebuiltStale;
+    } catch (const NavMeshError& e) {
+      Debug::LogError(std::string(e.what()) + ": refused, the mesh is built instead");
+      made = NavMeshOrigin::RebuiltDamaged;
+    }
+  }
+  if (origin != nullptr) *origin = made;
+  if (!mesh) {
+    mesh = Build(geometry, settings);
+    ++state.builds;
+  }
   // A scene's geometry that changed replaces the mesh kept for it.
   std::erase_if(state.kept,
                 [&key](const auto& entry) { return entry.first.rfind(key + "#", 0) == 0; });

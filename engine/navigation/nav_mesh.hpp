@@ -2,7 +2,9 @@
 // scenery of a scene) and queried with Detour: the nearest point on the mesh, and paths that
 // either reach their end or stop at the closest point they can reach. The mesh the agents use is
 // the active one; a scene's mesh is made at load and kept per scene file and geometry, so a scene
-// loaded again does not rebuild it.
+// loaded again does not rebuild it. A mesh can be baked into a file beside its scene (Save) and
+// read back at load (Load) instead of being built: the file carries the fingerprint of the
+// geometry it was made from, so a scene whose scenery changed since is seen to need a new one.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +54,11 @@ struct NavMeshBuildSettings {
   float cellHeight = 0.2f;
 };
 
+// Where ForScene took its mesh from.
+// Where ForScene took its mesh from: kept from before, read from its baked file, or built (with no
+// baked file, or in place of a stale or a damaged one).
+enum class NavMeshOrigin { Reused, Baked, Built, RebuiltStale, RebuiltDamaged };
+
 enum class NavMeshPathStatus { PathComplete, PathPartial, PathInvalid };
 
 struct NavMeshPath {
@@ -87,16 +94,31 @@ class NavMesh {
   // polygon it lies on goes to `polygon`. False when there is none that close.
   bool FindNearest(Vector3 point, float maxReach, Vector3& onMesh, std::uint64_t& polygon) const;
 
+  // Writes the mesh to `path` (atomically) with the fingerprint of the geometry it was made from.
+  // Throws IoError when the file cannot be written.
+  void Save(const std::string& path, std::uint64_t geometryFingerprint) const;
+  // Reads a mesh Save wrote. Null when the file was made from other geometry (another
+  // fingerprint) or for other build settings: it is stale. Throws NavMeshError naming the file when
+  // it cannot be read, is no mesh file, is of another format version or its contents are damaged.
+  [[nodiscard]] static std::shared_ptr<NavMesh> Load(const std::string& path,
+                                                     std::uint64_t geometryFingerprint,
+                                                     const NavMeshBuildSettings& settings = {});
+
   [[nodiscard]] dtNavMesh* detour() const { return mesh_; }
   [[nodiscard]] const dtQueryFilter& filter() const { return *filter_; }
 
   // The mesh agents walk on (null: none; agents wait).
   [[nodiscard]] static std::shared_ptr<NavMesh> active();
   static void SetActive(std::shared_ptr<NavMesh> mesh);
-  // Builds or reuses the mesh kept for this key (a scene file) and geometry.
+  // Reuses the mesh kept for this key (a scene file) and geometry, else reads it from `bakedFile`
+  // when one is named and exists, else builds it: in place of a stale baked file (`origin` says
+  // so), or of a damaged one, which is refused with an error line. `origin` (when given) says
+  // where the mesh came from.
   [[nodiscard]] static std::shared_ptr<NavMesh> ForScene(const std::string& key,
                                                          const NavMeshGeometry& geometry,
-                                                         const NavMeshBuildSettings& settings = {});
+                                                         const NavMeshBuildSettings& settings = {},
+                                                         const std::string& bakedFile = {},
+                                                         NavMeshOrigin* origin = nullptr);
   // How many meshes ForScene built so far (it reuses the others).
   [[nodiscard]] static int buildCount();
   // Drops the active mesh and the kept ones (tests).
@@ -104,6 +126,9 @@ class NavMesh {
 
  private:
   NavMesh() = default;
+  // Takes Detour's mesh data (allocated with dtAlloc; freed with the mesh).
+  static std::shared_ptr<NavMesh> FromData(unsigned char* data, int size,
+                                           const NavMeshBuildSettings& settings, int polygonCount);
 
   dtNavMesh* mesh_ = nullptr;
   dtNavMeshQuery* query_ = nullptr;

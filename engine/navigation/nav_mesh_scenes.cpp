@@ -1,9 +1,12 @@
 #include "engine/navigation/nav_mesh_scenes.hpp"
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/scene.hpp"
 #include "engine/data/scene_manager.hpp"
+#include "engine/io/file.hpp"
 #include "engine/navigation/nav_mesh_modifier.hpp"
 #include "engine/physics/static_geometry.hpp"
 #include "engine/platform/log.hpp"
@@ -14,6 +17,7 @@ namespace {
 struct ScenesState {
   int handler = 0;
   NavMeshBuildSettings settings;
+  bool baking = false;
 };
 
 ScenesState& State() {
@@ -31,8 +35,18 @@ NavMeshGeometry SceneryGeometry(StaticGeometry scenery) {
   return geometry;
 }
 
+std::string NavMeshScenes::BakedFile(const std::string& scenePath) {
+  if (scenePath.empty()) return {};
+  return std::filesystem::path(scenePath).replace_extension(".navmesh").string();
+}
+
+void NavMeshScenes::SetBaking(bool baking) {
+  State().baking = baking;
+}
+
 void NavMeshScenes::Enable(const NavMeshBuildSettings& settings) {
-  ResetClassState();
+  ScenesState& state = State();
+  if (state.handler != 0) SceneManager::RemoveSceneLoaded(state.handler);
   State().settings = settings;
   State().handler = SceneManager::AddSceneLoaded([](Scene, LoadSceneMode) { Rebuild(); });
 }
@@ -40,16 +54,19 @@ void NavMeshScenes::Enable(const NavMeshBuildSettings& settings) {
 void NavMeshScenes::ResetClassState() {
   ScenesState& state = State();
   if (state.handler != 0) SceneManager::RemoveSceneLoaded(state.handler);
-  state.handler = 0;
+  state = ScenesState{};
 }
 
 void NavMeshScenes::Rebuild() {
-  // Kept by the scene files loaded; named in the log by the scenes' names.
+  // Kept by the scene files loaded; named in the log by the scenes' names. A single scene's mesh
+  // may be baked beside its file.
   std::string key, names;
-  for (const Scene& scene : Scenes::Loaded()) {
+  const std::vector<Scene> loaded = Scenes::Loaded();
+  for (const Scene& scene : loaded) {
     key += (key.empty() ? "" : " + ") + (scene.path().empty() ? scene.name() : scene.path());
     names += (names.empty() ? "" : " + ") + scene.name();
   }
+  const std::string baked = loaded.size() == 1 ? BakedFile(loaded.front().path()) : std::string();
   StaticGeometry scenery =
       CollectStaticGeometry(LayerMask{0xffffffffu}, NavMeshModifier::LeavesOut);
   if (scenery.triangleCount() == 0) {
@@ -57,17 +74,44 @@ void NavMeshScenes::Rebuild() {
     return;
   }
   NavMeshGeometry geometry = SceneryGeometry(std::move(scenery));
-  int builtBefore = NavMesh::buildCount();
+  const ScenesState& state = State();
   try {
-    std::shared_ptr<NavMesh> mesh = NavMesh::ForScene(key, geometry, State().settings);
+    std::string how;
+    std::shared_ptr<NavMesh> mesh;
+    if (state.baking && !baked.empty()) {
+      mesh = NavMesh::Build(geometry, state.settings);
+      mesh->Save(baked, geometry.Fingerprint());
+      how = "baked to " + baked;
+    } else {
+      NavMeshOrigin origin = NavMeshOrigin::Built;
+      mesh = NavMesh::ForScene(key, geometry, state.settings, baked, &origin);
+      switch (origin) {
+        case NavMeshOrigin::Reused:
+          how = "reused";
+          break;
+        case NavMeshOrigin::Baked:
+          how = "read from " + baked;
+          break;
+        case NavMeshOrigin::Built:
+          how = "built";
+          break;
+        case NavMeshOrigin::RebuiltStale:
+          how = "rebuilt (" + baked + " is stale: the scene's geometry changed since it was baked)";
+          break;
+        case NavMeshOrigin::RebuiltDamaged:
+          how = "rebuilt (" + baked + " was refused)";
+          break;
+      }
+    }
     NavMesh::SetActive(mesh);
-    Debug::Log(std::string("Navigation mesh ") +
-               (NavMesh::buildCount() > builtBefore ? "built" : "reused") + " for " + names + ": " +
+    Debug::Log("Navigation mesh " + how + " for " + names + ": " +
                std::to_string(mesh->polygonCount()) + " polygons from " +
                std::to_string(geometry.triangleCount()) + " triangles");
   } catch (const NavMeshError& e) {
     NavMesh::SetActive(nullptr);
     Debug::LogError(std::string(e.what()) + " (" + names + ")");
+  } catch (const IoError& e) {
+    Debug::LogError(std::string("Navigation mesh not baked: ") + e.what());
   }
 }
 

@@ -180,8 +180,10 @@ class Walker {
     }
   }
 
+  // A picture box with no picture yet (a native ad's media, a GIF not loaded) shows nothing, not
+  // a blank white box over what lies beneath.
   void DrawRawImage(const RawImage& raw, Rect px, Color tint) {
-    if (out_ == nullptr) return;
+    if (out_ == nullptr || !raw.texture) return;
     Color color = Multiply(raw.color, tint);
     Textured(raw.texture, px, {0.f, 0.f, 1.f, 1.f}, color);
   }

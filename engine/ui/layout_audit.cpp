@@ -10,6 +10,7 @@
 #include "engine/ui/canvas_renderer.hpp"
 #include "engine/ui/font.hpp"
 #include "engine/ui/graphic.hpp"
+#include "engine/ui/raw_image.hpp"
 #include "engine/ui/reserved_area.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/text_layout.hpp"
@@ -140,6 +141,10 @@ LayoutReport AuditLayout(PixelSize screen,
     const GameObject* object = graphic->gameObject();
     if (!graphic->isActiveAndEnabled() || !(graphic->color.a > 0.f)) continue;
     if (!OnSafeCanvas(*object) || CanvasRenderer::IsBackdrop(*object)) continue;
+    if (Modal::Blocks(object)) continue;  // under a panel: not in use while it is up
+    if (const auto* raw = dynamic_cast<const RawImage*>(graphic); raw != nullptr && !raw->texture) {
+      continue;  // draws nothing
+    }
     if (const auto* text = dynamic_cast<const Text*>(graphic);
         text != nullptr && text->text.empty()) {
       continue;

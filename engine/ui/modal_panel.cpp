@@ -1,6 +1,7 @@
 #include "engine/ui/modal_panel.hpp"
 
 #include "engine/core/registry.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/input/modal.hpp"
 
 namespace engine {
@@ -10,6 +11,8 @@ ROBOCITY_REGISTER(ModalPanel, t) {
 }
 
 void ModalPanel::OnEnable() {
+  // Drawn over everything else on its canvas: what it takes the presses of lies beneath it.
+  transform()->SetAsLastSibling();
   Modal::PushPanel(gameObject());
 }
 

@@ -12,6 +12,7 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/reserved_area.hpp"
 #include "engine/ui/text.hpp"
 #include "sdk/ads/banner_board.hpp"
 #include "sdk/ads/full_screen_ad.hpp"
@@ -101,7 +102,10 @@ ROBOCITY_REGISTER(TestAdView, t) {}
 GameObject* TestAdView::Create() {
   GameObject* go = GameObject::Create("TestAds");
   engine::Object::DontDestroyOnLoad(go);
-  go->AddComponent<engine::Canvas>()->sortingOrder = kBannerSortingOrder;
+  // The ads span the whole screen: the screens' safe area is what they leave.
+  auto* canvas = go->AddComponent<engine::Canvas>();
+  canvas->sortingOrder = kBannerSortingOrder;
+  canvas->safeArea = false;
   go->AddComponent<TestAdView>();
   return go;
 }
@@ -149,7 +153,9 @@ void TestAdView::DressFullScreen() {
   if (dressed_.Get() != root) {
     dressed_ = engine::Ref<GameObject>(root);
     const NetworkLook& look = LookOf(overlay->network);
-    root->AddComponent<engine::Canvas>()->sortingOrder = kFullScreenSortingOrder;
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->sortingOrder = kFullScreenSortingOrder;
+    canvas->safeArea = false;
     // The ad itself: the whole screen, a tap on it is a click on the ad.
     GameObject* backdrop = Child(root, "Ad");
     Rect(backdrop, {0, 0}, {1, 1}, {0, 0});
@@ -197,6 +203,7 @@ void TestAdView::UpdateBanners() {
     GameObject* banner = Child(gameObject(), "Banner");
     banner->AddComponent<engine::RectTransform>();
     banner->AddComponent<engine::Image>();
+    banner->AddComponent<engine::ReservedArea>()->strip = true;
     GameObject* label = Child(banner, "Label");
     Rect(label, {0, 0}, {1, 1}, {-8, -4});
     Label(label, "", 20, Color::white());

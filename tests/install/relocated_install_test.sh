@@ -36,4 +36,10 @@ if grep -inE "cannot open|missing|no such file|not found" "$work/run.log"; then
   exit 1
 fi
 grep -q '"to_name":"MainMenu"' "$work/trace.jsonl" || { cat "$work/run.log"; echo "no main menu"; exit 1; }
-echo "installed, moved and played to the main menu"
+
+# The cities start from the navigation meshes baked beside their installed scenes.
+(cd "$work" && "$prefix/bin/robocity" --headless --scene Gameplay --seconds 0 --data-dir "$data") \
+  >"$work/city.log" 2>&1
+grep -qF "Navigation mesh read from $prefix/share/robocity/assets/scenes/gameplay.navmesh" \
+  "$work/city.log" || { cat "$work/city.log"; echo "the installed city built its mesh"; exit 1; }
+echo "installed, moved, played to the main menu, and the city read its baked navigation mesh"

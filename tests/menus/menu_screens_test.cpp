@@ -119,11 +119,15 @@ TEST_F(MenuScreens, LevelChoiceReportsThePreviousLevelAndLeadsToItsPreGameScene)
   ASSERT_EQ(Scene(), "PrewScene");
   EXPECT_EQ(engine::GameObject::Find("Canvas/Title")->GetComponent<engine::Text>()->text,
             "LEVEL 3");
-  EXPECT_FALSE(
-      engine::GameObject::Find("Canvas/Details")->GetComponent<engine::Text>()->text.empty());
+  // The briefing is the game scene's own row for level 3, which the game then asks for.
+  EXPECT_EQ(engine::GameObject::Find("Canvas/Details")->GetComponent<engine::Text>()->text,
+            "Destroy 2 cars, 2 robots and 4 policemen in 3:30.");
   // Left alone, the pre-game scene goes on by itself.
   RunFor(5.1);
   EXPECT_EQ(Scene(), "Gameplay");
+  EXPECT_EQ(
+      engine::GameObject::Find("Canvas/Counters/PoliceMen")->GetComponent<engine::Text>()->text,
+      "PoliceMen 0/4");
 }
 
 // The back buttons walk the build order one screen at a time; missions sit after the levels.

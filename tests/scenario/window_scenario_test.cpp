@@ -137,4 +137,106 @@ TEST_F(WindowScenario, APlayerClicksFromTheMenuIntoTheFirstLevel) {
   EXPECT_LT(locked.b, 100) << int(locked.r) << "," << int(locked.g) << "," << int(locked.b);
 }
 
+// Into level 1 from the menu, whose normal banner stays up in the game, and through a pause and
+// resume, which adds the full-width smart banner: both times the health bar and every control lie
+// above the banners, untouched (the layout check runs on the window as it is).
+TEST_F(WindowScenario, TheGameKeepsItsHealthBarAndControlsClearOfTheNormalAndTheSmartBanner) {
+  json steps = json::parse(std::ifstream(NewcomerScript()));
+  steps.erase(steps.end() - 1);  // the server stays up
+  for (const char* step : {
+           R"({"at": 28.1, "click": "Canvas/WelcomePanel/CollectButton"})",
+           R"({"at": 28.3, "click": "Canvas/DailyRewardPanel/ClaimButton"})",
+           R"({"at": 28.5, "click": "Canvas/DailyRewardPanel/CloseButton"})",
+           R"({"at": 28.7, "click": "Canvas/PlayButton"})",
+           R"({"at": 30.1, "ad": "close"})",
+           R"({"at": 30.6, "click": "Canvas/ChallengeButton"})",
+           R"({"at": 32.0, "ad": "close"})",
+           R"({"at": 32.6, "click": "Canvas/Scroll/Level1"})",
+           R"({"at": 42.8, "expect": {"scene": "PrewScene"}})",
+           R"({"at": 42.9, "click": "Canvas/StartButton"})",
+           R"({"at": 43.0, "await": {"within": 5, "active": "Canvas/PlayButton"}})",
+           R"({"at": 43.1, "click": "Canvas/PlayButton"})",
+           R"({"at": 44.0, "screenshot": "SHOTS/game-1-normal-banner.png"})",
+           R"({"at": 44.0, "expect": {"layout": "clear"}})",
+           R"({"at": 44.1, "click": "Canvas/PauseBtn"})",
+           // The pause asks for an interstitial after its loading warning: closed, then resume.
+           R"({"at": 45.9, "await": {"within": 8, "active": "AdOverlay"}})",
+           R"({"at": 46.0, "ad": "close"})",
+           R"({"at": 46.5, "click": "Canvas/PausedPanel/ResumeButton"})",
+           R"({"at": 46.7, "expect": {"inactive": "Canvas/PausedPanel"}})",
+           R"({"at": 48.0, "screenshot": "SHOTS/game-2-smart-banner.png"})",
+           R"({"at": 48.0, "expect": {"layout": "clear"}})",
+           R"({"at": 48.1, "quit": true})",
+       }) {
+    std::string text = step;
+    if (auto at = text.find("SHOTS"); at != std::string::npos) text.replace(at, 5, kShots.string());
+    steps.push_back(json::parse(text));
+  }
+  for (const char* name : {"game-1-normal-banner.png", "game-2-smart-banner.png"})
+    fs::remove(kShots / name);  // no earlier run's shot may pass
+  WindowRun run = Play("--dt 0.05 --seconds 60 --streaming-assets " + sample.shipped.string() +
+                       " --script " + Script(steps, "game-banners").string());
+  ASSERT_EQ(run.code, 0) << run.output;
+
+  const PixelTest green = [](engine::Color32 c) { return c.g > c.r + 60 && c.g > c.b + 60; };
+  // The test banners are drawn in their network's colour (AdMob's blue).
+  const PixelTest strip = [](engine::Color32 c) { return c.b > 200 && c.r < 120; };
+  struct Shot {
+    const char* file;
+    int stripLeft;  // where the banner's strip starts at the bottom
+  };
+  for (const Shot& shot :
+       {Shot{"game-1-normal-banner.png", 330}, Shot{"game-2-smart-banner.png", 10}}) {
+    SCOPED_TRACE(shot.file);
+    const engine::Texture2D frame = Picture(shot.file);
+    // The banner is the strip along the bottom 100 pixels...
+    EXPECT_GT(Count(frame, strip, {shot.stripLeft, 640, shot.stripLeft + 300, 700}, 4), 500);
+    // ...and the green health bar lies above it, whole, none of it in the strip.
+    EXPECT_GT(Count(frame, green, {400, 520, 880, 620}), 1500);
+    EXPECT_EQ(Count(frame, green, {0, 620, 1280, 720}), 0);
+  }
+}
+
+// The privacy panel over the menu takes every press: a click in its middle, where the menu's
+// Continue button lies beneath, changes nothing; its full text scrolls with the arrow keys to
+// the end, inside its box.
+TEST_F(WindowScenario, ThePrivacyPanelTakesTheClickAboveTheMenuAndItsTextScrollsToTheEnd) {
+  json steps = json::parse(std::ifstream(NewcomerScript()));
+  steps.erase(steps.end() - 1);  // the server stays up
+  std::vector<std::string> texts = {
+      R"({"at": 28.1, "click": "Canvas/WelcomePanel/CollectButton"})",
+      R"({"at": 28.3, "click": "Canvas/DailyRewardPanel/CloseButton"})",
+      R"({"at": 28.5, "click": "Canvas/PrivacyButton"})",
+      R"({"at": 28.7, "expect": {"active": "Canvas/PrivacyPanel"}})",
+      // Over the menu's Continue button, 10 units below the middle of the menu's safe area.
+      R"({"at": 28.8, "press": {"button": 0, "down": true, "canvas": [640, 400]}})",
+      R"({"at": 28.9, "press": {"button": 0, "down": false, "canvas": [640, 400]}})",
+      R"({"at": 29.5, "expect": {"scene": "MainMenu"}})",
+      R"({"at": 29.5, "expect": {"active": "Canvas/PrivacyPanel"}})",
+      R"({"at": 29.5, "screenshot": "SHOTS/privacy-1-open.png"})",
+  };
+  for (int i = 0; i < 30; ++i) {
+    texts.push_back(R"({"at": )" + std::to_string(29.6 + 0.1 * i) + R"(, "key": "down"})");
+  }
+  for (const char* step :
+       {R"({"at": 33.0, "expect": {"scrolled_to_end": "Canvas/PrivacyPanel/FullText/PrivacyText"}})",
+        R"({"at": 33.0, "expect": {"layout": "clear"}})",
+        R"({"at": 33.0, "screenshot": "SHOTS/privacy-2-scrolled.png"})",
+        R"({"at": 33.1, "quit": true})"}) {
+    texts.emplace_back(step);
+  }
+  for (std::string text : texts) {
+    if (auto at = text.find("SHOTS"); at != std::string::npos) text.replace(at, 5, kShots.string());
+    steps.push_back(json::parse(text));
+  }
+  for (const char* name : {"privacy-1-open.png", "privacy-2-scrolled.png"})
+    fs::remove(kShots / name);
+  WindowRun run = Play("--dt 0.05 --seconds 40 --streaming-assets " + sample.shipped.string() +
+                       " --script " + Script(steps, "privacy-panel").string());
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_GT(Difference(Picture("privacy-1-open.png"), Picture("privacy-2-scrolled.png"),
+                       {400, 260, 880, 460}),
+            1.0);  // the text moved
+}
+
 }  // namespace

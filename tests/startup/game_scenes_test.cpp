@@ -102,7 +102,7 @@ TEST_F(GameScenes, MainMenuShowsThePrivacyPanelWithItsConsentControls) {
   auto* privacy = GameObject::Find("Canvas/PrivacyPanel");
   ASSERT_NE(privacy, nullptr);
   EXPECT_TRUE(privacy->GetComponent<engine::Image>()->sprite);
-  EXPECT_FALSE(GameObject::Find("Canvas/PrivacyPanel/PrivacyText")
+  EXPECT_FALSE(GameObject::Find("Canvas/PrivacyPanel/FullText/PrivacyText")
                    ->GetComponent<engine::Text>()
                    ->text.empty());
   EXPECT_EQ(GameObject::Find("Canvas/WithdrawPanel"), nullptr);

@@ -1,4 +1,4 @@
-// `orvcfg apply` and `orvcfg check` run as an operator runs them, on small fixture documents:
+// `orvcfg apply` run as an operator runs them, on small fixture documents:
 // the JSON state after each stage, errors with their file, platforms and installed games, the
 // offline case, and the exit codes.
 #include <gtest/gtest.h>
@@ -157,36 +157,6 @@ TEST_F(OrvcfgConfig, UnusableArgumentsOrFilesExitTwo) {
     const auto result = Run(args);
     EXPECT_EQ(result.exitCode, 2) << args.back() << "\n" << result.out;
     EXPECT_FALSE(result.err.empty());
-  }
-}
-
-TEST_F(OrvcfgConfig, CheckSaysOkOrTheFirstErrorInOneLine) {
-  struct Case {
-    std::vector<std::string> args;
-    int exitCode;
-    std::string line;  // expected start of the one output line
-  };
-  const std::string missing = kFixtures + "global_missing_admobfill.xml";
-  const Case cases[] = {
-      {{"--plain", kFixtures + "shipped_full.xml"}, 0, "ok"},
-      {{"--plain", "--stage", "AGlobal", kFixtures + "account.xml"}, 0, "ok"},
-      {{"--plain", "--stage", "Global", missing},
-       1,
-       missing + ": required attribute \"ADMobFill\" is missing"},
-      // The shipped stage reads identifiers: an account document lacks them.
-      {{"--plain", kFixtures + "account.xml"},
-       1,
-       kFixtures + "account.xml: required attribute \"AdmobBanner\" is missing"},
-      {{Encrypted("global.xml"), "--stage", "Global"}, 0, "ok"},
-      {{kFixtures + "global.xml"}, 1, kFixtures + "global.xml: format error"},
-  };
-  for (const Case& c : cases) {
-    auto args = c.args;
-    args.insert(args.begin(), "check");
-    const auto result = Run(args);
-    EXPECT_EQ(result.exitCode, c.exitCode) << c.line << "\n" << result.err;
-    EXPECT_EQ(result.out.rfind(c.line, 0), 0u) << result.out;
-    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
   }
 }
 

@@ -1,11 +1,13 @@
 // The operator's console for the configuration codec: encrypts a typed text under a typed
-// passphrase and shows the encoded text and its decoding, so the two can be compared.
+// passphrase and shows the encoded text and its decoding, so the two can be compared. At a
+// terminal the passphrase is not shown as it is typed.
 #include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
 
 #include "adsdk/string_cipher.hpp"
+#include "engine/platform/hidden_prompt.hpp"
 #include "engine/platform/program_version.hpp"
 
 namespace EncryptStringSample {
@@ -13,8 +15,8 @@ namespace EncryptStringSample {
 class Program {
  public:
   static int Main(std::istream& in, std::ostream& out, std::ostream& err) {
-    out << "Please enter a password to use:\n";
-    const auto password = ReadLine(in);
+    out << "Please enter a password to use:\n" << std::flush;
+    const auto password = engine::InputIsTerminal() ? engine::ReadHiddenLine("") : ReadLine(in);
     if (!password) return EndOfInput(err);
     out << "Please enter a string to encrypt:\n";
     const auto plaintext = ReadLine(in);
@@ -50,6 +52,19 @@ class Program {
 
 int main(int argc, char** argv) {
   if (engine::AnswerVersion(argc, argv, "orv-encrypt")) return 0;
+  if (argc > 1) {
+    const std::string arg = argv[1];
+    const bool help = arg == "--help" || arg == "-h";
+    (help ? std::cout : std::cerr)
+        << "usage: orv-encrypt\n"
+           "  asks for a passphrase (not shown at a terminal) and a text, and prints the text\n"
+           "  encrypted as the game reads it and decrypted again\n"
+           "--version  print the version\n"
+           "--help  print this help\n";
+    if (!help)
+      std::cerr << "orv-encrypt: unknown argument " << arg.substr(0, arg.find('=')) << "\n";
+    return help ? 0 : 2;
+  }
   try {
     return EncryptStringSample::Program::Main(std::cin, std::cout, std::cerr);
   } catch (const std::exception& error) {

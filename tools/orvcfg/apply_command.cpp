@@ -39,30 +39,6 @@ ApplyArgs ParseArgs(std::span<const std::string> args) {
   return parsed;
 }
 
-// Where and from which link the splash downloads the second and third document.
-struct Download {
-  XML stage;
-  const char* link;
-  const std::string* url;
-};
-const Download kDownloads[] = {
-    {XML::AGlobal, "AUR", &KestrovaAds::state.AUR},
-    {XML::Global, "UR", &KestrovaAds::state.UR},
-};
-
-// Why the splash would not download this document now, if it would not.
-std::optional<std::string> NotDownloaded(const Download& download) {
-  if (OrvAdSdk::KestrovaAds::state.xmltype != download.stage) {
-    return std::string("not applied: the splash downloads this document in stage ") +
-           StageName(download.stage) + ", but the stage is " + StageName();
-  }
-  if (download.url->empty()) {
-    return std::string("not applied: \"") + download.link + "\" is empty, so the splash " +
-           "downloads no document in stage " + StageName(download.stage);
-  }
-  return std::nullopt;
-}
-
 int RunApply(std::span<const std::string> args) {
   const ApplyArgs parsed = ParseArgs(args);
   std::vector<std::string> texts;
@@ -80,7 +56,7 @@ int RunApply(std::span<const std::string> args) {
       // whatever arrives.
       KestrovaAds::state.HaltEverything = true;
       KestrovaAds::state.isadIDS_loadcounter = 1;
-    } else if (auto skipped = NotDownloaded(kDownloads[i - 1])) {
+    } else if (auto skipped = NotDownloaded(i == 1 ? XML::AGlobal : XML::Global)) {
       Stop(parsed.files[i], *skipped);
       break;
     }

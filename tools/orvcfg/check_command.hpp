@@ -1,5 +1,6 @@
-// `orvcfg check`: applies one configuration file at one stage from the start-of-process state
-// and says "ok" or the error that stops it, in one line.
+// `orvcfg check`: validates one configuration file at its stage (from the document or --stage),
+// or the shipped, account and global files in turn (--all), and prints every problem as
+// FILE:LINE:COLUMN: severity: reason (or as JSON). Exit 0 clean, 1 problems.
 #pragma once
 
 #include "tools/orvcfg/subcommand.hpp"

@@ -4,6 +4,8 @@
 
 #include "adsdk/ad_ids.hpp"
 #include "adsdk/codec_error.hpp"
+#include "adsdk/config_state_json.hpp"
+#include "adsdk/document_error.hpp"
 #include "adsdk/kestrova_ads.hpp"
 #include "adsdk/string_cipher.hpp"
 #include "adsdk/utils_orv_sdk.hpp"
@@ -21,11 +23,15 @@ using OrvAdSdk::KestrovaAds;
 
 // Any failure out of the reader or the codec stops the document; its text is the report.
 template <typename Step>
-std::optional<std::string> Stopped(Step&& step) {
+std::optional<std::string> Stopped(Step&& step, std::string& attribute) {
+  attribute.clear();
   try {
     step();
   } catch (const EncryptStringSample::CodecError& error) {
     return std::string(error.Kind()) + ": " + error.what();
+  } catch (const OrvAdSdk::DocumentError& error) {
+    attribute = error.attribute();
+    return error.what();
   } catch (const std::exception& error) {
     return error.what();
   }
@@ -90,12 +96,36 @@ std::string ConfigSession::PlainText(const std::string& fileText) const {
 }
 
 std::optional<std::string> ConfigSession::ApplyShipped(const std::string& fileText) {
-  return Stopped([&] { KestrovaAds::temp_parsingxml(PlainText(fileText)); });
+  return Stopped([&] { KestrovaAds::temp_parsingxml(PlainText(fileText)); }, stoppedAt_);
 }
 
 std::optional<std::string> ConfigSession::ApplyDownloaded(const std::string& fileText) {
   return Stopped(
-      [&] { KestrovaAds::init(plain_ ? StringCipher::Encrypt(fileText, passphrase_) : fileText); });
+      [&] { KestrovaAds::init(plain_ ? StringCipher::Encrypt(fileText, passphrase_) : fileText); },
+      stoppedAt_);
+}
+
+std::optional<std::string> ConfigSession::ApplyPlain(const std::string& plainText,
+                                                     bool downloaded) {
+  if (!downloaded) return Stopped([&] { KestrovaAds::temp_parsingxml(plainText); }, stoppedAt_);
+  return Stopped([&] { KestrovaAds::init(StringCipher::Encrypt(plainText, passphrase_)); },
+                 stoppedAt_);
+}
+
+std::optional<std::string> NotDownloaded(XML stage) {
+  const bool account = stage == XML::AGlobal;
+  const char* link = account ? "AUR" : "UR";
+  const std::string& url = account ? KestrovaAds::state.AUR : KestrovaAds::state.UR;
+  if (KestrovaAds::state.xmltype != stage) {
+    return std::string("not applied: the splash downloads this document in stage ") +
+           adsdk::StageName(stage) + ", but the stage is " +
+           adsdk::StageName(KestrovaAds::state.xmltype);
+  }
+  if (url.empty()) {
+    return std::string("not applied: \"") + link + "\" is empty, so the splash " +
+           "downloads no document in stage " + adsdk::StageName(stage);
+  }
+  return std::nullopt;
 }
 
 std::vector<std::string> ConfigSession::LogLines() const {

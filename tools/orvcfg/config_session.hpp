@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "adsdk/kestrova_ads.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
 
@@ -26,6 +27,10 @@ struct SessionOptions {
 // Throws UsageError for a bad value.
 bool ParseSessionOption(std::span<const std::string> args, std::size_t& i, SessionOptions& options);
 
+// Why the splash would not download the document of this stage (AGlobal: the account document
+// from "AUR", Global: the global one from "UR") after what has been applied, if it would not.
+[[nodiscard]] std::optional<std::string> NotDownloaded(XML stage);
+
 class ConfigSession {
  public:
   explicit ConfigSession(const SessionOptions& options);
@@ -38,6 +43,13 @@ class ConfigSession {
   // A downloaded document, through init (a plain file is encrypted first, so it takes the same
   // path as a download).
   [[nodiscard]] std::optional<std::string> ApplyDownloaded(const std::string& fileText);
+  // Plain text, as the shipped document (downloaded false) or a download.
+  [[nodiscard]] std::optional<std::string> ApplyPlain(const std::string& plainText,
+                                                      bool downloaded);
+  // The attribute the last stopped document names, "" when none.
+  [[nodiscard]] const std::string& StoppedAt() const { return stoppedAt_; }
+  [[nodiscard]] const std::string& Passphrase() const { return passphrase_; }
+  [[nodiscard]] bool Plain() const { return plain_; }
   [[nodiscard]] std::vector<std::string> LogLines() const;
 
  private:
@@ -45,6 +57,7 @@ class ConfigSession {
 
   bool plain_;
   std::string passphrase_;
+  std::string stoppedAt_;
   std::shared_ptr<engine::CaptureLogSink> log_ = std::make_shared<engine::CaptureLogSink>();
 };
 

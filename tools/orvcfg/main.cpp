@@ -29,7 +29,18 @@ void PrintUsage(std::ostream& out) {
   for (const auto* command : kSubcommands) {
     out << "\n  orvcfg " << command->name << " " << command->synopsis;
   }
-  out << "\npassphrase: --passphrase-file FILE, else ORV_PASSPHRASE, else the build's setting\n";
+  out << "\n"
+         "--stage STAGE  check FILE as the Local (shipped), AGlobal (account) or Global document; "
+         "by default the stage its attributes say\n"
+         "--all  check SHIPPED, ACCOUNT and GLOBAL in turn as the game applies them\n"
+         "--json  print the problems as JSON\n"
+         "--plain  the files hold plain XML rather than the encrypted form the game reads\n"
+         "--passphrase-file FILE  the passphrase, else ORV_PASSPHRASE, else one typed at the "
+         "terminal (not shown), else the build's setting\n"
+         "--help  print this help\n"
+         "--version  print the version\n"
+         "check prints FILE:LINE:COLUMN: severity: reason per problem and exits 0 clean, 1 with "
+         "errors or warnings, 2 on unusable arguments or files\n";
 }
 
 }  // namespace
@@ -47,6 +58,12 @@ int main(int argc, char** argv) {
   }
   for (const auto* command : kSubcommands) {
     if (args[0] != command->name) continue;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+      if (args[i] == "--help" || args[i] == "-h") {
+        PrintUsage(std::cout);
+        return 0;
+      }
+    }
     const std::string prefix = "orvcfg " + std::string(command->name) + ": ";
     try {
       return command->run(std::span(args).subspan(1));

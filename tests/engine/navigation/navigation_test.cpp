@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/data/scene_manager.hpp"
+#include "engine/io/file.hpp"
 #include "engine/navigation/nav_crowd.hpp"
 #include "engine/navigation/nav_mesh.hpp"
 #include "engine/navigation/nav_mesh_agent.hpp"
@@ -259,6 +263,106 @@ TEST_F(NavMeshScenesTest, SceneLoadBuildsTheMeshFromStaticCollidersAndReusesItNe
   EXPECT_NE(NavMesh::active(), nullptr);
   EXPECT_EQ(NavMesh::buildCount(), 1);
   EXPECT_EQ(log->Lines().back().text.rfind("Navigation mesh reused for ", 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A scene's baked mesh, as a new process meets it: nothing kept in memory from before.
+class BakedNavMeshTest : public NavMeshScenesTest {
+ protected:
+  void Bake() {
+    engine::NavMeshScenes::SetBaking(true);
+    engine::SceneManager::LoadNow("Yard");
+    engine::NavMeshScenes::SetBaking(false);
+    ASSERT_TRUE(std::filesystem::exists(baked())) << baked();
+  }
+  void LoadAsANewProcess() {
+    NavMesh::ResetClassState();
+    log->Clear();
+    engine::SceneManager::LoadNow("Yard");
+  }
+  [[nodiscard]] std::string baked() const { return (root / "scenes" / "Yard.navmesh").string(); }
+  // The mesh must be one agents can use: the way round the wall.
+  static void ExpectTheWayRoundTheWall() {
+    ASSERT_NE(NavMesh::active(), nullptr);
+    EXPECT_EQ(NavMesh::active()->CalculatePath({0, 0, -6}, {0, 0, 6}).status,
+              NavMeshPathStatus::PathComplete);
+  }
+};
+
+TEST_F(BakedNavMeshTest, ABakedMeshIsReadInsteadOfBuilt) {
+  UseScenes({{"Yard", kYardScene}});
+  Bake();
+  const int polygons = NavMesh::active()->polygonCount();
+  LoadAsANewProcess();
+  EXPECT_EQ(NavMesh::buildCount(), 0);
+  ExpectTheWayRoundTheWall();
+  EXPECT_EQ(NavMesh::active()->polygonCount(), polygons);
+  ASSERT_EQ(log->Lines().size(), 1u);
+  EXPECT_EQ(log->Lines()[0].text.rfind("Navigation mesh read from " + baked() + " for Yard: ", 0),
+            0u)
+      << log->Lines()[0].text;
+}
+
+TEST_F(BakedNavMeshTest, AStaleMeshIsRebuiltWithOneLogLine) {
+  UseScenes({{"Yard", kYardScene}});
+  Bake();
+  // The building moves: the baked mesh no longer fits the scene's geometry.
+  std::string moved = kYardScene;
+  moved.replace(moved.find("[9, 4, 9]"), 9, "[-9, 4, 9]");
+  UseScenes({{"Yard", moved}});
+  LoadAsANewProcess();
+  EXPECT_EQ(NavMesh::buildCount(), 1);
+  ExpectTheWayRoundTheWall();
+  Vector3 hit;
+  EXPECT_FALSE(NavMesh::active()->SamplePosition({-9, 0, 9}, 1.5f, hit));
+  ASSERT_EQ(log->Lines().size(), 1u);
+  EXPECT_EQ(
+      log->Lines()[0].text.rfind(
+          "Navigation mesh rebuilt (" + baked() + " is stale: the scene's geometry changed", 0),
+      0u)
+      << log->Lines()[0].text;
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(BakedNavMeshTest, ADamagedMeshIsRefusedWithAClearErrorAndRebuilt) {
+  UseScenes({{"Yard", kYardScene}});
+  Bake();
+  const std::vector<std::uint8_t> good = engine::File::ReadAllBytes(baked());
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {"cut short", [](auto& b) { b.resize(b.size() / 2); }, "bytes of mesh, its header says"},
+      {"a byte of the mesh changed", [](auto& b) { b[b.size() - 7] ^= 0x5a; },
+       "its contents do not match their checksum"},
+      {"no mesh file",
+       [](auto& b) {
+         b.assign({'{', '}'});
+       },
+       "shorter than its header"},
+      {"another file", [](auto& b) { b[0] = 'X'; }, "not a navigation mesh file"},
+      {"another format version", [](auto& b) { b[8] = 99; }, "format version 99"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> bytes = good;
+    c.damage(bytes);
+    engine::File::WriteAllBytes(baked(), bytes);
+    LoadAsANewProcess();
+    EXPECT_EQ(NavMesh::buildCount(), 1);
+    ExpectTheWayRoundTheWall();
+    const std::vector<std::string> errors = Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("Navigation mesh file " + baked() + " is damaged: ", 0), 0u)
+        << errors[0];
+    EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+    EXPECT_TRUE(log->ContainsPart("Navigation mesh rebuilt (" + baked() + " was refused)"));
+  }
 }
 
 }  // namespace
