@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/audio/audio_output.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/input/gamepad_layout.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/key_bindings.hpp"
@@ -118,9 +119,14 @@ TEST_F(OptionsScreenTest, ThePausePanelOpensItOverItselfAndNothingUnderItTakesAP
   EXPECT_FALSE(Click("Canvas/PausedPanel/ResumeButton"));
   ASSERT_TRUE(Click("Options/Panel/Settings/Shadows/Down"));
   EXPECT_FALSE(engine::GraphicsQuality::shadows());
+  ASSERT_TRUE(Click("Options/Panel/Settings/EffectsVolume/Down"));
   ASSERT_TRUE(Click("Options/Panel/BackButton"));
   EXPECT_TRUE(Active("Canvas/PausedPanel"));
   EXPECT_TRUE(Click("Canvas/PausedPanel/ResumeButton"));
+  // The resume click is heard at the effects volume just chosen.
+  ASSERT_FALSE(engine::AudioSource::Played().empty());
+  const engine::PlayedSound& click = engine::AudioSource::Played().back();
+  EXPECT_FLOAT_EQ(click.heard, click.volume * 0.9f);
 }
 
 // Each option's steps: held to its range and grid, switches and presets going round, and what
