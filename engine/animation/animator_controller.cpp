@@ -131,18 +131,26 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const nlo
   return controller;
 }
 
-namespace {
-std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>>& Cache() {
-  static std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> cache;
-  return cache;
+namespace {}  // namespace
+
+struct AnimatorController::State {
+  // The controller files read so far, by path.
+  std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> cache;
+};
+
+AnimatorController::State& AnimatorController::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
 }
-}  // namespace
+
+namespace {}  // namespace
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& path) {
   std::error_code ignored;
   std::string key = std::filesystem::weakly_canonical(path, ignored).string();
   if (key.empty()) key = path;
-  auto& cache = Cache();
+  auto& cache = AnimatorController::state().cache;
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   auto controller = FromJson(ReadJsonFile(path), path);
   cache.emplace(key, controller);
@@ -150,7 +158,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::st
 }
 
 void AnimatorController::ResetClassState() {
-  Cache().clear();
+  AnimatorController::state().cache.clear();
 }
 
 FieldError ReadControllerField(const nlohmann::json& value,

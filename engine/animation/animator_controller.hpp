@@ -81,6 +81,11 @@ struct AnimatorController {
   [[nodiscard]] static std::shared_ptr<const AnimatorController> Load(const std::string& path);
   // Forgets the files read so far (tests that rewrite a file).
   static void ResetClassState();
+
+  // Class-wide state: one value, defined in this class's source file and fresh after its
+  // ResetClassState().
+  struct State;
+  [[nodiscard]] static State& state();
 };
 
 // The "controller" field of an Animator: a file name (relative to the scene or template file

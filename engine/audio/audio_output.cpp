@@ -72,7 +72,9 @@ struct ChunkEntry {
   Mix_Chunk* chunk = nullptr;
 };
 
-struct OutputState {
+}  // namespace
+
+struct AudioOutput::State {
   bool open = false;
   std::optional<std::string> soundFolder;
   std::map<const AudioClip*, ChunkEntry> chunks;
@@ -80,27 +82,23 @@ struct OutputState {
   std::map<std::string, Mix_Chunk*> named;
   // Per channel: the volume it was asked to play at and its group, to follow the gains.
   std::array<std::pair<float, AudioGroup>, AudioOutput::kChannels> channels{};
-};
-
-struct Volumes {
+  // The player's volumes; kept while the output is closed and across Close.
   float master = 1.0f;
   float music = 1.0f;
   float effects = 1.0f;
 };
 
-Volumes& Mixing() {
-  static Volumes volumes;
-  return volumes;
+AudioOutput::State& AudioOutput::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
 }
+
+namespace {
 
 int MixerVolume(float volume, AudioGroup group) {
   return static_cast<int>(Mathf::Clamp01(volume * AudioOutput::Gain(group)) * MIX_MAX_VOLUME +
                           0.5f);
-}
-
-OutputState& State() {
-  static OutputState state;
-  return state;
 }
 
 Mix_Chunk* ChunkFromPcm(const PcmSound& sound) {
@@ -109,7 +107,7 @@ Mix_Chunk* ChunkFromPcm(const PcmSound& sound) {
   return Mix().Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
 }
 
-Mix_Chunk* NamedChunk(OutputState& s, const std::string& name) {
+Mix_Chunk* NamedChunk(AudioOutput::State& s, const std::string& name) {
   auto it = s.named.find(name);
   if (it != s.named.end()) return it->second;
   Mix_Chunk* chunk = nullptr;
@@ -125,7 +123,7 @@ Mix_Chunk* NamedChunk(OutputState& s, const std::string& name) {
   return chunk;
 }
 
-Mix_Chunk* ChunkFor(OutputState& s, const std::shared_ptr<AudioClip>& clip) {
+Mix_Chunk* ChunkFor(AudioOutput::State& s, const std::shared_ptr<AudioClip>& clip) {
   if (!clip->sound()) return NamedChunk(s, clip->name());
   ChunkEntry& entry = s.chunks[clip.get()];
   if (entry.chunk != nullptr && !entry.clip.expired()) return entry.chunk;
@@ -137,7 +135,7 @@ Mix_Chunk* ChunkFor(OutputState& s, const std::shared_ptr<AudioClip>& clip) {
 }
 
 Mix_Chunk* ChunkOf(const AudioClip* clip) {
-  OutputState& s = State();
+  AudioOutput::State& s = AudioOutput::state();
   if (clip == nullptr) return nullptr;
   if (!clip->sound()) {
     auto it = s.named.find(clip->name());
@@ -150,7 +148,7 @@ Mix_Chunk* ChunkOf(const AudioClip* clip) {
 }  // namespace
 
 bool AudioOutput::Open() {
-  OutputState& s = State();
+  AudioOutput::State& s = AudioOutput::state();
   if (s.open) return true;
   std::string why;
   if (!Mix().error.empty()) {
@@ -171,7 +169,7 @@ bool AudioOutput::Open() {
 }
 
 void AudioOutput::Close() {
-  OutputState& s = State();
+  AudioOutput::State& s = AudioOutput::state();
   if (!s.open) return;
   Mix().Mix_HaltChannel(-1);
   for (auto& [clip, entry] : s.chunks) {
@@ -188,12 +186,12 @@ void AudioOutput::Close() {
 }
 
 bool AudioOutput::isOpen() {
-  return State().open;
+  return AudioOutput::state().open;
 }
 
 int AudioOutput::Play(const std::shared_ptr<AudioClip>& clip, float volume, bool loop,
                       AudioGroup group) {
-  OutputState& s = State();
+  AudioOutput::State& s = AudioOutput::state();
   if (!s.open || !clip) return -1;
   Mix_Chunk* chunk = ChunkFor(s, clip);
   if (chunk == nullptr) return -1;
@@ -210,21 +208,23 @@ void AudioOutput::Stop(int channel, const AudioClip* clip) {
 }
 
 bool AudioOutput::IsPlaying(int channel, const AudioClip* clip) {
-  if (!State().open || channel < 0) return false;
+  if (!AudioOutput::state().open || channel < 0) return false;
   Mix_Chunk* chunk = ChunkOf(clip);
   return chunk != nullptr && Mix().Mix_Playing(channel) != 0 &&
          Mix().Mix_GetChunk(channel) == chunk;
 }
 
 void AudioOutput::Place(int channel, float angleDegrees, float distance) {
-  if (!State().open || channel < 0) return;
+  if (!AudioOutput::state().open || channel < 0) return;
   const auto angle = static_cast<Sint16>(Mathf::Repeat(angleDegrees, 360.0f));
   Mix().Mix_SetPosition(channel, angle, static_cast<Uint8>(Mathf::Clamp01(distance) * 255.0f));
 }
 
 void AudioOutput::SetVolumes(float master, float music, float effects) {
-  Mixing() = {Mathf::Clamp01(master), Mathf::Clamp01(music), Mathf::Clamp01(effects)};
-  OutputState& s = State();
+  AudioOutput::State& s = AudioOutput::state();
+  s.master = Mathf::Clamp01(master);
+  s.music = Mathf::Clamp01(music);
+  s.effects = Mathf::Clamp01(effects);
   if (!s.open) return;
   for (int channel = 0; channel < kChannels; ++channel) {
     if (Mix().Mix_Playing(channel) == 0) continue;
@@ -234,24 +234,25 @@ void AudioOutput::SetVolumes(float master, float music, float effects) {
 }
 
 float AudioOutput::Gain(AudioGroup group) {
-  const Volumes& v = Mixing();
-  return v.master * (group == AudioGroup::Music ? v.music : v.effects);
+  const AudioOutput::State& s = AudioOutput::state();
+  return s.master * (group == AudioGroup::Music ? s.music : s.effects);
 }
 
 void AudioOutput::ResetClassState() {
-  Mixing() = {};
+  AudioOutput::State& s = AudioOutput::state();
+  s.master = s.music = s.effects = 1.0f;
 }
 
 void AudioOutput::SetSoundFolder(std::string folder) {
-  State().soundFolder = std::move(folder);
-  for (auto& [name, chunk] : State().named) {
+  AudioOutput::state().soundFolder = std::move(folder);
+  for (auto& [name, chunk] : AudioOutput::state().named) {
     if (chunk != nullptr) Mix().Mix_FreeChunk(chunk);
   }
-  State().named.clear();
+  AudioOutput::state().named.clear();
 }
 
 std::string AudioOutput::soundFolder() {
-  const OutputState& s = State();
+  const AudioOutput::State& s = AudioOutput::state();
   if (s.soundFolder) return *s.soundFolder;
   return (std::filesystem::path(Application::streamingAssetsPath()) / "sounds").string();
 }

@@ -15,6 +15,11 @@ enum class AudioGroup { Effects, Music };
 
 class AudioOutput {
  public:
+  // Class-wide state: one value, defined in this class's source file and fresh after its
+  // ResetClassState().
+  struct State;
+  [[nodiscard]] static State& state();
+
   static constexpr int kChannels = 32;
 
   // True when sound plays from now on; false (one log line) when there is no device.

@@ -15,14 +15,17 @@
 #include "engine/render/camera.hpp"
 
 namespace engine {
-namespace {
 
-std::vector<PlayedSound>& Journal() {
-  static std::vector<PlayedSound> played;
-  return played;
+struct AudioSource::State {
+  // Everything played since the last reset, in order.
+  std::vector<PlayedSound> played;
+};
+
+AudioSource::State& AudioSource::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
 }
-
-}  // namespace
 
 ROBOCITY_REGISTER(AudioSource, t) {
   t.Field("clip", &AudioSource::clip)
@@ -123,7 +126,7 @@ void AudioSource::PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, Vector
   sound.oneShot = true;
   sound.atPoint = true;
   sound.position = position;
-  Journal().push_back(std::move(sound));
+  AudioSource::state().played.push_back(std::move(sound));
   const int channel = AudioOutput::Play(clip, volume, false);
   const Camera* listener = Camera::main();
   if (channel < 0 || listener == nullptr) return;
@@ -165,14 +168,14 @@ void AudioSource::Record(const AudioClip& played, float playVolume, bool oneShot
   sound.heard = sound.volume * AudioOutput::Gain(group());
   sound.oneShot = oneShot;
   sound.loop = loop && !oneShot;
-  Journal().push_back(std::move(sound));
+  AudioSource::state().played.push_back(std::move(sound));
 }
 
 const std::vector<PlayedSound>& AudioSource::Played() {
-  return Journal();
+  return AudioSource::state().played;
 }
 void AudioSource::ResetClassState() {
-  Journal().clear();
+  AudioSource::state().played.clear();
 }
 
 }  // namespace engine

@@ -27,6 +27,11 @@ struct PlayedSound {
 
 class AudioSource : public Behaviour {
  public:
+  // Class-wide state: one value, defined in this class's source file and fresh after its
+  // ResetClassState().
+  struct State;
+  [[nodiscard]] static State& state();
+
   std::shared_ptr<AudioClip> clip;
   float volume = 1.0f;
   bool loop = false;

@@ -37,17 +37,22 @@ std::int64_t ReadyFrame(bool asynchronous) {
   return asynchronous || !Engine::inFrame() ? frame + 1 : frame;
 }
 
-struct ManagerState {
+}  // namespace
+
+struct SceneManager::State {
   BuildList buildList;
   std::vector<Request> pending;
   std::map<int, SceneManager::SceneLoadedHandler> loadedHandlers;
   int nextHandlerId = 1;
 };
 
-ManagerState& State() {
-  static ManagerState state;
-  return state;
+SceneManager::State& SceneManager::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
 }
+
+namespace {
 
 void EnsureHooked() {
   // Wiring, not state: hooked once per process, kept by every reset.
@@ -56,7 +61,7 @@ void EnsureHooked() {
 }
 
 const BuildListEntry& EntryOf(int buildIndex) {
-  const BuildListEntry* entry = State().buildList.ByIndex(buildIndex);
+  const BuildListEntry* entry = SceneManager::state().buildList.ByIndex(buildIndex);
   if (entry == nullptr) {
     throw DataError("Scene with build index " + std::to_string(buildIndex) +
                     " could not be loaded: it is not in the build list");
@@ -65,7 +70,7 @@ const BuildListEntry& EntryOf(int buildIndex) {
 }
 
 const BuildListEntry& EntryOf(std::string_view name) {
-  const BuildListEntry* entry = State().buildList.ByName(name);
+  const BuildListEntry* entry = SceneManager::state().buildList.ByName(name);
   if (entry == nullptr) {
     throw DataError("Scene \"" + std::string(name) +
                     "\" could not be loaded: it is not in the build list");
@@ -104,7 +109,7 @@ void TraceChange(const SceneName& from, const SceneName& to, const char* mode) {
 
 void NotifyLoaded(const Scene& scene, LoadSceneMode mode) {
   // A copy: a handler may subscribe or unsubscribe while they run.
-  auto handlers = State().loadedHandlers;
+  auto handlers = SceneManager::state().loadedHandlers;
   for (auto& [id, handler] : handlers) {
     try {
       handler(scene, mode);
@@ -161,7 +166,7 @@ std::shared_ptr<AsyncOperation> Queue(const Key& key, LoadSceneMode mode, bool w
     if (wantOperation) request.operation = std::make_shared<SceneOperation>();
     request.readyFrame = ReadyFrame(wantOperation);
     auto operation = request.operation;
-    State().pending.push_back(std::move(request));
+    SceneManager::state().pending.push_back(std::move(request));
     return operation;
   } catch (const DataError& e) {
     Debug::LogError(e.what());
@@ -181,20 +186,20 @@ std::shared_ptr<AsyncOperation> QueueUnload(const Scene& scene, const std::strin
   request.operation = std::make_shared<SceneOperation>();
   request.readyFrame = ReadyFrame(true);
   auto operation = request.operation;
-  State().pending.push_back(std::move(request));
+  SceneManager::state().pending.push_back(std::move(request));
   return operation;
 }
 
 }  // namespace
 
 void SceneManager::SetBuildList(BuildList list) {
-  State().buildList = std::move(list);
+  SceneManager::state().buildList = std::move(list);
 }
 const BuildList& SceneManager::buildList() {
-  return State().buildList;
+  return SceneManager::state().buildList;
 }
 int SceneManager::sceneCountInBuildSettings() {
-  return State().buildList.sceneCount();
+  return SceneManager::state().buildList.sceneCount();
 }
 
 void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
@@ -250,20 +255,20 @@ int SceneManager::sceneCount() {
 }
 
 int SceneManager::AddSceneLoaded(SceneLoadedHandler handler) {
-  ManagerState& state = State();
+  SceneManager::State& state = SceneManager::state();
   int id = state.nextHandlerId++;
   state.loadedHandlers[id] = std::move(handler);
   return id;
 }
 
 void SceneManager::RemoveSceneLoaded(int id) {
-  State().loadedHandlers.erase(id);
+  SceneManager::state().loadedHandlers.erase(id);
 }
 
 void SceneManager::RunPendingLoads() {
   // Requests made while these run (a sceneLoaded handler loading on) wait for the next frame.
-  std::vector<Request> requests = std::move(State().pending);
-  State().pending.clear();
+  std::vector<Request> requests = std::move(SceneManager::state().pending);
+  SceneManager::state().pending.clear();
   std::vector<Request> later;
   std::string replacedBy;
   for (Request& request : requests) {
@@ -282,14 +287,14 @@ void SceneManager::RunPendingLoads() {
     Execute(request);
     if (single) replacedBy = request.entry.name;
   }
-  auto& pending = State().pending;
+  auto& pending = SceneManager::state().pending;
   pending.insert(pending.begin(), std::make_move_iterator(later.begin()),
                  std::make_move_iterator(later.end()));
 }
 
 void SceneManager::ResetClassState() {
   // Handler ids go on counting, so an id from before the reset never removes a newer handler.
-  State() = ManagerState{.nextHandlerId = State().nextHandlerId};
+  SceneManager::state() = SceneManager::State{.nextHandlerId = SceneManager::state().nextHandlerId};
 }
 
 }  // namespace engine

@@ -22,6 +22,11 @@ enum class LoadSceneMode { Single, Additive };
 
 class SceneManager {
  public:
+  // Class-wide state: one value, defined in this class's source file and fresh after its
+  // ResetClassState().
+  struct State;
+  [[nodiscard]] static State& state();
+
   // The build list in use (the folder of templates is set apart, see Templates).
   static void SetBuildList(BuildList list);
   [[nodiscard]] static const BuildList& buildList();

@@ -17,7 +17,9 @@ namespace {
 [[maybe_unused]] const bool kBuildsPrototypes =
     (Object::SetPrototypeBuilder(&Templates::InstantiatePrototype), true);
 
-struct TemplateState {
+}  // namespace
+
+struct Templates::State {
   TemplateLibrary library;
   std::set<std::string> checked;
   Ref<GameObject> holder;
@@ -25,15 +27,18 @@ struct TemplateState {
   std::map<int, std::string> prototypeNames;  // by instance id
 };
 
-TemplateState& State() {
-  static TemplateState state;
-  return state;
+Templates::State& Templates::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
 }
+
+namespace {
 
 // The inactive parent of every prototype: prototypes keep their own active flag (copies come
 // out active) yet get no lifecycle calls.
 GameObject* Holder() {
-  TemplateState& state = State();
+  Templates::State& state = Templates::state();
   if (GameObject* holder = state.holder.Get()) return holder;
   GameObject* holder = GameObject::Create("Templates", Scenes::Persistent());
   holder->SetActive(false);
@@ -45,15 +50,15 @@ GameObject* Holder() {
 
 void Templates::SetFolder(const std::string& folder) {
   ResetClassState();
-  State().library.SetFolder(folder);
+  Templates::state().library.SetFolder(folder);
 }
 
 TemplateLibrary& Templates::Library() {
-  return State().library;
+  return Templates::state().library;
 }
 
 const ObjectData& Templates::Checked(const std::string& name) {
-  TemplateState& state = State();
+  Templates::State& state = Templates::state();
   if (!state.library.Exists(name)) {
     throw DataError("no template \"" + name + "\" (" + state.library.FileOf(name) + ")");
   }
@@ -69,8 +74,8 @@ GameObject* Templates::Instantiate(const std::string& name, Vector3 position, Qu
                                    Transform* parent) {
   try {
     const ObjectData& data = Checked(name);
-    return SceneLoader::Build(data, State().library.FileOf(name), position, rotation, parent,
-                              State().library);
+    return SceneLoader::Build(data, Templates::state().library.FileOf(name), position, rotation,
+                              parent, Templates::state().library);
   } catch (const DataError& e) {
     Debug::LogError(std::string("Instantiate ") + name + ": " + e.what());
     return nullptr;
@@ -82,7 +87,7 @@ GameObject* Templates::Instantiate(const std::string& name) {
 }
 
 GameObject* Templates::Prototype(const std::string& name) {
-  TemplateState& state = State();
+  Templates::State& state = Templates::state();
   if (GameObject* prototype = state.prototypes[name].Get()) return prototype;
   try {
     const ObjectData& data = Checked(name);
@@ -102,7 +107,7 @@ GameObject* Templates::Prototype(const std::string& name) {
 
 GameObject* Templates::InstantiatePrototype(const GameObject* original, const Vector3* position,
                                             const Quaternion* rotation, Transform* parent) {
-  TemplateState& state = State();
+  Templates::State& state = Templates::state();
   if (original == nullptr || state.prototypeNames.empty()) return nullptr;
   auto it = state.prototypeNames.find(original->GetInstanceID());
   if (it == state.prototypeNames.end()) return nullptr;
@@ -115,8 +120,8 @@ GameObject* Templates::InstantiatePrototype(const GameObject* original, const Ve
 
 void Templates::ResetClassState() {
   // The prototypes' sleeping parent object stays for the prototypes built from now on.
-  TemplateState& state = State();
-  TemplateState fresh;
+  Templates::State& state = Templates::state();
+  Templates::State fresh;
   fresh.library = std::move(state.library);
   fresh.library.Clear();
   fresh.holder = state.holder;

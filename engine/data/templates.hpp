@@ -16,6 +16,11 @@ class Transform;
 
 class Templates {
  public:
+  // Class-wide state: one value, defined in this class's source file and fresh after its
+  // ResetClassState().
+  struct State;
+  [[nodiscard]] static State& state();
+
   static void SetFolder(const std::string& folder);
   [[nodiscard]] static TemplateLibrary& Library();
 

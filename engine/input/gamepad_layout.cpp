@@ -1,14 +1,15 @@
 #include "engine/input/gamepad_layout.hpp"
 
 namespace engine {
-namespace {
+struct GamepadLayout::State {
+  int chosen = 0;
+};
 
-int& Chosen() {
-  static int chosen = 0;
-  return chosen;
+GamepadLayout::State& GamepadLayout::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
 }
-
-}  // namespace
 
 const std::vector<GamepadPreset>& GamepadLayout::Presets() {
   static const std::vector<GamepadPreset> presets = {
@@ -21,19 +22,19 @@ const std::vector<GamepadPreset>& GamepadLayout::Presets() {
 
 void GamepadLayout::Choose(int preset) {
   const int count = static_cast<int>(Presets().size());
-  Chosen() = preset >= 0 && preset < count ? preset : 0;
+  state().chosen = preset >= 0 && preset < count ? preset : 0;
 }
 
 int GamepadLayout::chosen() {
-  return Chosen();
+  return state().chosen;
 }
 
 const GamepadPreset& GamepadLayout::current() {
-  return Presets()[static_cast<std::size_t>(Chosen())];
+  return Presets()[static_cast<std::size_t>(state().chosen)];
 }
 
 void GamepadLayout::ResetClassState() {
-  Chosen() = 0;
+  state() = {};
 }
 
 }  // namespace engine

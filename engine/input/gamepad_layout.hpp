@@ -16,6 +16,11 @@ struct GamepadPreset {
 
 class GamepadLayout {
  public:
+  // Class-wide state: one value, defined in this class's source file and fresh after its
+  // ResetClassState().
+  struct State;
+  [[nodiscard]] static State& state();
+
   [[nodiscard]] static const std::vector<GamepadPreset>& Presets();
   // Index into Presets(); out-of-range values choose the first.
   static void Choose(int preset);

@@ -30,7 +30,9 @@ struct Finger {
   [[nodiscard]] bool latest() const { return pending.empty() ? down : pending.back().first; }
 };
 
-struct InputState {
+}  // namespace
+
+struct Input::State {
   std::map<std::string, float, std::less<>> axes;
   std::map<std::string, Control, std::less<>> controls;
   std::vector<Finger> fingers;         // in the order they landed
@@ -40,13 +42,16 @@ struct InputState {
   std::int64_t syncedFrame = -1;
 };
 
-InputState& State() {
-  static InputState state;
-  return state;
+Input::State& Input::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
 }
 
+namespace {
+
 std::int64_t CurrentFrame() {
-  InputState& state = State();
+  Input::State& state = Input::state();
   return state.frameSource ? state.frameSource() : Time::frameCount();
 }
 
@@ -54,7 +59,7 @@ std::int64_t CurrentFrame() {
 // control takes at most one queued transition fed before this frame, so a press and release fed
 // together show as Down in one frame and Up in the next.
 void Sync() {
-  InputState& state = State();
+  Input::State& state = Input::state();
   std::int64_t frame = CurrentFrame();
   if (frame == state.syncedFrame) return;
   state.syncedFrame = frame;
@@ -81,7 +86,7 @@ void Sync() {
 }
 
 Finger* FindFinger(int id) {
-  for (Finger& finger : State().fingers) {
+  for (Finger& finger : Input::state().fingers) {
     if (finger.id == id) return &finger;
   }
   return nullptr;
@@ -109,14 +114,14 @@ std::string MouseName(int button) {
 const Control* Find(const std::string& name) {
   Sync();
   if (Modal::Active()) return nullptr;
-  auto& controls = State().controls;
+  auto& controls = Input::state().controls;
   auto it = controls.find(name);
   return it == controls.end() ? nullptr : &it->second;
 }
 
 void Feed(const std::string& name, bool press) {
   Sync();
-  State().controls[name].pending.emplace_back(press, CurrentFrame());
+  Input::state().controls[name].pending.emplace_back(press, CurrentFrame());
 }
 
 bool Held(const std::string& name) {
@@ -142,7 +147,7 @@ float Input::GetAxis(std::string_view name) {
 
 float Input::GetAxisRaw(std::string_view name) {
   if (Modal::Active()) return 0.0f;
-  auto& axes = State().axes;
+  auto& axes = Input::state().axes;
   auto it = axes.find(name);
   return it == axes.end() ? 0.0f : it->second;
 }
@@ -190,10 +195,10 @@ int Input::touchCount() {
 const std::vector<Input::Touch>& Input::touches() {
   static const std::vector<Touch> none;
   Sync();
-  return Modal::Active() ? none : State().touching;
+  return Modal::Active() ? none : Input::state().touching;
 }
 Vector3 Input::mousePosition() {
-  return State().mousePosition;
+  return Input::state().mousePosition;
 }
 namespace {
 Input::Observer& GetObserver() {
@@ -229,7 +234,7 @@ Input::Unobserved::~Unobserved() {
 
 void Input::SetMousePosition(Vector3 position) {
   Notify(Event::Kind::Pointer, "", false, 0, 0.f, position);
-  State().mousePosition = position;
+  Input::state().mousePosition = position;
 }
 
 void Input::SetTouch(int fingerId, Vector2 position) {
@@ -237,12 +242,12 @@ void Input::SetTouch(int fingerId, Vector2 position) {
   Sync();
   Finger* finger = FindFinger(fingerId);
   if (finger == nullptr) {
-    finger = &State().fingers.emplace_back();
+    finger = &Input::state().fingers.emplace_back();
     finger->id = fingerId;
   }
   finger->position = position;
   // Shown this frame already: the move counts at once, as the mouse's does.
-  for (Input::Touch& shown : State().touching) {
+  for (Input::Touch& shown : Input::state().touching) {
     if (shown.fingerId == fingerId) shown.position = position;
   }
   if (!finger->latest()) finger->pending.emplace_back(true, CurrentFrame());
@@ -260,7 +265,7 @@ void Input::EndTouch(int fingerId) {
 
 void Input::SetAxis(std::string_view name, float value) {
   Notify(Event::Kind::Axis, name, false, 0, value);
-  State().axes[std::string(name)] = std::clamp(value, -1.0f, 1.0f);
+  Input::state().axes[std::string(name)] = std::clamp(value, -1.0f, 1.0f);
 }
 
 void Input::PressButton(std::string_view name) {
@@ -289,13 +294,13 @@ void Input::ReleaseMouseButton(int button) {
 }
 
 void Input::SetFrameSource(std::function<std::int64_t()> source) {
-  State().frameSource = std::move(source);
-  State().syncedFrame = -1;
+  Input::state().frameSource = std::move(source);
+  Input::state().syncedFrame = -1;
 }
 
 void Input::ResetClassState() {
   // The frame source is how the run counts frames, not input: it stays.
-  State() = InputState{.frameSource = std::move(State().frameSource)};
+  Input::state() = Input::State{.frameSource = std::move(Input::state().frameSource)};
 }
 
 }  // namespace engine

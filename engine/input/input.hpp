@@ -17,6 +17,11 @@ namespace engine {
 
 class Input {
  public:
+  // Class-wide state: one value, defined in this class's source file and fresh after its
+  // ResetClassState().
+  struct State;
+  [[nodiscard]] static State& state();
+
   // Axes fed by code are taken as given (clamped to [-1, 1]); GetAxis does no smoothing.
   [[nodiscard]] static float GetAxis(std::string_view name);
   [[nodiscard]] static float GetAxisRaw(std::string_view name);

@@ -28,11 +28,6 @@ std::vector<KeyAction> Shipped() {
   };
 }
 
-std::vector<KeyAction>& State() {
-  static std::vector<KeyAction> actions = Shipped();
-  return actions;
-}
-
 KeyAction* FindIn(std::vector<KeyAction>& actions, std::string_view name) {
   auto it = std::find_if(actions.begin(), actions.end(),
                          [name](const KeyAction& a) { return a.name == name; });
@@ -41,16 +36,26 @@ KeyAction* FindIn(std::vector<KeyAction>& actions, std::string_view name) {
 
 }  // namespace
 
+struct KeyBindings::State {
+  std::vector<KeyAction> actions = Shipped();
+};
+
+KeyBindings::State& KeyBindings::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
+}
+
 const std::vector<KeyAction>& KeyBindings::Actions() {
-  return State();
+  return state().actions;
 }
 
 const KeyAction* KeyBindings::Find(std::string_view action) {
-  return FindIn(State(), action);
+  return FindIn(state().actions, action);
 }
 
 bool KeyBindings::Bind(std::string_view action, std::string_view key) {
-  KeyAction* found = FindIn(State(), action);
+  KeyAction* found = FindIn(state().actions, action);
   if (found == nullptr || !found->rebindable || key.empty()) return false;
   std::string name(key);
   std::transform(name.begin(), name.end(), name.begin(),
@@ -71,7 +76,7 @@ std::vector<std::string> KeyBindings::Conflicts(std::string_view action) {
   std::vector<std::string> others;
   const KeyAction* found = Find(action);
   if (found == nullptr) return others;
-  for (const KeyAction& other : State()) {
+  for (const KeyAction& other : state().actions) {
     if (&other == found) continue;
     const bool shares = std::any_of(found->keys.begin(), found->keys.end(), [&](const auto& key) {
       return std::find(other.keys.begin(), other.keys.end(), key) != other.keys.end();
@@ -82,7 +87,7 @@ std::vector<std::string> KeyBindings::Conflicts(std::string_view action) {
 }
 
 void KeyBindings::ResetToDefaults() {
-  State() = Shipped();
+  state() = {};
 }
 
 void KeyBindings::ResetClassState() {

@@ -25,6 +25,11 @@ struct KeyAction {
 
 class KeyBindings {
  public:
+  // Class-wide state: one value, defined in this class's source file and fresh after its
+  // ResetClassState().
+  struct State;
+  [[nodiscard]] static State& state();
+
   // Every action in the order a screen lists them, with its keys now.
   [[nodiscard]] static const std::vector<KeyAction>& Actions();
   // The action named, or null.

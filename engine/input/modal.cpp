@@ -13,13 +13,22 @@ struct Entry {
   bool silencesInput = true;
 };
 
-std::vector<Entry>& Stack() {
-  static std::vector<Entry> stack;
-  return stack;
+}  // namespace
+
+struct Modal::State {
+  std::vector<Entry> stack;
+};
+
+Modal::State& Modal::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
 }
 
+namespace {
+
 const Entry* Top() {
-  auto& stack = Stack();
+  auto& stack = Modal::state().stack;
   while (!stack.empty() && !stack.back().root) stack.pop_back();
   return stack.empty() ? nullptr : &stack.back();
 }
@@ -27,15 +36,15 @@ const Entry* Top() {
 }  // namespace
 
 void Modal::Push(GameObject* root) {
-  if (root != nullptr) Stack().push_back({Ref<GameObject>(root), true});
+  if (root != nullptr) Modal::state().stack.push_back({Ref<GameObject>(root), true});
 }
 
 void Modal::PushPanel(GameObject* root) {
-  if (root != nullptr) Stack().push_back({Ref<GameObject>(root), false});
+  if (root != nullptr) Modal::state().stack.push_back({Ref<GameObject>(root), false});
 }
 
 void Modal::Pop(GameObject* root) {
-  auto& stack = Stack();
+  auto& stack = Modal::state().stack;
   auto it = std::find_if(stack.rbegin(), stack.rend(),
                          [root](const Entry& e) { return e.root.Get() == root; });
   if (it != stack.rend()) stack.erase(std::next(it).base());
@@ -43,7 +52,7 @@ void Modal::Pop(GameObject* root) {
 
 bool Modal::Active() {
   Top();
-  return std::any_of(Stack().begin(), Stack().end(),
+  return std::any_of(Modal::state().stack.begin(), Modal::state().stack.end(),
                      [](const Entry& e) { return e.silencesInput && e.root; });
 }
 
@@ -63,7 +72,7 @@ bool Modal::Blocks(const GameObject* object) {
 }
 
 void Modal::ResetClassState() {
-  Stack().clear();
+  Modal::state().stack.clear();
 }
 
 }  // namespace engine

@@ -12,6 +12,11 @@ namespace engine {
 
 class Modal {
  public:
+  // Class-wide state: one value, defined in this class's source file and fresh after its
+  // ResetClassState().
+  struct State;
+  [[nodiscard]] static State& state();
+
   static void Push(GameObject* root);
   static void PushPanel(GameObject* root);
   static void Pop(GameObject* root);

@@ -3,39 +3,36 @@
 #include <algorithm>
 
 namespace engine {
-namespace {
-
-struct LookState {
+struct MouseLook::State {
   float sensitivity = 1.0f;
   bool invertY = false;
 };
 
-LookState& State() {
-  static LookState state;
-  return state;
+MouseLook::State& MouseLook::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
 }
 
-}  // namespace
-
 void MouseLook::Set(float sensitivity, bool invertY) {
-  State() = {std::clamp(sensitivity, kMinSensitivity, kMaxSensitivity), invertY};
+  state() = {std::clamp(sensitivity, kMinSensitivity, kMaxSensitivity), invertY};
 }
 
 float MouseLook::sensitivity() {
-  return State().sensitivity;
+  return state().sensitivity;
 }
 
 bool MouseLook::invertY() {
-  return State().invertY;
+  return state().invertY;
 }
 
 Vector2 MouseLook::Axes(float dx, float dy) {
-  const LookState& s = State();
+  const State& s = state();
   return {dx * s.sensitivity, (s.invertY ? -dy : dy) * s.sensitivity};
 }
 
 void MouseLook::ResetClassState() {
-  State() = {};
+  state() = {};
 }
 
 }  // namespace engine

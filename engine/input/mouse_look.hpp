@@ -9,6 +9,11 @@ namespace engine {
 
 class MouseLook {
  public:
+  // Class-wide state: one value, defined in this class's source file and fresh after its
+  // ResetClassState().
+  struct State;
+  [[nodiscard]] static State& state();
+
   static constexpr float kMinSensitivity = 0.1f;
   static constexpr float kMaxSensitivity = 3.0f;
 

@@ -53,7 +53,9 @@ struct Outcome {
 // Set once the loader is torn down at exit, for requests that outlive it in other statics.
 bool loaderGone = false;
 
-struct LoaderState {
+}  // namespace
+
+struct HttpLoader::State {
   CURLM* multi = nullptr;
   std::vector<std::unique_ptr<Transfer>> transfers;
   HttpSettings settings;
@@ -63,11 +65,11 @@ struct LoaderState {
   bool feeding = false;
   std::deque<HttpAnswer> answers;
 
-  LoaderState() {
+  State() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi = curl_multi_init();
   }
-  ~LoaderState() {
+  ~State() {
     for (auto& transfer : transfers) Release(*transfer);
     curl_multi_cleanup(multi);
     curl_global_cleanup();
@@ -81,10 +83,13 @@ struct LoaderState {
   }
 };
 
-LoaderState& State() {
-  static LoaderState state;
-  return state;
+HttpLoader::State& HttpLoader::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
 }
+
+namespace {
 
 std::string Failure(const std::string& url, const std::string& cause) {
   return "GET " + url + " failed: " + cause;
@@ -286,7 +291,7 @@ Outcome FileOutcome(const Transfer& transfer) {
 
 // The frame hook is there only while requests are in flight. `renew` registers it again even
 // when it seems present, so a request sent after the frame loop cleared its hooks still moves.
-void UpdateHook(LoaderState& state, bool renew = false) {
+void UpdateHook(HttpLoader::State& state, bool renew = false) {
   if (state.hookId != 0 && (renew || state.transfers.empty())) {
     FrameHooks::Remove(state.hookId);
     state.hookId = 0;
@@ -300,7 +305,7 @@ void UpdateHook(LoaderState& state, bool renew = false) {
 }
 
 // Cancels every transfer whose request or owner is gone; returns the requests left ownerless.
-std::vector<std::shared_ptr<WebRequest>> DropOrphans(LoaderState& state) {
+std::vector<std::shared_ptr<WebRequest>> DropOrphans(HttpLoader::State& state) {
   std::vector<std::shared_ptr<WebRequest>> orphans;
   auto& transfers = state.transfers;
   for (auto it = transfers.begin(); it != transfers.end();) {
@@ -317,7 +322,7 @@ std::vector<std::shared_ptr<WebRequest>> DropOrphans(LoaderState& state) {
 }
 
 // Moves the transfers libcurl reports finished into outcomes.
-void CollectNetwork(LoaderState& state, std::vector<Outcome>& finished) {
+void CollectNetwork(HttpLoader::State& state, std::vector<Outcome>& finished) {
   int left = 0;
   while (CURLMsg* message = curl_multi_info_read(state.multi, &left)) {
     if (message->msg != CURLMSG_DONE) continue;
@@ -335,7 +340,7 @@ void CollectNetwork(LoaderState& state, std::vector<Outcome>& finished) {
 
 // Hands the recorded answers that are due to the requests waiting for them, in recorded order;
 // an answer whose request has not been sent yet waits for it.
-void CollectFed(LoaderState& state, std::vector<Outcome>& finished) {
+void CollectFed(HttpLoader::State& state, std::vector<Outcome>& finished) {
   const std::int64_t frame = Time::frameCount();
   auto& transfers = state.transfers;
   for (auto answer = state.answers.begin();
@@ -359,7 +364,7 @@ void CollectFed(LoaderState& state, std::vector<Outcome>& finished) {
   }
 }
 
-void CollectFiles(LoaderState& state, std::vector<Outcome>& finished) {
+void CollectFiles(HttpLoader::State& state, std::vector<Outcome>& finished) {
   auto& transfers = state.transfers;
   for (auto it = transfers.begin(); it != transfers.end();) {
     if ((*it)->source == Source::Network || (*it)->source == Source::Fed) {
@@ -371,7 +376,7 @@ void CollectFiles(LoaderState& state, std::vector<Outcome>& finished) {
   }
 }
 
-bool Any(const LoaderState& state, bool network) {
+bool Any(const HttpLoader::State& state, bool network) {
   return std::any_of(state.transfers.begin(), state.transfers.end(), [&](const auto& transfer) {
     return network ? transfer->source == Source::Network
                    : transfer->source == Source::File || transfer->source == Source::Refused;
@@ -381,15 +386,15 @@ bool Any(const LoaderState& state, bool network) {
 }  // namespace
 
 void HttpLoader::SetSettings(const HttpSettings& settings) {
-  State().settings = settings;
+  HttpLoader::state().settings = settings;
 }
 
 const HttpSettings& HttpLoader::Settings() {
-  return State().settings;
+  return HttpLoader::state().settings;
 }
 
 int HttpLoader::Step(std::chrono::milliseconds maxWait) {
-  LoaderState& state = State();
+  HttpLoader::State& state = HttpLoader::state();
   // A completion callback that steps again would deliver out of order.
   if (state.stepping) return 0;
   state.stepping = true;
@@ -442,25 +447,25 @@ int HttpLoader::Step(std::chrono::milliseconds maxWait) {
 }
 
 void HttpLoader::SetAnswerObserver(AnswerObserver observer) {
-  State().observer = std::move(observer);
+  HttpLoader::state().observer = std::move(observer);
 }
 
 void HttpLoader::FeedAnswers(std::deque<HttpAnswer> answers) {
-  LoaderState& state = State();
+  HttpLoader::State& state = HttpLoader::state();
   state.feeding = true;
   state.answers = std::move(answers);
 }
 
 bool HttpLoader::feeding() {
-  return State().feeding;
+  return HttpLoader::state().feeding;
 }
 
 int HttpLoader::InFlight() {
-  return static_cast<int>(State().transfers.size());
+  return static_cast<int>(HttpLoader::state().transfers.size());
 }
 
 void HttpLoader::ResetClassState() {
-  LoaderState& state = State();
+  HttpLoader::State& state = HttpLoader::state();
   std::vector<std::shared_ptr<WebRequest>> requests;
   for (auto& transfer : state.transfers) {
     state.Release(*transfer);
@@ -475,7 +480,7 @@ void HttpLoader::ResetClassState() {
 }
 
 void HttpLoader::Start(const std::shared_ptr<WebRequest>& request) {
-  LoaderState& state = State();
+  HttpLoader::State& state = HttpLoader::state();
   auto transfer = std::make_unique<Transfer>();
   transfer->key = request.get();
   transfer->request = request;
@@ -515,7 +520,7 @@ void HttpLoader::Start(const std::shared_ptr<WebRequest>& request) {
 
 void HttpLoader::Cancel(const WebRequest* request) {
   if (loaderGone) return;
-  LoaderState& state = State();
+  HttpLoader::State& state = HttpLoader::state();
   auto& transfers = state.transfers;
   auto it = std::find_if(transfers.begin(), transfers.end(),
                          [&](const auto& transfer) { return transfer->key == request; });

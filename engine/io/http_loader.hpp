@@ -44,6 +44,11 @@ struct HttpAnswer {
 
 class HttpLoader {
  public:
+  // Class-wide state: one value, defined in this class's source file and fresh after its
+  // ResetClassState().
+  struct State;
+  [[nodiscard]] static State& state();
+
   // Requests sent after the change use the new settings.
   static void SetSettings(const HttpSettings& settings);
   [[nodiscard]] static const HttpSettings& Settings();

@@ -302,7 +302,9 @@ std::filesystem::path MoveAside(const std::filesystem::path& path) {
   return target;
 }
 
-struct PrefsState {
+}  // namespace
+
+struct PlayerPrefs::State {
   std::recursive_mutex mutex;
   std::unique_ptr<Store> store;
 
@@ -312,19 +314,18 @@ struct PrefsState {
   }
 };
 
-PrefsState& State() {
-  static PrefsState state;
-  return state;
+PlayerPrefs::State& PlayerPrefs::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
 }
-
-}  // namespace
 
 std::string_view PrefTypeName(PrefType type) {
   return kTypeNames[static_cast<int>(type)];
 }
 
 bool PlayerPrefs::Open(const std::filesystem::path& dataDir) {
-  PrefsState& state = State();
+  PlayerPrefs::State& state = PlayerPrefs::state();
   std::lock_guard lock(state.mutex);
   state.store.reset();
   std::error_code ec;
@@ -353,7 +354,7 @@ bool PlayerPrefs::Open(const std::filesystem::path& dataDir) {
 }
 
 void PlayerPrefs::Close() {
-  PrefsState& state = State();
+  PlayerPrefs::State& state = PlayerPrefs::state();
   std::lock_guard lock(state.mutex);
   state.store.reset();
 }
@@ -363,13 +364,13 @@ void PlayerPrefs::ResetClassState() {
 }
 
 std::filesystem::path PlayerPrefs::FilePath() {
-  PrefsState& state = State();
+  PlayerPrefs::State& state = PlayerPrefs::state();
   std::lock_guard lock(state.mutex);
   return state.store != nullptr ? state.store->path : std::filesystem::path();
 }
 
 int PlayerPrefs::GetInt(std::string_view key, int def) {
-  PrefsState& state = State();
+  PlayerPrefs::State& state = PlayerPrefs::state();
   std::lock_guard lock(state.mutex);
   Store& store = state.Current();
   auto found = store.Find(key);
@@ -381,7 +382,7 @@ int PlayerPrefs::GetInt(std::string_view key, int def) {
 }
 
 float PlayerPrefs::GetFloat(std::string_view key, float def) {
-  PrefsState& state = State();
+  PlayerPrefs::State& state = PlayerPrefs::state();
   std::lock_guard lock(state.mutex);
   Store& store = state.Current();
   auto found = store.Find(key);
@@ -392,7 +393,7 @@ float PlayerPrefs::GetFloat(std::string_view key, float def) {
 }
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string def) {
-  PrefsState& state = State();
+  PlayerPrefs::State& state = PlayerPrefs::state();
   std::lock_guard lock(state.mutex);
   Store& store = state.Current();
   auto found = store.Find(key);
@@ -404,7 +405,7 @@ std::string PlayerPrefs::GetString(std::string_view key, std::string def) {
 
 void PlayerPrefs::SetInt(std::string_view key, int value) {
   {
-    PrefsState& state = State();
+    PlayerPrefs::State& state = PlayerPrefs::state();
     std::lock_guard lock(state.mutex);
     state.Current().Set(key, PrefType::Int, [value](sqlite3_stmt* statement) {
       sqlite3_bind_int(statement, 3, value);
@@ -415,7 +416,7 @@ void PlayerPrefs::SetInt(std::string_view key, int value) {
 
 void PlayerPrefs::SetFloat(std::string_view key, float value) {
   {
-    PrefsState& state = State();
+    PlayerPrefs::State& state = PlayerPrefs::state();
     std::lock_guard lock(state.mutex);
     state.Current().Set(key, PrefType::Float, [value](sqlite3_stmt* statement) {
       sqlite3_bind_double(statement, 3, static_cast<double>(value));
@@ -426,7 +427,7 @@ void PlayerPrefs::SetFloat(std::string_view key, float value) {
 
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
   {
-    PrefsState& state = State();
+    PlayerPrefs::State& state = PlayerPrefs::state();
     std::lock_guard lock(state.mutex);
     state.Current().Set(key, PrefType::String, [value](sqlite3_stmt* statement) {
       sqlite3_bind_text(statement, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
@@ -437,25 +438,25 @@ void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
 }
 
 bool PlayerPrefs::HasKey(std::string_view key) {
-  PrefsState& state = State();
+  PlayerPrefs::State& state = PlayerPrefs::state();
   std::lock_guard lock(state.mutex);
   return state.Current().Has(key);
 }
 
 void PlayerPrefs::DeleteKey(std::string_view key) {
-  PrefsState& state = State();
+  PlayerPrefs::State& state = PlayerPrefs::state();
   std::lock_guard lock(state.mutex);
   state.Current().Delete(key);
 }
 
 void PlayerPrefs::DeleteAll() {
-  PrefsState& state = State();
+  PlayerPrefs::State& state = PlayerPrefs::state();
   std::lock_guard lock(state.mutex);
   state.Current().DeleteAll();
 }
 
 std::vector<PlayerPrefs::Entry> PlayerPrefs::Entries() {
-  PrefsState& state = State();
+  PlayerPrefs::State& state = PlayerPrefs::state();
   std::lock_guard lock(state.mutex);
   return state.Current().Entries();
 }

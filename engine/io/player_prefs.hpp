@@ -16,6 +16,11 @@ enum class PrefType { Int, Float, String };
 
 class PlayerPrefs {
  public:
+  // Class-wide state: one value, defined in this class's source file and fresh after its
+  // ResetClassState().
+  struct State;
+  [[nodiscard]] static State& state();
+
   struct Entry {
     std::string key;
     std::variant<int, float, std::string> value;

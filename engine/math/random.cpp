@@ -6,18 +6,20 @@
 #include <string>
 
 namespace engine {
-namespace {
 
-struct RandomState {
+struct Random::State {
   std::uint64_t seed = Random::kHeadlessSeed;
   std::uint64_t generation = 0;
   std::mt19937_64 generator{Random::kHeadlessSeed};
 };
 
-RandomState& State() {
-  static RandomState state;
-  return state;
+Random::State& Random::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
 }
+
+namespace {
 
 // SplitMix64's finaliser: spreads nearby inputs (seed 1 and 2) over unrelated outputs.
 std::uint64_t Mix(std::uint64_t x) {
@@ -40,7 +42,7 @@ std::uint64_t HashName(std::string_view name) {
 }  // namespace
 
 void Random::Seed(std::uint64_t seed) {
-  RandomState& state = State();
+  Random::State& state = Random::state();
   state.seed = seed;
   state.generator.seed(seed);
   ++state.generation;
@@ -54,36 +56,37 @@ std::uint64_t Random::SeedFromClock() {
 }
 
 std::uint64_t Random::seed() {
-  return State().seed;
+  return Random::state().seed;
 }
 
 std::uint64_t Random::generation() {
-  return State().generation;
+  return Random::state().generation;
 }
 
 std::size_t Random::Below(std::size_t n) {
   if (n == 0) throw std::invalid_argument("Random::Below: the count must be above 0");
-  return std::uniform_int_distribution<std::size_t>(0, n - 1)(State().generator);
+  return std::uniform_int_distribution<std::size_t>(0, n - 1)(Random::state().generator);
 }
 
 int Random::Range(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;
-  return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(State().generator);
+  return std::uniform_int_distribution<int>(minInclusive,
+                                            maxExclusive - 1)(Random::state().generator);
 }
 
 double Random::Value() {
-  return std::uniform_real_distribution<double>(0.0, 1.0)(State().generator);
+  return std::uniform_real_distribution<double>(0.0, 1.0)(Random::state().generator);
 }
 
 std::uint64_t Random::Derive(std::string_view name) {
-  return Mix(State().seed ^ Mix(HashName(name)));
+  return Mix(Random::state().seed ^ Mix(HashName(name)));
 }
 
 void Random::ResetClassState() {
-  std::uint64_t generation = State().generation;
-  State() = RandomState{};
+  std::uint64_t generation = Random::state().generation;
+  Random::state() = Random::State{};
   // Streams that follow the run's seed see the change.
-  State().generation = generation + 1;
+  Random::state().generation = generation + 1;
 }
 
 }  // namespace engine

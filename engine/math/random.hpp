@@ -18,6 +18,11 @@ namespace engine {
 
 class Random {
  public:
+  // Class-wide state: one value, defined in this class's source file and fresh after its
+  // ResetClassState().
+  struct State;
+  [[nodiscard]] static State& state();
+
   static constexpr std::uint64_t kHeadlessSeed = 1;
 
   // Restarts the run's draws (and, through generation(), every derived stream) from `seed`.

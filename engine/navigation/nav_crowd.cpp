@@ -23,7 +23,9 @@ struct CrowdFree {
   void operator()(dtCrowd* crowd) const { dtFreeCrowd(crowd); }
 };
 
-struct CrowdState {
+}  // namespace
+
+struct NavCrowd::State {
   std::vector<NavMeshAgent*> agents;
   std::shared_ptr<NavMesh> mesh;  // the mesh the crowd was made for
   std::unique_ptr<dtCrowd, CrowdFree> crowd;
@@ -31,10 +33,13 @@ struct CrowdState {
   bool hooked = false;
 };
 
-CrowdState& State() {
-  static CrowdState state;
-  return state;
+NavCrowd::State& NavCrowd::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
 }
+
+namespace {
 
 void ToRecast(Vector3 v, float* out) {
   out[0] = v.x;
@@ -72,7 +77,7 @@ dtCrowdAgentParams ParamsOf(const NavMeshAgent& agent) {
 
 // Rebuilds the crowd when the active mesh changed; agents join it again on their next step.
 void NavCrowd::FollowActiveMesh() {
-  CrowdState& state = State();
+  NavCrowd::State& state = NavCrowd::state();
   std::shared_ptr<NavMesh> active = NavMesh::active();
   if (active == state.mesh) return;
   state.crowd.reset();
@@ -96,7 +101,7 @@ void NavCrowd::FollowActiveMesh() {
 }
 
 void NavCrowd::Add(NavMeshAgent* agent) {
-  CrowdState& state = State();
+  NavCrowd::State& state = NavCrowd::state();
   if (!state.hooked) {
     state.hooked = true;
     Engine::AddPhaseHook(FramePhase::NavigationStep, [] { NavCrowd::Step(Time::deltaTime()); });
@@ -107,7 +112,7 @@ void NavCrowd::Add(NavMeshAgent* agent) {
 }
 
 void NavCrowd::Remove(NavMeshAgent* agent) {
-  CrowdState& state = State();
+  NavCrowd::State& state = NavCrowd::state();
   auto it = std::find(state.agents.begin(), state.agents.end(), agent);
   if (it == state.agents.end()) return;
   Leave(*agent);
@@ -120,13 +125,13 @@ void NavCrowd::Remove(NavMeshAgent* agent) {
 }
 
 int NavCrowd::agentCount() {
-  const CrowdState& state = State();
+  const NavCrowd::State& state = NavCrowd::state();
   return static_cast<int>(std::count_if(state.agents.begin(), state.agents.end(),
                                         [](const NavMeshAgent* a) { return a != nullptr; }));
 }
 
 void NavCrowd::Join(NavMeshAgent& agent) {
-  CrowdState& state = State();
+  NavCrowd::State& state = NavCrowd::state();
   if (!state.crowd) return;
   Vector3 at = agent.transform()->position() - Vector3(0, agent.baseOffset, 0);
   Vector3 onMesh;
@@ -147,13 +152,13 @@ void NavCrowd::Join(NavMeshAgent& agent) {
 }
 
 void NavCrowd::Leave(NavMeshAgent& agent) {
-  CrowdState& state = State();
+  NavCrowd::State& state = NavCrowd::state();
   if (agent.crowdIndex_ >= 0 && state.crowd) state.crowd->removeAgent(agent.crowdIndex_);
   agent.crowdIndex_ = -1;
 }
 
 void NavCrowd::Request(NavMeshAgent& agent) {
-  CrowdState& state = State();
+  NavCrowd::State& state = NavCrowd::state();
   if (agent.requested_ || !agent.hasDestination_ || agent.crowdIndex_ < 0) return;
   // The destination was found on the mesh the agent walks now, or it is looked up again.
   Vector3 onMesh = agent.target_;
@@ -173,7 +178,7 @@ void NavCrowd::Request(NavMeshAgent& agent) {
 }
 
 void NavCrowd::Sync(NavMeshAgent& agent) {
-  CrowdState& state = State();
+  NavCrowd::State& state = NavCrowd::state();
   // Warped, or placed by code further than a body's nudge (a rigid body settling, a bump): the
   // agent starts again from there. Smaller moves are overruled by the agent's own position.
   if (agent.crowdIndex_ >= 0 && agent.updatePosition) {
@@ -200,7 +205,7 @@ void NavCrowd::Sync(NavMeshAgent& agent) {
 }
 
 void NavCrowd::Follow(NavMeshAgent& agent, float deltaTime) {
-  CrowdState& state = State();
+  NavCrowd::State& state = NavCrowd::state();
   dtCrowdAgent* ag = state.crowd->getEditableAgent(agent.crowdIndex_);
   Vector3 position = FromRecast(ag->npos);
   agent.velocity_ = FromRecast(ag->vel);
@@ -268,7 +273,7 @@ void NavCrowd::Follow(NavMeshAgent& agent, float deltaTime) {
 }
 
 void NavCrowd::Step(float deltaTime) {
-  CrowdState& state = State();
+  NavCrowd::State& state = NavCrowd::state();
   if (!(deltaTime > 0.0f)) return;
   FollowActiveMesh();
   if (!state.crowd) return;

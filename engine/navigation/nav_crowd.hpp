@@ -10,6 +10,11 @@ class NavMeshAgent;
 
 class NavCrowd {
  public:
+  // Class-wide state: one value, defined in this class's source file and fresh after its
+  // ResetClassState().
+  struct State;
+  [[nodiscard]] static State& state();
+
   static constexpr int kMaxAgents = 256;
 
   static void Add(NavMeshAgent* agent);

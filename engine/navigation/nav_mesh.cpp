@@ -87,16 +87,21 @@ struct BakedHeader {
   std::uint64_t dataChecksum;
 };
 
-struct MeshState {
+}  // namespace
+
+struct NavMesh::State {
   std::shared_ptr<NavMesh> active;
   std::map<std::string, std::shared_ptr<NavMesh>> kept;
   int builds = 0;
 };
 
-MeshState& State() {
-  static MeshState state;
-  return state;
+NavMesh::State& NavMesh::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
 }
+
+namespace {
 
 // Fills what each solid of `geometry` encloses with unwalkable spans, column by column: a column
 // enters a solid through a face turned down and leaves it through the next face turned up above.
@@ -502,17 +507,17 @@ NavMeshPath NavMesh::CalculatePath(Vector3 from, Vector3 to) const {
 }
 
 std::shared_ptr<NavMesh> NavMesh::active() {
-  return State().active;
+  return NavMesh::state().active;
 }
 
 void NavMesh::SetActive(std::shared_ptr<NavMesh> mesh) {
-  State().active = std::move(mesh);
+  NavMesh::state().active = std::move(mesh);
 }
 
 std::shared_ptr<NavMesh> NavMesh::ForScene(const std::string& key, const NavMeshGeometry& geometry,
                                            const NavMeshBuildSettings& settings,
                                            const std::string& bakedFile, NavMeshOrigin* origin) {
-  MeshState& state = State();
+  NavMesh::State& state = NavMesh::state();
   const std::uint64_t fingerprint = geometry.Fingerprint();
   std::string full = key + "#" + std::to_string(fingerprint);
   if (auto it = state.kept.find(full); it != state.kept.end()) {
@@ -543,11 +548,11 @@ std::shared_ptr<NavMesh> NavMesh::ForScene(const std::string& key, const NavMesh
 }
 
 int NavMesh::buildCount() {
-  return State().builds;
+  return NavMesh::state().builds;
 }
 
 void NavMesh::ResetClassState() {
-  State() = MeshState{};
+  NavMesh::state() = NavMesh::State{};
 }
 
 }  // namespace engine

@@ -73,6 +73,11 @@ class NavMeshError : public std::runtime_error {
 
 class NavMesh {
  public:
+  // Class-wide state: one value, defined in this class's source file and fresh after its
+  // ResetClassState().
+  struct State;
+  [[nodiscard]] static State& state();
+
   // Throws NavMeshError when the geometry holds nothing to walk on or Recast fails a step.
   [[nodiscard]] static std::shared_ptr<NavMesh> Build(const NavMeshGeometry& geometry,
                                                       const NavMeshBuildSettings& settings = {});

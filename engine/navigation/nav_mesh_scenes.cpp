@@ -12,20 +12,18 @@
 #include "engine/platform/log.hpp"
 
 namespace engine {
-namespace {
 
-struct ScenesState {
+struct NavMeshScenes::State {
   int handler = 0;
   NavMeshBuildSettings settings;
   bool baking = false;
 };
 
-ScenesState& State() {
-  static ScenesState state;
-  return state;
+NavMeshScenes::State& NavMeshScenes::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
 }
-
-}  // namespace
 
 NavMeshGeometry SceneryGeometry(StaticGeometry scenery) {
   NavMeshGeometry geometry{std::move(scenery.vertices), std::move(scenery.indices), {}};
@@ -41,20 +39,21 @@ std::string NavMeshScenes::BakedFile(const std::string& scenePath) {
 }
 
 void NavMeshScenes::SetBaking(bool baking) {
-  State().baking = baking;
+  NavMeshScenes::state().baking = baking;
 }
 
 void NavMeshScenes::Enable(const NavMeshBuildSettings& settings) {
-  ScenesState& state = State();
+  NavMeshScenes::State& state = NavMeshScenes::state();
   if (state.handler != 0) SceneManager::RemoveSceneLoaded(state.handler);
-  State().settings = settings;
-  State().handler = SceneManager::AddSceneLoaded([](Scene, LoadSceneMode) { Rebuild(); });
+  NavMeshScenes::state().settings = settings;
+  NavMeshScenes::state().handler =
+      SceneManager::AddSceneLoaded([](Scene, LoadSceneMode) { Rebuild(); });
 }
 
 void NavMeshScenes::ResetClassState() {
-  ScenesState& state = State();
+  NavMeshScenes::State& state = NavMeshScenes::state();
   if (state.handler != 0) SceneManager::RemoveSceneLoaded(state.handler);
-  state = ScenesState{};
+  state = NavMeshScenes::State{};
 }
 
 void NavMeshScenes::Rebuild() {
@@ -74,7 +73,7 @@ void NavMeshScenes::Rebuild() {
     return;
   }
   NavMeshGeometry geometry = SceneryGeometry(std::move(scenery));
-  const ScenesState& state = State();
+  const NavMeshScenes::State& state = NavMeshScenes::state();
   try {
     std::string how;
     std::shared_ptr<NavMesh> mesh;

@@ -19,6 +19,11 @@ namespace engine {
 
 class NavMeshScenes {
  public:
+  // Class-wide state: one value, defined in this class's source file and fresh after its
+  // ResetClassState().
+  struct State;
+  [[nodiscard]] static State& state();
+
   static void Enable(const NavMeshBuildSettings& settings = {});
   // No more meshes from loaded scenes.
   static void ResetClassState();

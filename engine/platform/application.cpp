@@ -22,9 +22,8 @@ extern char** environ;
 #endif
 
 namespace engine {
-namespace {
 
-struct ApplicationState {
+struct Application::State {
   RuntimePlatform platform = RuntimePlatform::Other;
   NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
   bool quitRequested = false;
@@ -37,10 +36,13 @@ struct ApplicationState {
   bool persistentDataPathMade = false;
 };
 
-ApplicationState& State() {
-  static ApplicationState state;
-  return state;
+Application::State& Application::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
 }
+
+namespace {
 
 std::string DefaultPersistentDataPath() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -118,21 +120,21 @@ void HandToDesktop(const std::string& url) {
 }  // namespace
 
 RuntimePlatform Application::platform() {
-  return State().platform;
+  return Application::state().platform;
 }
 void Application::SetPlatform(RuntimePlatform platform) {
-  State().platform = platform;
+  Application::state().platform = platform;
 }
 
 NetworkReachability Application::internetReachability() {
-  return State().reachability;
+  return Application::state().reachability;
 }
 void Application::SetInternetReachability(NetworkReachability reachability) {
-  State().reachability = reachability;
+  Application::state().reachability = reachability;
 }
 
 void Application::OpenURL(const std::string& url) {
-  ApplicationState& state = State();
+  Application::State& state = Application::state();
   state.openedURLs.push_back(url);
   // Copied so a listener may add or remove listeners.
   auto listeners = state.listeners;
@@ -147,29 +149,29 @@ void Application::OpenURL(const std::string& url) {
 }
 
 int Application::AddOpenURLListener(OpenURLListener listener) {
-  ApplicationState& state = State();
+  Application::State& state = Application::state();
   int id = state.nextListenerId++;
   state.listeners.emplace(id, std::move(listener));
   return id;
 }
 
 void Application::RemoveOpenURLListener(int id) {
-  State().listeners.erase(id);
+  Application::state().listeners.erase(id);
 }
 
 const std::vector<std::string>& Application::openedURLs() {
-  return State().openedURLs;
+  return Application::state().openedURLs;
 }
 
 void Application::SetDesktopOpener(bool on) {
-  State().desktopOpener = on;
+  Application::state().desktopOpener = on;
 }
 
 void Application::Quit() {
-  State().quitRequested = true;
+  Application::state().quitRequested = true;
 }
 bool Application::quitRequested() {
-  return State().quitRequested;
+  return Application::state().quitRequested;
 }
 
 std::string Application::identifier() {
@@ -177,7 +179,7 @@ std::string Application::identifier() {
 }
 
 std::string Application::persistentDataPath() {
-  ApplicationState& state = State();
+  Application::State& state = Application::state();
   if (!state.persistentDataPath) state.persistentDataPath = DefaultPersistentDataPath();
   if (!state.persistentDataPathMade) {
     std::error_code ec;
@@ -192,23 +194,23 @@ std::string Application::persistentDataPath() {
 }
 
 void Application::SetPersistentDataPath(std::string path) {
-  ApplicationState& state = State();
+  Application::State& state = Application::state();
   state.persistentDataPath = std::move(path);
   state.persistentDataPathMade = false;
 }
 
 std::string Application::streamingAssetsPath() {
-  ApplicationState& state = State();
+  Application::State& state = Application::state();
   if (!state.streamingAssetsPath) state.streamingAssetsPath = DefaultStreamingAssetsPath();
   return *state.streamingAssetsPath;
 }
 
 void Application::SetStreamingAssetsPath(std::string path) {
-  State().streamingAssetsPath = std::move(path);
+  Application::state().streamingAssetsPath = std::move(path);
 }
 
 void Application::ResetClassState() {
-  State() = ApplicationState{};
+  Application::state() = Application::State{};
   Screen::sleepTimeout = SleepTimeout::SystemSetting;
 }
 

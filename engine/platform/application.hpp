@@ -22,6 +22,11 @@ enum class NetworkReachability {
 
 class Application {
  public:
+  // Class-wide state: one value, defined in this class's source file and fresh after its
+  // ResetClassState().
+  struct State;
+  [[nodiscard]] static State& state();
+
   using OpenURLListener = std::function<void(const std::string& url)>;
 
   [[nodiscard]] static RuntimePlatform platform();

@@ -5,9 +5,8 @@
 #include <cstdio>
 
 namespace engine {
-namespace {
 
-struct LogState {
+struct Debug::State {
   std::mutex mutex;
   std::vector<std::shared_ptr<LogSink>> sinks;
   std::function<LogContext()> context;
@@ -20,10 +19,13 @@ struct LogState {
   void UpdateListened() { listened.store(console || !sinks.empty(), std::memory_order_relaxed); }
 };
 
-LogState& State() {
-  static LogState state;
-  return state;
+Debug::State& Debug::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
 }
+
+namespace {
 
 std::string Format(const LogLine& line) {
   char head[64];
@@ -105,11 +107,11 @@ void Debug::LogError(std::string_view text) {
 }
 
 bool Debug::listened() {
-  return State().listened.load(std::memory_order_relaxed);
+  return Debug::state().listened.load(std::memory_order_relaxed);
 }
 
 void Debug::Write(LogLevel level, std::string_view text) {
-  LogState& state = State();
+  Debug::State& state = Debug::state();
   if (!state.listened.load(std::memory_order_relaxed)) return;
   std::function<LogContext()> context;
   std::vector<std::shared_ptr<LogSink>> sinks;
@@ -134,40 +136,40 @@ void Debug::Write(LogLevel level, std::string_view text) {
 }
 
 void Debug::AddSink(std::shared_ptr<LogSink> sink) {
-  std::lock_guard lock(State().mutex);
-  State().sinks.push_back(std::move(sink));
-  State().UpdateListened();
+  std::lock_guard lock(Debug::state().mutex);
+  Debug::state().sinks.push_back(std::move(sink));
+  Debug::state().UpdateListened();
 }
 
 void Debug::RemoveSink(const std::shared_ptr<LogSink>& sink) {
-  std::lock_guard lock(State().mutex);
-  auto& sinks = State().sinks;
+  std::lock_guard lock(Debug::state().mutex);
+  auto& sinks = Debug::state().sinks;
   sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
-  State().UpdateListened();
+  Debug::state().UpdateListened();
 }
 
 void Debug::ClearSinks() {
-  std::lock_guard lock(State().mutex);
-  State().sinks.clear();
-  State().UpdateListened();
+  std::lock_guard lock(Debug::state().mutex);
+  Debug::state().sinks.clear();
+  Debug::state().UpdateListened();
 }
 
 void Debug::SetConsole(bool on) {
-  std::lock_guard lock(State().mutex);
-  State().console = on;
-  State().UpdateListened();
+  std::lock_guard lock(Debug::state().mutex);
+  Debug::state().console = on;
+  Debug::state().UpdateListened();
 }
 
 void Debug::SetContextProvider(std::function<LogContext()> provider) {
-  std::lock_guard lock(State().mutex);
-  State().context = std::move(provider);
+  std::lock_guard lock(Debug::state().mutex);
+  Debug::state().context = std::move(provider);
 }
 
 LogContext Debug::CurrentContext() {
   std::function<LogContext()> context;
   {
-    std::lock_guard lock(State().mutex);
-    context = State().context;
+    std::lock_guard lock(Debug::state().mutex);
+    context = Debug::state().context;
   }
   return context ? context() : LogContext{};
 }

@@ -71,6 +71,11 @@ class CaptureLogSink final : public LogSink {
 
 class Debug {
  public:
+  // Class-wide state: one value, defined in this class's source file and fresh after its
+  // ResetClassState().
+  struct State;
+  [[nodiscard]] static State& state();
+
   static void Log(std::string_view text);
   static void LogError(std::string_view text);
   static void Write(LogLevel level, std::string_view text);

@@ -13,25 +13,30 @@ class TraceLogSink final : public LogSink {
   void Write(const LogLine& line) override;
 };
 
-struct TraceState {
+}  // namespace
+
+struct Trace::State {
   std::FILE* file = nullptr;
   std::shared_ptr<TraceLogSink> sink;
   std::function<LogContext()> context;
   Trace::LineObserver observer;
 };
 
-TraceState& State() {
-  static TraceState state;
-  return state;
+Trace::State& Trace::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
 }
 
+namespace {
+
 bool Collecting() {
-  return State().file != nullptr || State().observer;
+  return Trace::state().file != nullptr || Trace::state().observer;
 }
 
 // The log sink is attached while a file or an observer wants the lines.
 void UpdateSink() {
-  TraceState& state = State();
+  Trace::State& state = Trace::state();
   if (Collecting() && !state.sink) {
     state.sink = std::make_shared<TraceLogSink>();
     Debug::AddSink(state.sink);
@@ -42,7 +47,7 @@ void UpdateSink() {
 }
 
 void WriteLine(const nlohmann::json& line) {
-  TraceState& state = State();
+  Trace::State& state = Trace::state();
   if (!Collecting()) return;
   // Invalid UTF-8 in a log text must not throw out of the log.
   std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -70,13 +75,13 @@ bool Trace::Open(const std::string& path, std::string* error) {
     if (error != nullptr) *error = "cannot write trace file " + path + ": " + std::strerror(errno);
     return false;
   }
-  State().file = file;
+  Trace::state().file = file;
   UpdateSink();
   return true;
 }
 
 void Trace::Close() {
-  TraceState& state = State();
+  Trace::State& state = Trace::state();
   if (state.file != nullptr) std::fclose(state.file);
   state.file = nullptr;
   UpdateSink();
@@ -87,7 +92,7 @@ bool Trace::IsOpen() {
 }
 
 void Trace::Event(nlohmann::json event) {
-  TraceState& state = State();
+  Trace::State& state = Trace::state();
   if (!Collecting()) return;
   if (!event.is_object()) event = {{"event", std::move(event)}};
   // Without a provider of its own the trace takes the log's, which the frame loop installs.
@@ -98,12 +103,12 @@ void Trace::Event(nlohmann::json event) {
 }
 
 void Trace::SetLineObserver(LineObserver observer) {
-  State().observer = std::move(observer);
+  Trace::state().observer = std::move(observer);
   UpdateSink();
 }
 
 void Trace::SetContextProvider(std::function<LogContext()> provider) {
-  State().context = std::move(provider);
+  Trace::state().context = std::move(provider);
 }
 
 }  // namespace engine

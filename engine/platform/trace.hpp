@@ -14,6 +14,11 @@ namespace engine {
 
 class Trace {
  public:
+  // Class-wide state: one value, defined in this class's source file and fresh after its
+  // ResetClassState().
+  struct State;
+  [[nodiscard]] static State& state();
+
   // Starts a fresh trace file (truncated); false with the reason in error when it cannot be
   // created.
   static bool Open(const std::string& path, std::string* error = nullptr);

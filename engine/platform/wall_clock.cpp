@@ -4,12 +4,18 @@
 #include <ctime>
 
 namespace engine {
-namespace {
 
-std::optional<LocalTime>& Fixed() {
-  static std::optional<LocalTime> fixed;
-  return fixed;
+struct WallClock::State {
+  std::optional<LocalTime> fixed;
+};
+
+WallClock::State& WallClock::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
 }
+
+namespace {
 
 LocalTime SystemLocalTime() {
   std::time_t now = std::time(nullptr);
@@ -22,11 +28,11 @@ LocalTime SystemLocalTime() {
 }  // namespace
 
 LocalTime WallClock::Now() {
-  return Fixed() ? *Fixed() : SystemLocalTime();
+  return WallClock::state().fixed ? *WallClock::state().fixed : SystemLocalTime();
 }
 
 void WallClock::Fix(const LocalTime& time) {
-  Fixed() = time;
+  WallClock::state().fixed = time;
 }
 
 void WallClock::FixTimeOfDay(int hour, int minute, int second) {
@@ -34,11 +40,11 @@ void WallClock::FixTimeOfDay(int hour, int minute, int second) {
   time.hour = hour;
   time.minute = minute;
   time.second = second;
-  Fixed() = time;
+  WallClock::state().fixed = time;
 }
 
 void WallClock::ResetClassState() {
-  Fixed().reset();
+  WallClock::state().fixed.reset();
 }
 
 std::optional<LocalTime> WallClock::ParseTimeOfDay(const std::string& text) {

@@ -20,6 +20,11 @@ struct LocalTime {
 
 class WallClock {
  public:
+  // Class-wide state: one value, defined in this class's source file and fresh after its
+  // ResetClassState().
+  struct State;
+  [[nodiscard]] static State& state();
+
   [[nodiscard]] static LocalTime Now();
   static void Fix(const LocalTime& time);
   // Keeps today's (or the fixed) date and fixes the time of day.

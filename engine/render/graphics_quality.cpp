@@ -4,30 +4,27 @@
 #include <cmath>
 
 namespace engine {
-namespace {
-
-struct QualityState {
+struct GraphicsQuality::State {
   float resolutionScale = 1.0f;
   bool shadows = true;
 };
 
-QualityState& State() {
-  static QualityState state;
-  return state;
+GraphicsQuality::State& GraphicsQuality::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
 }
 
-}  // namespace
-
 void GraphicsQuality::Set(float resolutionScale, bool shadows) {
-  State() = {std::clamp(resolutionScale, kMinResolutionScale, 1.0f), shadows};
+  state() = {std::clamp(resolutionScale, kMinResolutionScale, 1.0f), shadows};
 }
 
 float GraphicsQuality::resolutionScale() {
-  return State().resolutionScale;
+  return state().resolutionScale;
 }
 
 bool GraphicsQuality::shadows() {
-  return State().shadows;
+  return state().shadows;
 }
 
 int GraphicsQuality::Scaled(int size) {
@@ -35,7 +32,7 @@ int GraphicsQuality::Scaled(int size) {
 }
 
 void GraphicsQuality::ResetClassState() {
-  State() = {};
+  state() = {};
 }
 
 }  // namespace engine

@@ -7,6 +7,11 @@ namespace engine {
 
 class GraphicsQuality {
  public:
+  // Class-wide state: one value, defined in this class's source file and fresh after its
+  // ResetClassState().
+  struct State;
+  [[nodiscard]] static State& state();
+
   static constexpr float kMinResolutionScale = 0.5f;
 
   // The scale is held to kMinResolutionScale..1 (1 as shipped); shadows are on as shipped.

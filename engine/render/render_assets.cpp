@@ -11,16 +11,19 @@
 #include "engine/render/primitives.hpp"
 
 namespace engine {
-namespace {
 
-struct Cache {
+struct RenderAssets::State {
   std::map<std::string, std::shared_ptr<Mesh>> meshes;
   std::map<std::string, std::shared_ptr<Texture2D>> textures;
 };
-Cache& TheCache() {
-  static Cache cache;
-  return cache;
+
+RenderAssets::State& RenderAssets::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
 }
+
+namespace {
 
 // [[a, b, c], ...] into vectors of N floats; `what` names the list in messages.
 template <class V, int N>
@@ -101,7 +104,7 @@ std::shared_ptr<Mesh> RenderAssets::ReadMeshFile(const std::string& path) {
 }
 
 std::shared_ptr<Mesh> RenderAssets::LoadMesh(const std::string& path) {
-  auto& meshes = TheCache().meshes;
+  auto& meshes = RenderAssets::state().meshes;
   if (auto it = meshes.find(path); it != meshes.end()) return it->second;
   try {
     auto mesh = ReadMeshFile(path);
@@ -115,7 +118,7 @@ std::shared_ptr<Mesh> RenderAssets::LoadMesh(const std::string& path) {
 }
 
 std::shared_ptr<Texture2D> RenderAssets::LoadTexture(const std::string& path) {
-  auto& textures = TheCache().textures;
+  auto& textures = RenderAssets::state().textures;
   if (auto it = textures.find(path); it != textures.end()) return it->second;
   std::string error;
   try {
@@ -156,8 +159,8 @@ std::string RenderAssets::Resolve(const std::string& sceneFile, const std::strin
 }
 
 void RenderAssets::ResetClassState() {
-  TheCache().meshes.clear();
-  TheCache().textures.clear();
+  RenderAssets::state().meshes.clear();
+  RenderAssets::state().textures.clear();
 }
 
 FieldError FieldCodec<std::shared_ptr<Texture2D>>::Read(const nlohmann::json& value,

@@ -15,6 +15,11 @@ namespace engine {
 
 class RenderAssets {
  public:
+  // Class-wide state: one value, defined in this class's source file and fresh after its
+  // ResetClassState().
+  struct State;
+  [[nodiscard]] static State& state();
+
   // Mesh data file (JSON):
   //   {"vertices": [[x, y, z], ...], "normals": [[x, y, z], ...], "uv": [[u, v], ...],
   //    "triangles": [i, j, k, ...]}

@@ -18,7 +18,9 @@ struct PassEntry {
   Renderer::Pass draw;
 };
 
-struct RenderState {
+}  // namespace
+
+struct Renderer::State {
   std::vector<PassEntry> passes;
   int nextId = 1;
   RenderStats current;
@@ -26,15 +28,14 @@ struct RenderState {
   Color clear{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
-RenderState& State() {
-  static RenderState state;
-  return state;
+Renderer::State& Renderer::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
 }
 
-}  // namespace
-
 int Renderer::AddPass(RenderOrder order, std::string name, Pass pass) {
-  RenderState& s = State();
+  Renderer::State& s = Renderer::state();
   int id = s.nextId++;
   // Stable by order: passes of one order keep the order they were added in.
   auto at = std::upper_bound(s.passes.begin(), s.passes.end(), order,
@@ -44,17 +45,17 @@ int Renderer::AddPass(RenderOrder order, std::string name, Pass pass) {
 }
 
 void Renderer::RemovePass(int id) {
-  std::erase_if(State().passes, [id](const PassEntry& e) { return e.id == id; });
+  std::erase_if(Renderer::state().passes, [id](const PassEntry& e) { return e.id == id; });
 }
 
 std::vector<std::string> Renderer::passNames() {
   std::vector<std::string> names;
-  for (const PassEntry& e : State().passes) names.push_back(e.name);
+  for (const PassEntry& e : Renderer::state().passes) names.push_back(e.name);
   return names;
 }
 
 void Renderer::RenderFrameNow(int width, int height) {
-  RenderState& s = State();
+  Renderer::State& s = Renderer::state();
   s.current = {};
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
@@ -80,19 +81,19 @@ void Renderer::RenderFrameNow(int width, int height) {
 }
 
 void Renderer::CountDrawCalls(int count, int vertices) {
-  State().current.drawCalls += count;
-  State().current.vertices += vertices;
+  Renderer::state().current.drawCalls += count;
+  Renderer::state().current.vertices += vertices;
 }
 
 RenderStats Renderer::lastFrame() {
-  return State().last;
+  return Renderer::state().last;
 }
 
 void Renderer::SetClearColor(Color color) {
-  State().clear = color;
+  Renderer::state().clear = color;
 }
 Color Renderer::clearColor() {
-  return State().clear;
+  return Renderer::state().clear;
 }
 
 }  // namespace engine

@@ -38,6 +38,11 @@ struct RenderStats {
 
 class Renderer {
  public:
+  // Class-wide state: one value, defined in this class's source file and fresh after its
+  // ResetClassState().
+  struct State;
+  [[nodiscard]] static State& state();
+
   using Pass = std::function<void(const RenderFrame& frame)>;
 
   // Returns an id for RemovePass. Passes of the same order run in the order they were added.

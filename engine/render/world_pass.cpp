@@ -104,7 +104,9 @@ struct GpuTexture {
   GLuint name = 0;
 };
 
-struct PassState {
+}  // namespace
+
+struct WorldPass::State {
   bool installed = false;
   int passId = 0;
   bool ready = false;
@@ -126,7 +128,15 @@ struct PassState {
   int scaledHeight = 0;
 };
 
-void FreeScaledFrame(PassState& s) {
+WorldPass::State& WorldPass::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
+}
+
+namespace {
+
+void FreeScaledFrame(WorldPass::State& s) {
   glDeleteFramebuffers(1, &s.scaledFrame);
   glDeleteRenderbuffers(1, &s.scaledColour);
   glDeleteRenderbuffers(1, &s.scaledDepth);
@@ -136,7 +146,7 @@ void FreeScaledFrame(PassState& s) {
 
 // Binds a frame of width x height for the world to draw into (made or remade when the size
 // changes); false when the driver refuses one, and the world is then drawn at full size.
-bool BindScaledFrame(PassState& s, int width, int height) {
+bool BindScaledFrame(WorldPass::State& s, int width, int height) {
   if (s.scaledFrame == 0 || s.scaledWidth != width || s.scaledHeight != height) {
     FreeScaledFrame(s);
     glGenFramebuffers(1, &s.scaledFrame);
@@ -164,11 +174,6 @@ bool BindScaledFrame(PassState& s, int width, int height) {
   return true;
 }
 
-PassState& State() {
-  static PassState state;
-  return state;
-}
-
 void FreeMesh(GpuMesh& m) {
   glDeleteVertexArrays(1, &m.vao);
   glDeleteBuffers(1, &m.vertices);
@@ -176,7 +181,7 @@ void FreeMesh(GpuMesh& m) {
   m = {};
 }
 
-void Prepare(PassState& s) {
+void Prepare(WorldPass::State& s) {
   if (s.ready) return;
   try {
     s.lit = GlProgram("world meshes", kVertexShader, kMeshFragmentShader);
@@ -197,7 +202,7 @@ void Prepare(PassState& s) {
 
 // The mesh's vertex array: its own vertices and indices, and the shared instance buffer for the
 // per-instance attributes.
-GpuMesh& MeshOnGpu(PassState& s, const std::shared_ptr<Mesh>& mesh) {
+GpuMesh& MeshOnGpu(WorldPass::State& s, const std::shared_ptr<Mesh>& mesh) {
   GpuMesh& m = s.meshes[mesh.get()];
   if (m.vao != 0 && m.version == mesh->version() && !m.source.expired()) return m;
   if (m.vao != 0) FreeMesh(m);
@@ -246,7 +251,7 @@ GpuMesh& MeshOnGpu(PassState& s, const std::shared_ptr<Mesh>& mesh) {
   return m;
 }
 
-GLuint TextureOnGpu(PassState& s, const std::shared_ptr<Texture2D>& texture) {
+GLuint TextureOnGpu(WorldPass::State& s, const std::shared_ptr<Texture2D>& texture) {
   if (!texture) return s.white;
   GpuTexture& t = s.textures[texture.get()];
   if (t.name != 0 && !t.source.expired()) return t.name;
@@ -266,7 +271,7 @@ GLuint TextureOnGpu(PassState& s, const std::shared_ptr<Texture2D>& texture) {
 }
 
 // GPU copies whose mesh or texture is gone; looked at now and then, not every frame.
-void DropUnused(PassState& s) {
+void DropUnused(WorldPass::State& s) {
   if (++s.frames % 120 != 0) return;
   for (auto it = s.meshes.begin(); it != s.meshes.end();) {
     if (it->second.source.expired()) {
@@ -320,7 +325,7 @@ void SetLights(const GlProgram& program, const DrawList& list) {
 }  // namespace
 
 void WorldPass::Install() {
-  PassState& s = State();
+  WorldPass::State& s = WorldPass::state();
   if (s.installed) return;
   s.installed = true;
   s.passId = Renderer::AddPass(RenderOrder::World, "world",
@@ -328,7 +333,7 @@ void WorldPass::Install() {
 }
 
 void WorldPass::Uninstall() {
-  PassState& s = State();
+  WorldPass::State& s = WorldPass::state();
   if (s.installed) Renderer::RemovePass(s.passId);
   s.installed = false;
   if (!s.ready) return;
@@ -347,7 +352,7 @@ void WorldPass::Uninstall() {
 }
 
 void WorldPass::Draw(int width, int height) {
-  PassState& s = State();
+  WorldPass::State& s = WorldPass::state();
   s.stats = {};
   const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
   const DrawList& list = s.queue.CollectMain(aspect);
@@ -415,11 +420,11 @@ void WorldPass::Draw(int width, int height) {
 }
 
 WorldPassStats WorldPass::lastFrame() {
-  return State().stats;
+  return WorldPass::state().stats;
 }
 
 RenderQueue& WorldPass::queue() {
-  return State().queue;
+  return WorldPass::state().queue;
 }
 
 }  // namespace engine

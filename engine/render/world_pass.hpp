@@ -21,6 +21,11 @@ struct WorldPassStats {
 
 class WorldPass {
  public:
+  // Class-wide state: one value, defined in this class's source file and fresh after its
+  // ResetClassState().
+  struct State;
+  [[nodiscard]] static State& state();
+
   // Adds the pass to the renderer's world passes (once; later calls do nothing).
   static void Install();
   // Removes the pass and frees its GL objects (the context must still be current).

@@ -34,17 +34,22 @@ struct Press {
   Ref<Slider> slider;
 };
 
-struct PointerState {
+}  // namespace
+
+struct EventSystem::State {
   std::optional<PixelSize> screen;
   std::vector<Press> presses;  // the pointers down now
   std::deque<QueuedPointer> queue;
   std::vector<UiHitTarget> hits;
 };
 
-PointerState& State() {
-  static PointerState state;
-  return state;
+EventSystem::State& EventSystem::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
 }
+
+namespace {
 
 bool Contains(const Rect& r, Vector2 p) {
   return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
@@ -56,7 +61,7 @@ T* HandlerOf(GameObject* hit) {
 }
 
 void DragTo(Slider& slider, Vector2 position) {
-  auto screen = State().screen;
+  auto screen = EventSystem::state().screen;
   if (!screen) return;
   auto placement = CanvasRenderer::Locate(*slider.gameObject(), *screen);
   if (!placement || !(placement->rect.width > 0.f)) return;
@@ -65,26 +70,26 @@ void DragTo(Slider& slider, Vector2 position) {
 }
 
 std::vector<Press>::iterator FindPress(std::optional<int> finger) {
-  auto& presses = State().presses;
+  auto& presses = EventSystem::state().presses;
   return std::find_if(presses.begin(), presses.end(),
                       [&](const Press& p) { return p.finger == finger; });
 }
 
 // True when some pointer down holds the button or slider.
 bool Held(const Behaviour* target) {
-  return std::any_of(State().presses.begin(), State().presses.end(), [&](const Press& p) {
-    return p.button.Get() == target || p.slider.Get() == target;
-  });
+  return std::any_of(
+      EventSystem::state().presses.begin(), EventSystem::state().presses.end(),
+      [&](const Press& p) { return p.button.Get() == target || p.slider.Get() == target; });
 }
 
 // The pointer lands at `position`: it takes the button or slider under it, unless another
 // pointer holds that one.
 void Land(std::optional<int> finger, Vector2 position) {
   auto found = FindPress(finger);
-  if (found != State().presses.end()) {
+  if (found != EventSystem::state().presses.end()) {
     // A second press without a release (a lost release): the first one ends without a click.
     if (Button* old = found->button.Get()) old->pointerDown = false;
-    State().presses.erase(found);
+    EventSystem::state().presses.erase(found);
   }
   Press press{finger, position, {}, {}};
   GameObject* hit = EventSystem::Raycast(position);
@@ -98,13 +103,13 @@ void Land(std::optional<int> finger, Vector2 position) {
     press.slider = Ref<Slider>(slider);
   }
   Slider* grabbed = press.slider.Get();
-  State().presses.push_back(std::move(press));
+  EventSystem::state().presses.push_back(std::move(press));
   if (grabbed != nullptr) DragTo(*grabbed, position);
 }
 
 void Follow(std::optional<int> finger, Vector2 position) {
   auto found = FindPress(finger);
-  if (found == State().presses.end()) return;
+  if (found == EventSystem::state().presses.end()) return;
   found->position = position;
   Slider* slider = found->slider.Get();
   Button* button = found->button.Get();
@@ -117,11 +122,11 @@ void Follow(std::optional<int> finger, Vector2 position) {
 
 void Lift(std::optional<int> finger, std::optional<Vector2> at) {
   auto found = FindPress(finger);
-  if (found == State().presses.end()) return;
+  if (found == EventSystem::state().presses.end()) return;
   const Vector2 position = at.value_or(found->position);
   Button* button = found->button.Get();
   // Out of the list before the click: its listeners may press or release other pointers.
-  State().presses.erase(found);
+  EventSystem::state().presses.erase(found);
   if (button == nullptr) return;
   button->pointerDown = false;
   if (HandlerOf<Button>(EventSystem::Raycast(position)) == button && button->IsInteractable()) {
@@ -132,15 +137,15 @@ void Lift(std::optional<int> finger, std::optional<Vector2> at) {
 }  // namespace
 
 void EventSystem::SetScreen(std::optional<PixelSize> screen) {
-  State().screen = screen;
+  EventSystem::state().screen = screen;
 }
 
 std::optional<PixelSize> EventSystem::screen() {
-  return State().screen;
+  return EventSystem::state().screen;
 }
 
 GameObject* EventSystem::Raycast(Vector2 position) {
-  PointerState& s = State();
+  EventSystem::State& s = EventSystem::state();
   if (!s.screen) return nullptr;
   s.hits.clear();
   CanvasRenderer::Build(*s.screen, nullptr, &s.hits);
@@ -167,7 +172,7 @@ void EventSystem::PointerUp(Vector2 position) {
 }
 
 void EventSystem::SetFinger(int fingerId, Vector2 position) {
-  if (FindPress(fingerId) == State().presses.end()) {
+  if (FindPress(fingerId) == EventSystem::state().presses.end()) {
     Land(fingerId, position);
   } else {
     Follow(fingerId, position);
@@ -179,12 +184,12 @@ void EventSystem::EndFinger(int fingerId) {
 }
 
 void EventSystem::QueueClick(Vector2 position) {
-  State().queue.push_back({true, position});
-  State().queue.push_back({false, position});
+  EventSystem::state().queue.push_back({true, position});
+  EventSystem::state().queue.push_back({false, position});
 }
 
 void EventSystem::PlayQueued() {
-  PointerState& s = State();
+  EventSystem::State& s = EventSystem::state();
   if (s.queue.empty()) return;
   // One event per frame: a press, then its release on the next frame.
   QueuedPointer event = s.queue.front();
@@ -202,11 +207,11 @@ void EventSystem::PlayQueued() {
 }
 
 bool EventSystem::hasQueued() {
-  return !State().queue.empty();
+  return !EventSystem::state().queue.empty();
 }
 
 void EventSystem::ResetClassState() {
-  State() = PointerState{};
+  EventSystem::state() = EventSystem::State{};
 }
 
 }  // namespace engine

@@ -35,6 +35,11 @@ class GameObject;
 
 class EventSystem {
  public:
+  // Class-wide state: one value, defined in this class's source file and fresh after its
+  // ResetClassState().
+  struct State;
+  [[nodiscard]] static State& state();
+
   // The screen the UI is laid out on; the window build sets it every frame. Without one (headless
   // runs) there is no pointer on the UI.
   static void SetScreen(std::optional<PixelSize> screen);

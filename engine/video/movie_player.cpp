@@ -37,7 +37,9 @@ void main() {
 }
 )";
 
-struct PlayerState {
+}  // namespace
+
+struct MoviePlayer::State {
   std::vector<MovieRequest> requests;
   bool installed = false;
   int passId = 0;
@@ -59,19 +61,22 @@ struct PlayerState {
   GLuint vao = 0;
 };
 
-PlayerState& State() {
-  static PlayerState state;
-  return state;
+MoviePlayer::State& MoviePlayer::state() {
+  // Made on first use: the layers above reach the engine from their static initialisers.
+  static State value;
+  return value;
 }
 
-void StopListening(PlayerState& s) {
+namespace {
+
+void StopListening(MoviePlayer::State& s) {
   if (s.listenedTo != nullptr && s.listenedTo == Window::current()) {
     s.listenedTo->RemoveEventListener(s.listener);
   }
   s.listenedTo = nullptr;
 }
 
-void End(PlayerState& s, const char* how) {
+void End(MoviePlayer::State& s, const char* how) {
   if (!s.decoder) return;
   Debug::Log("Movie " + s.path + " " + how);
   s.decoder.reset();
@@ -80,7 +85,7 @@ void End(PlayerState& s, const char* how) {
 }
 
 // Decodes up to the frame due at `elapsed`; false once the movie has run out.
-bool Advance(PlayerState& s, double elapsed) {
+bool Advance(MoviePlayer::State& s, double elapsed) {
   bool advanced = false;
   while (s.haveNext && s.next.time <= elapsed) {
     std::swap(s.shown, s.next);
@@ -100,7 +105,7 @@ bool Advance(PlayerState& s, double elapsed) {
 }  // namespace
 
 void MoviePlayer::PlayFullScreen(const std::string& path, bool cancelOnInput) {
-  PlayerState& s = State();
+  MoviePlayer::State& s = MoviePlayer::state();
   s.requests.push_back({Time::unscaledTime(), path, cancelOnInput});
   if (Engine::headless()) return;
   End(s, "replaced");
@@ -129,7 +134,7 @@ void MoviePlayer::PlayFullScreen(const std::string& path, bool cancelOnInput) {
   if (Window* window = Window::current(); window != nullptr) {
     s.listenedTo = window;
     s.listener = window->AddEventListener([](const SDL_Event& event) {
-      PlayerState& state = State();
+      MoviePlayer::State& state = MoviePlayer::state();
       if (!state.cancelOnInput) return;
       if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_FINGERDOWN ||
           event.type == SDL_KEYDOWN) {
@@ -141,15 +146,15 @@ void MoviePlayer::PlayFullScreen(const std::string& path, bool cancelOnInput) {
 }
 
 bool MoviePlayer::isPlaying() {
-  return State().decoder != nullptr;
+  return MoviePlayer::state().decoder != nullptr;
 }
 
 void MoviePlayer::Cancel() {
-  State().cancelRequested = true;
+  MoviePlayer::state().cancelRequested = true;
 }
 
 void MoviePlayer::Install() {
-  PlayerState& s = State();
+  MoviePlayer::State& s = MoviePlayer::state();
   if (s.installed) return;
   s.installed = true;
   s.passId = Renderer::AddPass(RenderOrder::Overlay, "movie",
@@ -157,7 +162,7 @@ void MoviePlayer::Install() {
 }
 
 void MoviePlayer::Uninstall() {
-  PlayerState& s = State();
+  MoviePlayer::State& s = MoviePlayer::state();
   if (s.installed) Renderer::RemovePass(s.passId);
   s.installed = false;
   End(s, "stopped");
@@ -168,7 +173,7 @@ void MoviePlayer::Uninstall() {
 }
 
 void MoviePlayer::Draw(int width, int height) {
-  PlayerState& s = State();
+  MoviePlayer::State& s = MoviePlayer::state();
   if (!s.decoder) return;
   // The listener only flags the cancel: it runs while the window hands out events, where its
   // own removal must wait.
@@ -219,11 +224,11 @@ void MoviePlayer::Draw(int width, int height) {
 }
 
 const std::vector<MovieRequest>& MoviePlayer::Requests() {
-  return State().requests;
+  return MoviePlayer::state().requests;
 }
 
 void MoviePlayer::ClearRequests() {
-  State().requests.clear();
+  MoviePlayer::state().requests.clear();
 }
 
 }  // namespace engine

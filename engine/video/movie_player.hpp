@@ -18,6 +18,11 @@ struct MovieRequest {
 
 class MoviePlayer {
  public:
+  // Class-wide state: one value, defined in this class's source file and fresh after its
+  // ResetClassState().
+  struct State;
+  [[nodiscard]] static State& state();
+
   // A relative path is taken within the streaming-assets folder. A movie already playing gives
   // way to the new one.
   static void PlayFullScreen(const std::string& path, bool cancelOnInput = true);

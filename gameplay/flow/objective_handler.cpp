@@ -3,6 +3,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/io/player_prefs.hpp"
+#include "engine/platform/log.hpp"
 #include "engine/ui/text.hpp"
 #include "gameplay/flow/level_tables.hpp"
 #include "menus/global_scripts.hpp"
@@ -16,7 +17,9 @@ ROBOCITY_REGISTER(ObjectiveHandler, t) {
       .Field("totalCarCount", &ObjectiveHandler::totalCarCount)
       .Field("totalRobotAi", &ObjectiveHandler::totalRobotAi)
       .Field("totalPoliceAi", &ObjectiveHandler::totalPoliceAi)
-      .Field("levelTables", &ObjectiveHandler::levelTables);
+      .Field("levelTables", &ObjectiveHandler::levelTables)
+      .Field("notice", &ObjectiveHandler::notice)
+      .Method("HideNotice", &ObjectiveHandler::HideNotice);
 }
 
 namespace {
@@ -74,12 +77,30 @@ bool ObjectiveHandler::TargetsMet() const {
 
 void ObjectiveHandler::ShowCars() {
   Show(totalCarCount, "Cars ", carCrashCount, Targets().carCount);
+  Met(carCrashCount, Targets().carCount, "Cars done!");
 }
 void ObjectiveHandler::ShowRobots() {
   Show(totalRobotAi, "AiRobots ", robotCount, Targets().robotAiCount);
+  Met(robotCount, Targets().robotAiCount, "Robots done!");
 }
 void ObjectiveHandler::ShowPolice() {
   Show(totalPoliceAi, "PoliceMen ", policeCount, Targets().policeAiCount);
+  Met(policeCount, Targets().policeAiCount, "Policemen done!");
+}
+
+// The count that reaches a kind's target says so on screen, once.
+void ObjectiveHandler::Met(int count, int target, const char* text) {
+  if (target <= 0 || count != target) return;
+  engine::Debug::Log(std::string("Objectives: ") + text);
+  if (!notice) return;
+  notice->text = text;
+  notice->gameObject()->SetActive(true);
+  CancelInvoke("HideNotice");
+  Invoke("HideNotice", kNoticeSeconds);
+}
+
+void ObjectiveHandler::HideNotice() {
+  if (notice) notice->gameObject()->SetActive(false);
 }
 
 }  // namespace gameplay

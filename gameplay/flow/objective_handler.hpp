@@ -47,6 +47,9 @@ class ObjectiveHandler : public engine::Behaviour {
   engine::Ref<engine::Text> totalPoliceAi;
   // The scene's table of games; fills `allObjectives` when the scene gives no targets of its own.
   engine::Ref<LevelTables> levelTables;
+  // A short notice on screen when a kind's target is met (may be absent).
+  engine::Ref<engine::Text> notice;
+  static constexpr float kNoticeSeconds = 2.5f;
 
   // The targets of the level being played (all zero when the table has no row for it).
   [[nodiscard]] AssociatedCount Targets() const;
@@ -55,9 +58,13 @@ class ObjectiveHandler : public engine::Behaviour {
   void ShowCars();
   void ShowRobots();
   void ShowPolice();
+  void HideNotice();
 
   void Awake() override;
   void OnDestroy() override;
+
+ private:
+  void Met(int count, int target, const char* text);
 };
 
 // The live handler of a game with targets, or null (free mode, no handler in the scene).

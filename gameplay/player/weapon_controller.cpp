@@ -15,6 +15,7 @@ ROBOCITY_REGISTER(WeaponController, t) {
       .Field("Launchers", &WeaponController::Launchers)
       .Field("CurrentWeapon", &WeaponController::CurrentWeapon)
       .Field("Character", &WeaponController::Character)
+      .Field("aimMark", &WeaponController::aimMark)
       .Method("SelectWeapon", &WeaponController::SelectWeapon)
       .Method("LaunchWeapon",
               static_cast<void (WeaponController::*)(int)>(&WeaponController::LaunchWeapon));
@@ -63,9 +64,11 @@ void WeaponController::SelectWeapon(int index) {
 
 void WeaponController::OnEnable() {
   if (engine::GameObject* weapon = Current()) weapon->SetActive(true);
+  if (aimMark) aimMark->SetActive(true);
 }
 
 void WeaponController::OnDisable() {
+  if (aimMark) aimMark->SetActive(false);
   for (const auto& weapon : WeaponLists) {
     if (weapon) weapon->SetActive(false);
   }

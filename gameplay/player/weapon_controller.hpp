@@ -1,6 +1,6 @@
 // WeaponController: the robot's hand weapons. One weapon is chosen and shown at a time, with its
 // hand targets handed to the robot's IK; while the controller is enabled, holding "GroundPunch"
-// fires the chosen weapon's launcher.
+// fires the chosen weapon's launcher; the aim marker shows while a weapon is out.
 #pragma once
 
 #include <vector>
@@ -31,6 +31,8 @@ class WeaponController : public engine::Behaviour {
   std::vector<engine::Ref<kits::WeaponLauncher>> Launchers;
   int CurrentWeapon = 0;
   engine::Ref<MyThirdPersonCharacter> Character;
+  // The aim marker on screen, shown while a weapon is out (may be absent).
+  engine::Ref<engine::GameObject> aimMark;
 
   void SelectWeapon(int index);
   void LaunchWeapon();

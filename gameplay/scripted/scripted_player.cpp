@@ -28,6 +28,7 @@
 #include "gameplay/player/hand_pick_up.hpp"
 #include "gameplay/player/my_third_person_character.hpp"
 #include "gameplay/player/my_third_person_user_control.hpp"
+#include "gameplay/player/street_keeper.hpp"
 #include "gameplay/player/transformation.hpp"
 #include "gameplay/player/weapon_controller.hpp"
 #include "kits/camera/free_look_camera.hpp"
@@ -160,12 +161,6 @@ const engine::RaycastHit* FirstHit(const std::vector<engine::RaycastHit>& hits,
     if (!PartOf(hit.collider, self)) return &hit;
   }
   return nullptr;
-}
-
-// One of the city's buildings (they stand in its "Buildings" group).
-bool IsBuilding(const GameObject& go) {
-  const engine::Transform* parent = go.transform()->parent();
-  return parent != nullptr && parent->gameObject()->name() == "Buildings";
 }
 
 // A kind the level still asks for (every kind in free mode).

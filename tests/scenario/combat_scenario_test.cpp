@@ -78,6 +78,10 @@ TEST_F(CombatScenario, TheDragonAloneWinsTheFirstLevel) {
       PlayLevel1({{"body", "dragon"}, {"sighted", true}},
                  {{{"within", 178}, {"active", "Canvas/SuccessPanel"}}}, "dragonwin", 180);
   EXPECT_EQ(run.LogCount("Game: failed"), 0) << run.output;
+  // Each kind of target met said so once on the way.
+  for (const char* met : {"Cars done!", "Robots done!", "Policemen done!"}) {
+    EXPECT_EQ(run.LogCount(std::string("Objectives: ") + met), 1) << met;
+  }
 }
 
 TEST_F(CombatScenario, KicksAndThrowsAloneDestroyACarTarget) {

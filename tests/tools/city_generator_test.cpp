@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -33,8 +34,9 @@ std::string ReadFile(const fs::path& file) {
 class CityGeneratorTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The process id too: the same test of another build may run at the same time.
     dir_ = fs::temp_directory_path() /
-           ("city_generator_" +
+           ("city_generator_" + std::to_string(getpid()) + "_" +
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);

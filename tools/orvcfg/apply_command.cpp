@@ -46,21 +46,9 @@ int RunApply(std::span<const std::string> args) {
 
   ConfigSession session(parsed.session);
   nlohmann::ordered_json error = nullptr;
-  const auto Stop = [&](const std::string& file, const std::string& message) {
-    error = {{"file", DisplayName(file, false)}, {"message", message}};
-  };
-  if (auto stopped = session.ApplyShipped(texts[0])) Stop(parsed.files[0], *stopped);
-  for (std::size_t i = 1; i < texts.size() && error.is_null(); ++i) {
-    if (!parsed.online) {
-      // What setConfig finds without a connection: nothing is downloaded, and init ignores
-      // whatever arrives.
-      KestrovaAds::state.HaltEverything = true;
-      KestrovaAds::state.isadIDS_loadcounter = 1;
-    } else if (auto skipped = NotDownloaded(i == 1 ? XML::AGlobal : XML::Global)) {
-      Stop(parsed.files[i], *skipped);
-      break;
-    }
-    if (auto stopped = session.ApplyDownloaded(texts[i])) Stop(parsed.files[i], *stopped);
+  if (const auto stopped = session.ApplyInTurn(texts, parsed.online)) {
+    error = {{"file", DisplayName(parsed.files[stopped->document], false)},
+             {"message", stopped->message}};
   }
 
   nlohmann::ordered_json out;

@@ -128,6 +128,26 @@ std::optional<std::string> NotDownloaded(XML stage) {
   return std::nullopt;
 }
 
+std::optional<ConfigSession::Stop> ConfigSession::ApplyInTurn(const std::vector<std::string>& texts,
+                                                              bool online) {
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0 && !online) {
+      // What setConfig finds without a connection: nothing is downloaded, and init ignores
+      // whatever arrives.
+      KestrovaAds::state.HaltEverything = true;
+      KestrovaAds::state.isadIDS_loadcounter = 1;
+    } else if (i > 0) {
+      if (auto skipped = NotDownloaded(i == 1 ? XML::AGlobal : XML::Global)) {
+        return Stop{i, *skipped};
+      }
+    }
+    if (auto stopped = i == 0 ? ApplyShipped(texts[i]) : ApplyDownloaded(texts[i])) {
+      return Stop{i, *stopped};
+    }
+  }
+  return std::nullopt;
+}
+
 std::vector<std::string> ConfigSession::LogLines() const {
   return log_->Texts();
 }

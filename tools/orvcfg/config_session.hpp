@@ -46,15 +46,24 @@ class ConfigSession {
   // Plain text, as the shipped document (downloaded false) or a download.
   [[nodiscard]] std::optional<std::string> ApplyPlain(const std::string& plainText,
                                                       bool downloaded);
+  // Shipped, account and global texts in turn as the splash applies them (online: downloads
+  // only from the links the documents give; offline: nothing downloaded, so init ignores what
+  // arrives). Says which document stopped and why, if one did.
+  struct Stop {
+    std::size_t document;
+    std::string message;
+  };
+  [[nodiscard]] std::optional<Stop> ApplyInTurn(const std::vector<std::string>& texts, bool online);
   // The attribute the last stopped document names, "" when none.
   [[nodiscard]] const std::string& StoppedAt() const { return stoppedAt_; }
   [[nodiscard]] const std::string& Passphrase() const { return passphrase_; }
   [[nodiscard]] bool Plain() const { return plain_; }
   [[nodiscard]] std::vector<std::string> LogLines() const;
 
- private:
+  // The file's plain text (decrypted unless the session reads plain files); throws CodecError.
   [[nodiscard]] std::string PlainText(const std::string& fileText) const;
 
+ private:
   bool plain_;
   std::string passphrase_;
   std::string stoppedAt_;

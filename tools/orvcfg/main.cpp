@@ -1,6 +1,7 @@
 // orvcfg: the operator's tool for the game's configuration files. IN and OUT may be "-" for
 // standard input and output. Exit 0 on success, 2 on unusable arguments or files with one line
-// on stderr; apply and check exit 1 when a document stops with an error.
+// on stderr; apply, check and preview exit 1 when a document stops with an error (check also on
+// warnings), diff when something changes.
 #include <array>
 #include <iostream>
 #include <string>
@@ -10,18 +11,18 @@
 #include "tools/orvcfg/apply_command.hpp"
 #include "tools/orvcfg/check_command.hpp"
 #include "tools/orvcfg/decrypt_command.hpp"
+#include "tools/orvcfg/diff_command.hpp"
 #include "tools/orvcfg/encrypt_command.hpp"
+#include "tools/orvcfg/preview_command.hpp"
 #include "tools/orvcfg/tool_error.hpp"
 
 namespace {
 
 constexpr int kFailure = 2;
 
-const std::array<const orvcfg::Subcommand*, 4> kSubcommands = {
-    &orvcfg::kEncryptCommand,
-    &orvcfg::kDecryptCommand,
-    &orvcfg::kApplyCommand,
-    &orvcfg::kCheckCommand,
+const std::array<const orvcfg::Subcommand*, 6> kSubcommands = {
+    &orvcfg::kEncryptCommand, &orvcfg::kDecryptCommand, &orvcfg::kApplyCommand,
+    &orvcfg::kCheckCommand,   &orvcfg::kPreviewCommand, &orvcfg::kDiffCommand,
 };
 
 void PrintUsage(std::ostream& out) {
@@ -33,7 +34,8 @@ void PrintUsage(std::ostream& out) {
          "--stage STAGE  check FILE as the Local (shipped), AGlobal (account) or Global document; "
          "by default the stage its attributes say\n"
          "--all  check SHIPPED, ACCOUNT and GLOBAL in turn as the game applies them\n"
-         "--json  print the problems as JSON\n"
+         "--json  print the problems, the placements or the changes as JSON\n"
+         "--ad-profile FILE  preview: what the simulated ad networks do with each unit\n"
          "--plain  the files hold plain XML rather than the encrypted form the game reads\n"
          "--passphrase-file FILE  the passphrase, else ORV_PASSPHRASE, else one typed at the "
          "terminal (not shown), else the build's setting\n"

@@ -13,7 +13,7 @@ constexpr PlacementNetwork kScreenNetworks[] = {
     {"unityad", "UnityAdID", &State::UnityAdID},
 };
 constexpr PlacementNetwork kBannerNetworks[] = {
-    {"admob", "AdmobBanner", &State::AdmobBannerID},
+    {"admob", "AdmobNormalBanner", &State::AdmobNormalBannerID},
     {"fb", "FBBannerID", &State::FBBannerID},
 };
 constexpr PlacementNetwork kRewardedNetworks[] = {
@@ -37,12 +37,13 @@ constexpr PlacementNetwork kNativePanelNetworks[] = {
     {"admob", "AdmobPanalBigBanner", &State::AdmobPanalBigBannerID},
 };
 
-// In the manager's order of placement ids.
+// In the manager's order of placement ids. The splash walks its order without a house fallback.
 constexpr Placement kPlacements[] = {
     {0, "selection", "SelectionAdOrder", PlacementKind::Interstitial, kScreenNetworks,
-     "AD_RoundRobin"},
-    {1, "game-play", "GpAdOrder", PlacementKind::Interstitial, kScreenNetworks, "AD_RoundRobin"},
-    {2, "exit", "ExitAdOrder", PlacementKind::Interstitial, kScreenNetworks, "AD_RoundRobin"},
+     "AD_RoundRobin", true},
+    {1, "game-play", "GpAdOrder", PlacementKind::Interstitial, kScreenNetworks, "AD_RoundRobin",
+     true},
+    {2, "exit", "ExitAdOrder", PlacementKind::Interstitial, kScreenNetworks, "AD_RoundRobin", true},
     {3, "banner", "BannerAdOrder", PlacementKind::Banner, kBannerNetworks, "AD_BannerRoundRobin"},
     {4, "rewarded video", "RewardVideoAdOrder", PlacementKind::Rewarded, kRewardedNetworks,
      "AD_VideoRoundRobin"},

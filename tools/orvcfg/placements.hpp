@@ -36,6 +36,8 @@ struct Placement {
   std::span<const PlacementNetwork> networks;
   // The rotation flag that replaces the walk of the order when true, if the placement has one.
   std::string_view rotation;
+  // Whether a walk that shows nothing ends in the house ads.
+  bool houseFallback = false;
 };
 
 [[nodiscard]] std::span<const Placement> Placements();
