@@ -174,7 +174,7 @@ std::vector<std::string> Input::KeysDown() {
   std::vector<std::string> keys;
   Sync();
   if (Modal::Active()) return keys;
-  for (const auto& [name, control] : State().controls) {
+  for (const auto& [name, control] : state().controls) {
     if (control.down && name.starts_with("k:")) keys.push_back(name.substr(2));
   }
   return keys;
