@@ -93,6 +93,12 @@ class AdIDs {
 
     // Ad pacing, in seconds as written.
     Text AdDelayValue = "1";
+    // Full-screen pacing (interstitials and house ads; rewarded videos are never paced): the
+    // least seconds between two shows, the seconds from the launch before the first one, and the
+    // most shows per launch. 0 is no limit, as when a document leaves them out.
+    double FullScreenIntervalSeconds = 0.0;
+    double FullScreenFirstDelaySeconds = 0.0;
+    int FullScreenSessionCap = 0;
   };
   static State state;
 

@@ -186,6 +186,9 @@ Json AdIDsJson() {
   for (const auto& field : AdIDs::TextFields()) out[field.name] = TextJson(*field.field);
   out["NativePopupCount"] = AdIDs::state.NativePopupCount;
   out["LocalNativePopupCount"] = AdIDs::state.LocalNativePopupCount;
+  out["FullScreenIntervalSeconds"] = AdIDs::state.FullScreenIntervalSeconds;
+  out["FullScreenFirstDelaySeconds"] = AdIDs::state.FullScreenFirstDelaySeconds;
+  out["FullScreenSessionCap"] = AdIDs::state.FullScreenSessionCap;
   return out;
 }
 

@@ -316,6 +316,54 @@ void ApplyPopupList(const PopupList& kind, const ElementAttributes& attributes) 
   }
 }
 
+// ---- Full-screen pacing -------------------------------------------------------------------
+
+// A pacing value: a plain non-negative decimal number ("90", "2.5"), whole for a count; 0 when
+// the attribute is absent. Anything else refuses the document, naming the attribute.
+double PacingNumber(const ElementAttributes& attributes, AttributeName attribute, bool whole,
+                    double largest) {
+  const std::optional<std::string_view> value = attributes.Find(attribute);
+  if (!value) return 0.0;
+  const std::string_view text = *value;
+  const auto Refuse = [&](const std::string& what) {
+    throw DocumentError(std::string(attribute.text), "attribute \"" + std::string(attribute.text) +
+                                                         "\" " + what + ": \"" + std::string(text) +
+                                                         "\"");
+  };
+  std::size_t i = 0;
+  double number = 0.0;
+  bool digits = false;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    number = number * 10.0 + (text[i] - '0');
+    digits = true;
+  }
+  if (!whole && i < text.size() && text[i] == '.') {
+    double scale = 0.1;
+    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10.0) {
+      number += (text[i] - '0') * scale;
+      digits = true;
+    }
+  }
+  if (!digits || i != text.size()) {
+    Refuse(whole ? "is not a whole number" : "is not a number of seconds");
+  }
+  if (number > largest) Refuse("is larger than " + std::to_string(static_cast<long long>(largest)));
+  return number;
+}
+
+constexpr double kMaxPacingSeconds = 24.0 * 60 * 60;
+constexpr double kMaxSessionCap = 100000;
+
+void ApplyPacing(const ElementAttributes& attributes) {
+  AdIDs::State& ids = AdIDs::state;
+  ids.FullScreenIntervalSeconds =
+      PacingNumber(attributes, "AD_FullScreenInterval", false, kMaxPacingSeconds);
+  ids.FullScreenFirstDelaySeconds =
+      PacingNumber(attributes, "AD_FullScreenFirstDelay", false, kMaxPacingSeconds);
+  ids.FullScreenSessionCap =
+      static_cast<int>(PacingNumber(attributes, "AD_FullScreenSessionCap", true, kMaxSessionCap));
+}
+
 // ---- Flags, texts, orders ------------------------------------------------------------------
 
 enum class SettingKind { Flag, Text, OverrideFlag, RequiredFlag, Action };
@@ -439,6 +487,8 @@ const SettingRow kSettingRows[] = {
     // Home popup and pacing (global document only).
     Flag("AD_NativePopup", &K::state.AD_NativePopupFlag, false, kGlobal),
     TextRow("adDelay", &AdIDs::state.AdDelayValue, "1", kGlobal),
+    // Full-screen pacing (shipped and global documents; absent is no limit).
+    Action(ApplyPacing),
     // More switches.
     Flag("AD_VideoRoundRobin", &K::state.VideoAd_RoundRobin, false),
     Flag("RatePanelMainD", &K::state.RatePanelMainD, false),

@@ -6,6 +6,7 @@
 #include "houseads/my_gif_handler.hpp"
 #include "houseads/native_ad_area.hpp"
 #include "houseads/popup_view.hpp"
+#include "houseads/web_link.hpp"
 
 namespace houseads {
 
@@ -15,6 +16,7 @@ void ResetClassState() {
   MyGifHandler::state = {};
   NativeAdTest::state = {};
   PopupView::state = {};
+  LinkCheck::state = {};
 }
 
 namespace {

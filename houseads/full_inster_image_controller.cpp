@@ -58,7 +58,8 @@ engine::Routine FullInster_ImageController::ShowRoutine() {
   houseads::Picture picture;
   co_await houseads::FetchPicture(
       url, houseads::CacheFile(temp_addpackage, fullinster_key + ".png"), picture);
-  if (picture.outcome == houseads::Picture::Outcome::kDownloadFailed) {
+  if (picture.outcome == houseads::Picture::Outcome::kDownloadFailed ||
+      picture.outcome == houseads::Picture::Outcome::kRefusedLink) {
     engine::Debug::Log("this run");
     gameObject()->SetActive(false);
     co_return;

@@ -15,6 +15,7 @@
 #include "engine/platform/log.hpp"
 #include "houseads/gif_player.hpp"
 #include "houseads/house_ad_cache.hpp"
+#include "houseads/web_link.hpp"
 
 using OrvAdSdk::KestrovaAds;
 
@@ -269,7 +270,14 @@ engine::Routine MyGifHandler::FetchFromOuterSpace(std::string url) {
     co_return;
   }
   std::string location = url;
-  if (!url.starts_with("http")) {
+  // A web link is fetched; any other scheme ("httpx:", "file:") is refused.
+  const bool web = houseads::IsWebLink(url);
+  if (!web && url.find(':') != std::string::npos) {
+    (void)houseads::FetchableLink(url);
+    IsLoadingAnyFromOuterSpace = false;
+    co_return;
+  }
+  if (!web) {
     // A relative path names a shipped file; one that could leave the shipped folder is refused.
     std::filesystem::path relative(url);
     bool inside = relative.is_relative() && !relative.empty();

@@ -18,6 +18,7 @@
 #include "houseads/full_inster_image_controller.hpp"
 #include "houseads/splash_hooks.hpp"
 #include "mediation/ad_calling_helper.hpp"
+#include "mediation/ad_consent.hpp"
 #include "mediation/ads_main_manager_controller.hpp"
 #include "mediation/ads_manager_main_menu.hpp"
 #include "sdk/audience/audience_network.hpp"
@@ -332,6 +333,7 @@ void NativeAdTest::LoadNative() {
   };
   nativeAd->NativeAdWillLogImpression = [] {};
   nativeAd->NativeAdDidClick = [] {};
+  mediation::ApplyConsent();
   nativeAd->LoadAd();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/io/web_request.hpp"
 #include "engine/platform/log.hpp"
 #include "houseads/house_ad_cache.hpp"
+#include "houseads/web_link.hpp"
 
 namespace houseads {
 
@@ -29,8 +30,8 @@ Picture Decode(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-bool IsDownloadableLink(std::string_view /*link*/) {
-  return true;
+bool IsDownloadableLink(std::string_view link) {
+  return IsWebLink(link);
 }
 
 Picture ReadCachedPicture(const std::filesystem::path& file) {
@@ -47,9 +48,9 @@ Picture ReadCachedPicture(const std::filesystem::path& file) {
 engine::Routine DownloadPicture(std::string link, std::optional<std::filesystem::path> file,
                                 Picture& out) {
   out = {};
-  if (!IsDownloadableLink(link)) {
-    out.outcome = Picture::Outcome::kDownloadFailed;
-    out.error = "not a download link";
+  if (!LinkCheck::Fetchable(link)) {
+    out.outcome = Picture::Outcome::kRefusedLink;
+    out.error = "not a web link";
     co_return;
   }
   auto request = engine::WebRequest::Get(link)->Send();

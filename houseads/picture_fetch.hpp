@@ -26,6 +26,7 @@ struct Picture {
     kNotCached,       // decoded, but not in the cache: no safe cache name, or the write
                       // failed (`error` is then the write's reason)
     kDownloadFailed,  // no body came: `error` is the download's error
+    kRefusedLink,     // the link is no web address and was never requested
     kNotAPicture,     // the body (or the cached file) does not decode: `error` says why
   };
   Outcome outcome = Outcome::kNone;
@@ -34,8 +35,9 @@ struct Picture {
   std::string error;
 };
 
-// The one check every promotion link passes before it is requested. Every link is requested
-// as it stands.
+// The one check every promotion link passes before it is requested: a web address (http or
+// https with a host). The lists come from downloaded documents, so a plain path, file:// or any
+// other scheme is refused, with one log line naming the link (LinkCheck).
 [[nodiscard]] bool IsDownloadableLink(std::string_view link);
 
 // Reads and decodes a cache file.

@@ -21,18 +21,6 @@ namespace {
 
 using AdType = AdCallingHelper::AdType;
 
-const char* NameOf(AdType type) {
-  switch (type) {
-    case AdType::SELECTION:
-      return "SELECTION";
-    case AdType::GP:
-      return "GP";
-    case AdType::EXIT:
-      return "EXIT";
-  }
-  return "SELECTION";
-}
-
 // The configured delay: a decimal number of seconds, blanks around it allowed. Anything else,
 // a negative number or one that is not finite is no delay at all.
 std::optional<double> ParseDelay(const std::optional<std::string>& value) {
@@ -74,8 +62,8 @@ engine::Routine AdCallingHelper::ShowAdAfterDelay(AdType order) {
   co_await engine::WaitForSecondsRealtime{static_cast<float>(*delay)};
   engine::Debug::Log("*************Ad Wait Completed**************");
   services::ReportEvent("Direct Ad Calling Without Mopub");
-  engine::Debug::Log(std::string("*************Load_Instertitial from Helper  ") + NameOf(order) +
-                     "  **************");
+  engine::Debug::Log(std::string("*************Load_Instertitial from Helper  ") +
+                     AdsMainManagerController::AdTypeName(order) + "  **************");
   AdsMainManagerController& manager = *AdsMainManagerController::state.instance;
   switch (order) {
     case AdType::EXIT:

@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "adsdk/ad_ids.hpp"
 #include "adsdk/kestrova_ads.hpp"
+#include "engine/io/player_prefs.hpp"
 #include "engine/platform/trace.hpp"
 #include "engine/scenario/scenario.hpp"
 #include "mediation/ad_calling_helper.hpp"
+#include "mediation/ad_consent.hpp"
+#include "mediation/ad_pacing.hpp"
 #include "mediation/ads_fb_banner_controller.hpp"
 #include "mediation/ads_fb_interstitial_controller.hpp"
 #include "mediation/ads_fb_reward_video_controller.hpp"
@@ -17,6 +23,8 @@
 #include "mediation/ads_unity_ads_controller.hpp"
 #include "mediation/unity_banner.hpp"
 #include "sdk/ads/ad_journal.hpp"
+#include "sdk/audience/audience_network.hpp"
+#include "sdk/unityads/advertisement.hpp"
 
 namespace mediation {
 namespace {
@@ -58,6 +66,18 @@ json Orders() {
 // 0 the first identifier of the chain is next, 1 the second, 2 the last.
 int ChainStage(bool check1, bool check2) {
   return (check1 ? 1 : 0) + (check2 ? 1 : 0);
+}
+
+json Pacing() {
+  const OrvAdSdk::AdIDs::State& ids = OrvAdSdk::AdIDs::state;
+  const std::optional<double> next = AdPacing::SecondsToNext();
+  const double last = AdPacing::state.lastShow;
+  return {{"interval_seconds", ids.FullScreenIntervalSeconds},
+          {"first_delay_seconds", ids.FullScreenFirstDelaySeconds},
+          {"session_cap", ids.FullScreenSessionCap},
+          {"full_screen_shows", AdPacing::state.shows},
+          {"last_show_at", std::isfinite(last) ? json(last) : json(nullptr)},
+          {"seconds_to_next", next ? json(*next) : json(nullptr)}};
 }
 
 json Manager() {
@@ -155,6 +175,12 @@ json AdLayerSnapshot(std::size_t journalEntries) {
           {"house_lists",
            {{"arlistgif", config.arlistgif.size()},
             {"arlistfullinster", config.arlistfullinster.size()}}},
+          {"consent",
+           {{"ConsentAd", engine::PlayerPrefs::GetInt("ConsentAd")},
+            {"personalised", PersonalisedAds()},
+            {"audience_setting", sdk::audience::AdSettings::personalisedAds()},
+            {"unityads_gdpr_consent", sdk::unityads::Advertisement::personalisedAds()}}},
+          {"pacing", Pacing()},
           {"manager", Manager()},
           {"adapters", Adapters()},
           {"subscribers",

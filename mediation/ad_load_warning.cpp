@@ -1,5 +1,7 @@
 #include "mediation/ad_load_warning.hpp"
 
+#include <stdexcept>
+
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/data/templates.hpp"
@@ -14,8 +16,14 @@ AdLoadWarning* AdLoadWarning::Instance() {
   if (!state._instance) {
     engine::Debug::Log("Null");
     engine::GameObject* overlay = engine::Templates::Instantiate("AdLoading");
-    if (overlay == nullptr) return nullptr;
-    state._instance = overlay->GetComponent<AdLoadWarning>();
+    AdLoadWarning* warning = overlay != nullptr ? overlay->GetComponent<AdLoadWarning>() : nullptr;
+    // Without the overlay no screen can ask for an ad: the asking step gives up.
+    if (warning == nullptr) {
+      if (overlay != nullptr) engine::Object::Destroy(overlay);
+      throw std::runtime_error(
+          "no \"AdLoading\" template with an AdLoadWarning to make the overlay from");
+    }
+    state._instance = warning;
   }
   return state._instance.Get();
 }

@@ -23,7 +23,8 @@ class AdLoadWarning : public engine::Behaviour {
   // Real seconds the overlay stays up before it hides itself (template data).
   float showSeconds = 1.5f;
 
-  // The overlay of the current scene, made from the "AdLoading" template on first use.
+  // The overlay of the current scene, made from the "AdLoading" template on first use; never
+  // null: without the template it throws, and the asking ad step gives up.
   static AdLoadWarning* Instance();
 
   void OnEnable() override;

@@ -6,6 +6,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
+#include "mediation/ad_consent.hpp"
 #include "mediation/ads_main_manager_controller.hpp"
 #include "mediation/ads_manager_main_menu.hpp"
 #include "mediation/ads_utils.hpp"
@@ -62,6 +63,7 @@ void AdsFB_BannerController::LoadBanner() {
       AdsManagerMainMenu::state.instance->hidebanner();
     };
     adView = std::move(view);
+    mediation::ApplyConsent();
     adView->LoadAd();
   });
 }

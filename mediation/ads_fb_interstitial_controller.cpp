@@ -4,6 +4,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/platform/log.hpp"
+#include "mediation/ad_consent.hpp"
 #include "mediation/audience_identifier_chain.hpp"
 
 ROBOCITY_REGISTER(AdsFBInterstitialController, t) {
@@ -55,6 +56,8 @@ void AdsFBInterstitialController::LoadInterstitial() {
 
 void AdsFBInterstitialController::loadinterstitial() {
   adsdk::GuardAdStep("loadinterstitial", [&] {
+    // The ad on screen is disposed only once it has closed; its close loads the next one.
+    if (onScreen_) return;
     if (interstitialAd) {
       engine::Debug::Log("DISPOSE");
       interstitialAd->Dispose();
@@ -85,11 +88,17 @@ void AdsFBInterstitialController::loadinterstitial() {
       engine::Debug::Log("Interstitial ad logged impression.");
     };
     ad->InterstitialAdDidClick = [] { engine::Debug::Log("Interstitial ad clicked."); };
-    ad->InterstitialAdActivityDestroyed = [] {
+    ad->InterstitialAdDidClose = [this] {
+      engine::Debug::Log("Interstitial ad did close.");
+      ReplaceClosedAd();
+    };
+    ad->InterstitialAdActivityDestroyed = [this] {
       engine::Debug::Log("Interstitial activity destroyed without being closed first.");
       engine::Debug::Log("Game should resume.");
+      ReplaceClosedAd();
     };
     interstitialAd = std::move(ad);
+    mediation::ApplyConsent();
     interstitialAd->LoadAd();
   });
 }
@@ -101,10 +110,19 @@ void AdsFBInterstitialController::ShowInterstitial() {
       isLoaded = false;
       check1 = false;
       check2 = false;
-      interstitialAd->Show();
+      // On screen it stays until it closes; one that could not open is replaced at once.
+      onScreen_ = interstitialAd->Show();
+      if (onScreen_) return;
     }
     check1 = false;
     check2 = false;
     loadinterstitial();
   });
+}
+
+void AdsFBInterstitialController::ReplaceClosedAd() {
+  onScreen_ = false;
+  check1 = false;
+  check2 = false;
+  loadinterstitial();
 }

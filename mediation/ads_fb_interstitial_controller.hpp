@@ -35,6 +35,16 @@ class AdsFBInterstitialController : public engine::Behaviour {
   // Loads at the current stage of the chain.
   void loadinterstitial();
   void ShowInterstitial();
+
+  // The ad shown last is on screen and has not closed yet.
+  [[nodiscard]] bool onScreen() const { return onScreen_; }
+
+ private:
+  // The ad on screen has closed (or its activity went): disposed, and the next one loads from
+  // the first identifier of the chain.
+  void ReplaceClosedAd();
+
+  bool onScreen_ = false;
 };
 
 inline AdsFBInterstitialController::State AdsFBInterstitialController::state;

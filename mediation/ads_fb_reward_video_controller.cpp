@@ -4,6 +4,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/platform/log.hpp"
+#include "mediation/ad_consent.hpp"
 #include "mediation/ads_main_manager_controller.hpp"
 #include "mediation/audience_identifier_chain.hpp"
 
@@ -39,6 +40,11 @@ void AdsFB_RewardVideoController::LoadRewardedVideo() {
 
 void AdsFB_RewardVideoController::loadrewardedvideo() {
   adsdk::GuardAdStep("loadrewardedvideo", [&] {
+    // The video on screen keeps its object until it closes (its reward and close come from it).
+    if (onScreen_) {
+      loadAfterClose_ = true;
+      return;
+    }
     interID = mediation::PickIdentifier(mediation::kRewardedVideo, check1, check2);
     // The new object takes the place of the previous one, whose answers are no longer wanted.
     auto video = std::make_unique<sdk::audience::RewardedVideoAd>(interID);
@@ -66,8 +72,16 @@ void AdsFB_RewardVideoController::loadrewardedvideo() {
       AdsMainManagerController::state.instance->give_Reward();
       engine::Debug::Log("RewardedVideo ad complete");
     };
-    video->RewardedVideoAdDidClose = [] { engine::Debug::Log("RewardedVideo ad Close"); };
+    video->RewardedVideoAdDidClose = [this] {
+      engine::Debug::Log("RewardedVideo ad Close");
+      onScreen_ = false;
+      if (loadAfterClose_) {
+        loadAfterClose_ = false;
+        loadrewardedvideo();
+      }
+    };
     rewardedVideoAd = std::move(video);
+    mediation::ApplyConsent();
     rewardedVideoAd->LoadAd();
   });
 }
@@ -75,7 +89,7 @@ void AdsFB_RewardVideoController::loadrewardedvideo() {
 void AdsFB_RewardVideoController::ShowRewardedVideo() {
   adsdk::GuardAdStep("ShowRewardedVideo", [&] {
     if (isLoaded) {
-      rewardedVideoAd->Show();
+      onScreen_ = rewardedVideoAd->Show();
       isLoaded = false;
       return;
     }

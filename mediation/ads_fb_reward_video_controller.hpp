@@ -32,6 +32,14 @@ class AdsFB_RewardVideoController : public engine::Behaviour {
   // Loads at the current stage of the chain.
   void loadrewardedvideo();
   void ShowRewardedVideo();
+
+  // The video shown last is on screen and has not closed yet.
+  [[nodiscard]] bool onScreen() const { return onScreen_; }
+
+ private:
+  bool onScreen_ = false;
+  // A load asked for while the video was on screen, made when it closes.
+  bool loadAfterClose_ = false;
 };
 
 inline AdsFB_RewardVideoController::State AdsFB_RewardVideoController::state;

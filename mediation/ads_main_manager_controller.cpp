@@ -11,6 +11,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/data/scene_manager.hpp"
 #include "engine/platform/log.hpp"
+#include "mediation/ad_pacing.hpp"
 #include "mediation/ads_fb_banner_controller.hpp"
 #include "mediation/ads_fb_interstitial_controller.hpp"
 #include "mediation/ads_fb_reward_video_controller.hpp"
@@ -209,6 +210,7 @@ consteval const NetworkStep& StepOf(AdKind kind, std::string_view network) {
 void ShowReady(Manager& manager, const NetworkStep& step) {
   services::ReportEvent(step.shownEvent);
   step.show(manager);
+  if (step.kind == AdKind::Interstitial) mediation::AdPacing::Shown();
 }
 
 // One step as a whole; true when it showed an ad.
@@ -363,7 +365,20 @@ bool AdsMainManagerController::WalkOrder(
   return false;
 }
 
+const char* AdsMainManagerController::AdTypeName(AdType type) {
+  switch (type) {
+    case AdType::SELECTION:
+      return "SELECTION";
+    case AdType::GP:
+      return "GP";
+    case AdType::EXIT:
+      return "EXIT";
+  }
+  return "SELECTION";
+}
+
 void AdsMainManagerController::ServeScreenPlacement(AdType type, int mp_id) {
+  if (!mediation::AdPacing::Allows(AdTypeName(type))) return;
   if (KestrovaAds::state.Ad_RoundRobin) {
     RotateInterstitial(type);
   } else if (!WalkOrder(mp_id, kOrderPasses, &AdsMainManagerController::show_ADnetworks)) {
@@ -411,6 +426,7 @@ void AdsMainManagerController::Load_Instertitial() {
 }
 
 void AdsMainManagerController::Load_Splash_Ad() {
+  if (!mediation::AdPacing::Allows("splash")) return;
   WalkOrder(kSplashOrder, kOrderPasses, &AdsMainManagerController::show_ADnetworks);
 }
 
@@ -422,6 +438,7 @@ bool AdsMainManagerController::ShowHouseScene(const char* event, int buildIndex)
   services::ReportEvent(event);
   hide_Banner();
   engine::SceneManager::LoadSceneAsync(buildIndex, engine::LoadSceneMode::Additive);
+  mediation::AdPacing::Shown();
   countlastattempt = 0;
   return true;
 }

@@ -38,6 +38,8 @@ class AdsMainManagerController : public engine::Behaviour {
  public:
   // Interstitial placement kinds: pause, results and level screens, exit dialog.
   enum class AdType : std::int32_t { SELECTION = 0, GP = 1, EXIT = 2 };
+  // "SELECTION", "GP" or "EXIT".
+  [[nodiscard]] static const char* AdTypeName(AdType type);
 
   struct State {
     engine::Ref<AdsMainManagerController> instance;

@@ -6,6 +6,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/platform/log.hpp"
+#include "mediation/ad_consent.hpp"
 #include "mediation/ads_main_manager_controller.hpp"
 #include "mediation/ads_utils.hpp"
 #include "mediation/house_ad_hooks.hpp"
@@ -13,7 +14,6 @@
 using OrvAdSdk::AdIDs;
 using OrvAdSdk::KestrovaAds;
 using sdk::admob::AdPosition;
-using sdk::admob::AdRequest;
 using sdk::admob::AdSize;
 using sdk::admob::BannerView;
 
@@ -74,7 +74,7 @@ std::unique_ptr<BannerView> MakeBanner(AdsManagerMainMenu* adapter, const std::s
   view->OnAdFailedToLoad().Subscribe(To(adapter, failed));
   view->OnAdClosed().Subscribe(To(adapter, closed));
   view->OnAdLeavingApplication().Subscribe(To(adapter, left));
-  view->LoadAd(AdRequest{});
+  view->LoadAd(mediation::ConsentedAdMobRequest());
   return view;
 }
 
@@ -149,11 +149,9 @@ void AdsManagerMainMenu::hide_normal_banner() {
   });
 }
 
+// A rewarded video is shown only when the player asks for one (the rewarded placement), never
+// because a banner arrived.
 void AdsManagerMainMenu::Normal_HandleAdLoaded() {
-  if (state.rewardBasedVideo != nullptr && state.rewardBasedVideo->IsLoaded()) {
-    state.rewardBasedVideo->Show();
-    check_VideoAdmob = false;
-  }
   checknormalbanner = true;
   AdsMainManagerController::state.instance->is_admobbaner = true;
   if (!is_admobban_show) hide_normal_banner();
@@ -296,6 +294,8 @@ void AdsManagerMainMenu::Request_AdmobInterestitial() {
   adsdk::GuardAdStep("Request_AdmobInterestitial", [&] {
     if (!KestrovaAds::state.AdmobFill) return;
     if (check_interestitialAdmob) return;
+    // The ad on screen stays until it closes; its close asks for the next one.
+    if (interstitialOnScreen_) return;
     if (state.InterstitialView) {
       state.InterstitialView->Destroy();
       state.InterstitialView.reset();
@@ -309,7 +309,7 @@ void AdsManagerMainMenu::Request_AdmobInterestitial() {
         To(this, &AdsManagerMainMenu::Interstitial_HandleAdFailedToLoad));
     ad->OnAdLoaded().Subscribe(To(this, &AdsManagerMainMenu::Interstitial_HandleAdLoaded));
     ad->OnAdOpening().Subscribe(To(this, &AdsManagerMainMenu::Interstitial_HandleAdOpened));
-    ad->LoadAd(AdRequest{});
+    ad->LoadAd(mediation::ConsentedAdMobRequest());
     state.InterstitialView = std::move(ad);
   });
 }
@@ -337,6 +337,9 @@ void AdsManagerMainMenu::Interstitial_HandleAdOpened() {
 
 void AdsManagerMainMenu::Interstitial_HandleAdClosed() {
   engine::Debug::Log("Interstitial_HandleAdClosed event received");
+  // The closed ad is done with: it goes, and the next one loads.
+  interstitialOnScreen_ = false;
+  request_interestitial();
 }
 
 void AdsManagerMainMenu::Interstitial_HandleAdLeftApplication() {
@@ -351,8 +354,10 @@ void AdsManagerMainMenu::show_interestitial() {
       return;
     }
     state.InterstitialView->Show();
-    check_interestitialAdmob = false;
-    request_interestitial();
+    // Still loaded when it could not go on screen (another ad is up): it stays for the next
+    // show. One that went on screen is replaced when it closes.
+    interstitialOnScreen_ = !state.InterstitialView->IsLoaded();
+    check_interestitialAdmob = !interstitialOnScreen_;
   });
 }
 
@@ -377,7 +382,8 @@ void AdsManagerMainMenu::request_rewardvideo() {
     if (check_VideoAdmob) return;
     state.rewardBasedVideo = &sdk::admob::RewardBasedVideoAd::Instance();
     AttachRewardedHandlers();
-    state.rewardBasedVideo->LoadAd(AdRequest{}, Unit(AdIDs::state.AdmobVideoID));
+    state.rewardBasedVideo->LoadAd(mediation::ConsentedAdMobRequest(),
+                                   Unit(AdIDs::state.AdmobVideoID));
   });
 }
 

@@ -88,6 +88,8 @@ class AdsManagerMainMenu : public engine::Behaviour {
   // Subscribes the handlers of the shared rewarded-video object, once per adapter.
   void AttachRewardedHandlers();
 
+  // The interstitial shown last is on screen and has not closed yet.
+  bool interstitialOnScreen_ = false;
   // Subscriptions on the shared rewarded-video object, dropped when the adapter goes.
   std::vector<int> rewardedSubscriptions_;
   sdk::admob::RewardBasedVideoAd* subscribedVideo_ = nullptr;

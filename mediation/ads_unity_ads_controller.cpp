@@ -5,6 +5,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/platform/log.hpp"
+#include "mediation/ad_consent.hpp"
 #include "mediation/ads_main_manager_controller.hpp"
 
 using sdk::unityads::Advertisement;
@@ -22,6 +23,8 @@ void ShowContent(const std::string& placement, std::function<void(ShowResult)> f
   auto content = std::dynamic_pointer_cast<sdk::unityads::ShowAdPlacementContent>(
       Advertisement::GetPlacementContent(placement));
   if (content == nullptr) return;
+  // The show starts the placement's next load.
+  mediation::ApplyConsent();
   content->Show(std::move(finish));
 }
 
@@ -44,6 +47,7 @@ void AdsUnityAdsController::Awake() {
 void AdsUnityAdsController::Start() {
   if (!Advertisement::isSupported()) return;
   engine::Debug::Log("******************initialize*********************");
+  mediation::ApplyConsent();
   Advertisement::Initialize(OrvAdSdk::AdIDs::state.UnityAdID.value_or(""), false);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/class_state.hpp"
 #include "mediation/ad_calling_helper.hpp"
 #include "mediation/ad_load_warning.hpp"
+#include "mediation/ad_pacing.hpp"
 #include "mediation/ads_fb_banner_controller.hpp"
 #include "mediation/ads_fb_interstitial_controller.hpp"
 #include "mediation/ads_fb_reward_video_controller.hpp"
@@ -27,6 +28,7 @@ void ResetClassState() {
   AdsUnityAdsController::state = {};
   UnityBanner::state = {};
   AdsUtils::state = {};
+  AdPacing::state = {};
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "adsdk/ad_step_guard.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/platform/log.hpp"
+#include "mediation/ad_consent.hpp"
 #include "mediation/ads_main_manager_controller.hpp"
 #include "sdk/unityads/advertisement.hpp"
 
@@ -31,11 +32,13 @@ auto To(UnityBanner* banner, Handler handler) {
 void UnityBanner::Start() {
   unitybannershow = false;
   state.BannerAds_ins = this;
+  mediation::ApplyConsent();
   Advertisement::Initialize(OrvAdSdk::AdIDs::state.UnityAdID.value_or(""), false);
 }
 
 void UnityBanner::LoadBanner() {
   adsdk::GuardAdStep("LoadBanner", [&] {
+    mediation::ApplyConsent();
     Advertisement::Banner::Load(Advertisement::kBanner, {To(this, &UnityBanner::OnLoad),
                                                          To(this, &UnityBanner::OnLoadError)});
   });

@@ -40,6 +40,8 @@ void MainMenu_223::Awake() {
 
 void MainMenu_223::Update() {
   if (!engine::Input::GetKeyDown("escape")) return;
+  // Another panel on top (privacy, rewards, rating) takes the Escape itself: it closes.
+  if (engine::Modal::AnyUp() && (!dialogexit || engine::Modal::Blocks(dialogexit.Get()))) return;
   if (dialogexit && dialogexit->activeSelf()) {
     ButtonNo();
   } else if (!engine::Modal::AnyUp()) {

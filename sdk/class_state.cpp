@@ -11,6 +11,7 @@
 #include "sdk/analytics/event_analytics.hpp"
 #include "sdk/analytics/level_analytics.hpp"
 #include "sdk/analytics/service_callbacks.hpp"
+#include "sdk/audience/audience_network.hpp"
 #include "sdk/android/android_dialog.hpp"
 #include "sdk/android/email_plugin.hpp"
 #include "sdk/android/package_manager.hpp"
@@ -30,6 +31,7 @@ void ResetClassState() {
   android::PackageManager::state = {};
   admob::RewardBasedVideoAd::state = {};
   unityads::Advertisement::state = {};
+  audience::AdSettings::state = {};
   // The ad on screen and the queued answers before the journal they write to.
   ads::FullScreenAd::ResetClassState();
   ads::AdNetworks::ResetClassState();

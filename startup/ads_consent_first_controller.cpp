@@ -3,6 +3,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/data/scene_manager.hpp"
 #include "engine/io/player_prefs.hpp"
+#include "mediation/ad_consent.hpp"
 #include "services/report_event.hpp"
 #include "startup/local_content.hpp"
 
@@ -64,9 +65,12 @@ void AdsConsentFirstController::On_consentokbutton() {
 void AdsConsentFirstController::On_withdraw() {
   engine::PlayerPrefs::SetInt(kConsentKey, 0);
   services::ReportEvent("Main Menu Consent UnCheck");
+  // From the next request on, also for the networks' own refills.
+  mediation::ApplyConsent();
 }
 
 void AdsConsentFirstController::On_consentokMainbutton() {
   engine::PlayerPrefs::SetInt(kConsentKey, 1);
   services::ReportEvent("Main Menu Consent Check");
+  mediation::ApplyConsent();
 }

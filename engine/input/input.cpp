@@ -4,6 +4,7 @@
 #include <cctype>
 #include <deque>
 #include <map>
+#include <utility>
 
 #include "engine/core/time.hpp"
 #include "engine/input/modal.hpp"
@@ -40,6 +41,7 @@ struct Input::State {
   std::function<std::int64_t()> frameSource;
   Vector3 mousePosition;
   std::int64_t syncedFrame = -1;
+  bool mouseCaptureWanted = false;
 };
 
 Input::State& Input::state() {
@@ -296,6 +298,14 @@ void Input::ReleaseMouseButton(int button) {
 void Input::SetFrameSource(std::function<std::int64_t()> source) {
   Input::state().frameSource = std::move(source);
   Input::state().syncedFrame = -1;
+}
+
+void Input::WantMouseCaptured() {
+  state().mouseCaptureWanted = true;
+}
+
+bool Input::TakeMouseCaptureWish() {
+  return std::exchange(state().mouseCaptureWanted, false);
 }
 
 void Input::ResetClassState() {

@@ -63,6 +63,12 @@ class Input {
   static void SetTouch(int fingerId, Vector2 position);
   static void EndTouch(int fingerId);
 
+  // Something looks round with the mouse this frame (the game's camera while playing): the window
+  // holds the mouse for it until a frame goes by without the wish (a pause, a menu).
+  static void WantMouseCaptured();
+  // The wish of the frame gone by, cleared for the next one.
+  [[nodiscard]] static bool TakeMouseCaptureWish();
+
   // The frame counter that decides when queued presses take effect; the frame loop's frameCount
   // by default. Tests may install their own.
   static void SetFrameSource(std::function<std::int64_t()> source);

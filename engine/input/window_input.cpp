@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/time.hpp"
@@ -15,8 +16,10 @@
 namespace engine {
 namespace {
 
-std::string KeyName(SDL_Keycode code) {
-  std::string name = SDL_GetKeyName(code);
+// Keys are named by where they sit (the scancode, as on a US keyboard), so W, A, S and D are
+// the same four keys on any layout.
+std::string KeyName(SDL_Scancode code) {
+  std::string name = SDL_GetScancodeName(code);
   std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return name;
@@ -46,6 +49,14 @@ WindowInput::~WindowInput() {
 }
 
 void WindowInput::BeginFrame() {
+  // A key let go in the same frame it went down stays down for that one frame, so a tap shorter
+  // than a frame still moves the axis it is bound to; it is let go now.
+  for (const std::string& key : std::exchange(releaseDue_, {})) Release(key);
+  releaseDue_ = std::exchange(tappedKeys_, {});
+  pressedThisFrame_.clear();
+  // The mouse is held for looking round while the game asks for it (playing), free otherwise.
+  // A touch screen's players steer with their fingers: the mouse is never held there.
+  window_.CaptureMouse(Input::TakeMouseCaptureWish() && !unfocused_ && !touchSeen_);
   const Vector2 look =
       MouseLook::Axes(mouseDx_ * kMouseAxisPerPixel, mouseDy_ * kMouseAxisPerPixel);
   Input::SetAxis("Mouse X", look.x);
@@ -86,6 +97,34 @@ void WindowInput::GainFocus() {
 }
 
 void WindowInput::SetKey(const std::string& key, bool down) {
+  auto listed = [](std::vector<std::string>& keys, const std::string& k) {
+    return std::find(keys.begin(), keys.end(), k) != keys.end();
+  };
+  if (down) {
+    // Down again before its late release: it simply stays down.
+    std::erase(tappedKeys_, key);
+    std::erase(releaseDue_, key);
+    if (!listed(pressedThisFrame_, key)) pressedThisFrame_.push_back(key);
+  } else if (listed(pressedThisFrame_, key)) {
+    if (!listed(tappedKeys_, key)) tappedKeys_.push_back(key);
+    return;
+  }
+  if (down) {
+    Press(key);
+  } else {
+    Release(key);
+  }
+}
+
+void WindowInput::Press(const std::string& key) {
+  Apply(key, true);
+}
+
+void WindowInput::Release(const std::string& key) {
+  Apply(key, false);
+}
+
+void WindowInput::Apply(const std::string& key, bool down) {
   auto it = std::find(held_.begin(), held_.end(), key);
   if (down == (it != held_.end())) return;  // key repeat
   if (down) {
@@ -152,13 +191,25 @@ void WindowInput::OnEvent(const SDL_Event& event) {
     case SDL_FINGERUP:
       // Touches the system makes up from the mouse: the mouse is already the mouse.
       if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+      touchSeen_ = true;
       SetFinger(event.tfinger.fingerId, event.tfinger.x, event.tfinger.y,
                 event.type != SDL_FINGERUP);
       break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      SetKey(KeyName(event.key.keysym.sym), event.type == SDL_KEYDOWN);
+    case SDL_KEYUP: {
+      const bool down = event.type == SDL_KEYDOWN;
+      const SDL_Scancode code = event.key.keysym.scancode;
+      // F11 or Alt+Enter: fullscreen and back, once per press.
+      if (down && event.key.repeat == 0 &&
+          (code == SDL_SCANCODE_F11 ||
+           ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
+            (event.key.keysym.mod & KMOD_ALT) != 0))) {
+        window_.ToggleFullscreen();
+        break;
+      }
+      SetKey(KeyName(code), down);
       break;
+    }
     case SDL_MOUSEMOTION: {
       // The first finger's echo is no mouse look: that finger works a stick of its own.
       if (event.motion.which != SDL_TOUCH_MOUSEID) {
@@ -189,7 +240,10 @@ void WindowInput::OnEvent(const SDL_Event& event) {
       // Keys let go while the window was in the background would otherwise stay held.
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         std::vector<std::string> held = held_;
-        for (const std::string& key : held) SetKey(key, false);
+        for (const std::string& key : held) Release(key);
+        tappedKeys_.clear();
+        releaseDue_.clear();
+        pressedThisFrame_.clear();
         for (const auto& [finger, id] : fingers_) Input::EndTouch(id);
         fingers_.clear();
         LoseFocus();

@@ -172,6 +172,21 @@ void Window::Resize(int width, int height) {
   SDL_SetWindowSize(window_, width, height);
 }
 
+void Window::ToggleFullscreen() {
+  SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool Window::fullscreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void Window::CaptureMouse(bool captured) {
+  if (captured == mouseCaptured_) return;
+  // Refused by some systems; the flag says what the window asked for.
+  SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
+  mouseCaptured_ = captured;
+}
+
 PixelSize Window::drawableSize() const {
   PixelSize size;
   SDL_GL_GetDrawableSize(window_, &size.width, &size.height);

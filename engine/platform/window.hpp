@@ -59,6 +59,12 @@ class Window {
   // Vsync is refused by some drivers; the result says whether it is on.
   bool SetVsync(bool on);
   void Resize(int width, int height);
+  // Fullscreen on the desktop's own resolution, or back to the window it was.
+  void ToggleFullscreen();
+  [[nodiscard]] bool fullscreen() const;
+  // The mouse held by the window for looking round (hidden, reporting only its moves), or free.
+  void CaptureMouse(bool captured);
+  [[nodiscard]] bool mouseCaptured() const { return mouseCaptured_; }
 
   // Size of the back buffer in pixels (what GL draws into).
   [[nodiscard]] PixelSize drawableSize() const;
@@ -80,6 +86,7 @@ class Window {
   void* context_ = nullptr;
   bool closeRequested_ = false;
   bool vsync_ = false;
+  bool mouseCaptured_ = false;
   std::string glDescription_;
   struct Listener {
     int id;

@@ -7,6 +7,7 @@
 #include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/input/input.hpp"
+#include "engine/input/modal.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/physics/rigidbody.hpp"
@@ -52,6 +53,7 @@ ROBOCITY_REGISTER(FreeLookCamera, t) {
       .Field("lookXAxis", &FreeLookCamera::lookXAxis)
       .Field("lookYAxis", &FreeLookCamera::lookYAxis)
       .Field("readInput", &FreeLookCamera::readInput)
+      .Field("captureMouse", &FreeLookCamera::captureMouse)
       .Field("hideTargetWithin", &FreeLookCamera::hideTargetWithin)
       .FieldReader("collisionLayers", ReadCollisionLayers);
 }
@@ -70,6 +72,9 @@ void FreeLookCamera::Orbit(float yawDegrees, float tiltDegrees) {
 }
 
 void FreeLookCamera::LateUpdate() {
+  if (readInput && captureMouse && engine::Time::timeScale() > 0.f && !engine::Modal::AnyUp()) {
+    engine::Input::WantMouseCaptured();
+  }
   if (readInput) {
     const float step = turnSpeed * engine::Time::deltaTime();
     Orbit(engine::Input::GetAxis(lookXAxis) * step, -engine::Input::GetAxis(lookYAxis) * step);

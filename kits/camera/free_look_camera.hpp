@@ -41,6 +41,8 @@ class FreeLookCamera : public engine::Behaviour {
   std::string lookXAxis = "Mouse X";
   std::string lookYAxis = "Mouse Y";
   bool readInput = true;
+  // The mouse looks round: the window holds it while the game runs (no pause, no panel up).
+  bool captureMouse = false;
 
   // Turns the orbit by these angles (degrees) now.
   void Orbit(float yawDegrees, float tiltDegrees);

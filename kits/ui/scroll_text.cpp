@@ -83,8 +83,8 @@ void ScrollText::Update() {
   const engine::TextMeasure m =
       engine::MeasureText(engine::Font::Default(), "X", style, area->rect);
   const int page = std::max(1, m.fitting - 1);
-  if (engine::Input::GetKeyDown("page down")) Scroll(page);
-  if (engine::Input::GetKeyDown("page up")) Scroll(-page);
+  if (engine::Input::GetKeyDown("pagedown")) Scroll(page);
+  if (engine::Input::GetKeyDown("pageup")) Scroll(-page);
 
   const engine::Vector3 mouse = engine::Input::mousePosition();
   const engine::Vector2 pointer{mouse.x, mouse.y};

@@ -53,6 +53,11 @@ const char* PositionName(AdPosition position) {
 
 }  // namespace
 
+bool AdRequest::personalised() const {
+  auto npa = extras.find("npa");
+  return npa == extras.end() || npa->second != "1";
+}
+
 // ---- banner views
 
 struct BannerView::Core : ads::AdUnit {
@@ -98,21 +103,22 @@ BannerView::BannerView(std::string adUnitId, AdSize size, AdPosition position)
 // exit, when the journal and the engine may be gone already.
 BannerView::~BannerView() = default;
 
-void BannerView::LoadAd(const AdRequest&) {
+void BannerView::LoadAd(const AdRequest& request) {
   Core& c = *core_;
   if (c.gone) return;
-  c.Load(c.unit, {.loaded =
-                      [&c] {
-                        c.state->loaded = true;
-                        c.impressionDue = true;
-                        c.loaded_.Invoke();
-                        c.Impression();
-                      },
-                  .failed =
-                      [&c](const std::string& error) {
-                        c.state->loaded = false;
-                        c.failed.Invoke(error);
-                      }});
+  c.Load(c.unit, request.personalised(),
+         {.loaded =
+              [&c] {
+                c.state->loaded = true;
+                c.impressionDue = true;
+                c.loaded_.Invoke();
+                c.Impression();
+              },
+          .failed =
+              [&c](const std::string& error) {
+                c.state->loaded = false;
+                c.failed.Invoke(error);
+              }});
 }
 
 void BannerView::Show() {
@@ -176,7 +182,7 @@ InterstitialAd::InterstitialAd(std::string adUnitId)
 
 InterstitialAd::~InterstitialAd() = default;
 
-void InterstitialAd::LoadAd(const AdRequest&) {
+void InterstitialAd::LoadAd(const AdRequest& request) {
   Core& c = *core_;
   if (c.gone) return;
   if (c.loaded) {
@@ -189,8 +195,9 @@ void InterstitialAd::LoadAd(const AdRequest&) {
     c.Later(0.0, [&c] { c.failed.Invoke("Internal error"); });
     return;
   }
-  c.Load(c.unit, {.loaded = [&c] { c.loaded_.Invoke(); },
-                  .failed = [&c](const std::string& error) { c.failed.Invoke(error); }});
+  c.Load(c.unit, request.personalised(),
+         {.loaded = [&c] { c.loaded_.Invoke(); },
+          .failed = [&c](const std::string& error) { c.failed.Invoke(error); }});
 }
 
 bool InterstitialAd::IsLoaded() const {
@@ -262,12 +269,13 @@ RewardBasedVideoAd& RewardBasedVideoAd::Instance() {
   return *video;
 }
 
-void RewardBasedVideoAd::LoadAd(const AdRequest&, const std::string& adUnitId) {
+void RewardBasedVideoAd::LoadAd(const AdRequest& request, const std::string& adUnitId) {
   Core& c = *core_;
   // Nothing is loaded while a load is on its way, so this changes nothing when it is ignored.
   c.loaded = false;
-  c.Load(adUnitId, {.loaded = [&c] { c.loaded_.Invoke(); },
-                    .failed = [&c](const std::string& error) { c.failed.Invoke(error); }});
+  c.Load(adUnitId, request.personalised(),
+         {.loaded = [&c] { c.loaded_.Invoke(); },
+          .failed = [&c](const std::string& error) { c.failed.Invoke(error); }});
 }
 
 bool RewardBasedVideoAd::IsLoaded() const {

@@ -6,6 +6,7 @@
 // Events arrive at the start of a later frame; none reaches an ad that was destroyed.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -16,8 +17,13 @@ namespace sdk::admob {
 enum class AdSize { Banner, SmartBanner, MediumRectangle };
 enum class AdPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
 
-// A plain ad request: no keywords, no test devices, no extras.
-struct AdRequest {};
+// An ad request: no keywords, no test devices; its extras carry the player's consent, "npa" =
+// "1" asking for a non-personalised ad.
+struct AdRequest {
+  std::map<std::string, std::string> extras;
+
+  [[nodiscard]] bool personalised() const;
+};
 
 struct Reward {
   std::string Type;

@@ -124,10 +124,10 @@ LoadAnswer AdNetworks::Answer(Network network, Format format, const std::string&
   return answer;
 }
 
-void AdNetworks::Load(Network network, Format format, const std::string& unit,
+void AdNetworks::Load(Network network, Format format, const std::string& unit, bool personalised,
                       std::weak_ptr<void> alive, std::function<void()> filled,
                       std::function<void(const std::string&)> failed) {
-  AdJournal::Record(network, format, unit, "request");
+  AdJournal::Record(network, format, unit, "request", {{"personalised", personalised}});
   LoadAnswer answer = Answer(network, format, unit);
   Later(answer.latency, std::move(alive),
         [network, format, unit, answer, filled = std::move(filled), failed = std::move(failed)] {

@@ -44,9 +44,10 @@ class AdNetworks {
   // Draws how a load of `unit` ends. An empty unit identifier is always an invalid request.
   [[nodiscard]] static LoadAnswer Answer(Network network, Format format, const std::string& unit);
 
-  // Journals the request, draws its answer and delivers it after the drawn latency (journalled as
-  // "fill" or "failure"), unless `alive` has expired by then.
-  static void Load(Network network, Format format, const std::string& unit,
+  // Journals the request with whether it may personalise the ad (the player's consent as the
+  // SDK was given it: {"personalised": bool}), draws its answer and delivers it after the drawn
+  // latency (journalled as "fill" or "failure"), unless `alive` has expired by then.
+  static void Load(Network network, Format format, const std::string& unit, bool personalised,
                    std::weak_ptr<void> alive, std::function<void()> filled,
                    std::function<void(const std::string& error)> failed);
 

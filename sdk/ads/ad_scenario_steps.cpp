@@ -1,6 +1,8 @@
 // Scenario steps of the simulated ad networks, registered from app/ with the other layers' steps:
 //   {"ad_profile": FRAGMENT}   lays a profile fragment over the profile in use from that moment
 //   {"ad": "close"|"click"|"finish"|"skip"}   what the viewer does to the full-screen ad on screen
+//   {"ad": "dismiss"}   closes the full-screen ad on screen if there is one (a paced placement
+//                       may have shown none)
 //   {"expect": {"ad": {"network": N, "format": F, "unit": U, "op": OP}}}   a journal entry so far
 //       with every field given (each is optional)
 #include <string>
@@ -25,10 +27,14 @@ void ChangeProfile(const engine::ScenarioStep& step, engine::Scenario&) {
 
 void ActOnAd(const engine::ScenarioStep& step, engine::Scenario&) {
   if (!step.argument.is_string()) {
-    throw ScenarioFailure("\"ad\" takes \"close\", \"click\", \"finish\" or \"skip\"");
+    throw ScenarioFailure("\"ad\" takes \"close\", \"dismiss\", \"click\", \"finish\" or \"skip\"");
   }
   const std::string action = step.argument.get<std::string>();
   bool done = false;
+  if (action == "dismiss") {
+    sdk::ads::FullScreenAd::Close();
+    return;
+  }
   if (action == "close") {
     done = sdk::ads::FullScreenAd::Close();
   } else if (action == "click") {
@@ -38,8 +44,9 @@ void ActOnAd(const engine::ScenarioStep& step, engine::Scenario&) {
   } else if (action == "skip") {
     done = sdk::ads::FullScreenAd::Skip();
   } else {
-    throw ScenarioFailure("\"ad\" takes \"close\", \"click\", \"finish\" or \"skip\", not \"" +
-                          action + "\"");
+    throw ScenarioFailure(
+        "\"ad\" takes \"close\", \"dismiss\", \"click\", \"finish\" or \"skip\", not \"" + action +
+        "\"");
   }
   if (!done) throw ScenarioFailure("no full-screen ad is on screen to " + action);
 }
@@ -76,7 +83,9 @@ void RegisterScenarioSteps() {
       "ad_profile", "FRAGMENT: lay an ad profile fragment over the simulated networks' profile",
       ChangeProfile);
   engine::Scenario::RegisterAction(
-      "ad", "close|click|finish|skip: what the viewer does to the full-screen ad on screen",
+      "ad",
+      "close|dismiss|click|finish|skip: what the viewer does to the full-screen ad on screen "
+      "(dismiss: closes one if it is up)",
       ActOnAd);
   engine::Scenario::RegisterExpectation(
       "ad",

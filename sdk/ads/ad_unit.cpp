@@ -21,7 +21,7 @@ void AdUnit::Later(double delay, std::function<void()> call) {
   });
 }
 
-bool AdUnit::Load(const std::string& unitId, LoadEvents events) {
+bool AdUnit::Load(const std::string& unitId, bool personalised, LoadEvents events) {
   if (loading) {
     AdJournal::Record(network, format, unitId, "ignored", "a load is in progress");
     return false;
@@ -30,7 +30,7 @@ bool AdUnit::Load(const std::string& unitId, LoadEvents events) {
   loading = true;
   std::weak_ptr<AdUnit> weak = weak_from_this();
   AdNetworks::Load(
-      network, format, unit, weak,
+      network, format, unit, personalised, weak,
       [weak, loaded = std::move(events.loaded)] {
         auto ad = weak.lock();
         ad->loading = false;

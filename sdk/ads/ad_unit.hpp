@@ -39,10 +39,11 @@ class AdUnit : public std::enable_shared_from_this<AdUnit> {
     std::function<void()> loaded = nullptr;
     std::function<void(const std::string& error)> failed = nullptr;
   };
-  // Starts a load of `unitId`, which becomes the unit's identifier. While one is on its way the
-  // call is journalled as "ignored" and returns false. The answer clears `loading` and sets
-  // `loaded`, then reaches `events` if the unit is still deliverable.
-  bool Load(const std::string& unitId, LoadEvents events);
+  // Starts a load of `unitId`, which becomes the unit's identifier, allowed to personalise the ad
+  // or not (the player's consent as the SDK was given it). While one is on its way the call is
+  // journalled as "ignored" and returns false. The answer clears `loading` and sets `loaded`,
+  // then reaches `events` if the unit is still deliverable.
+  bool Load(const std::string& unitId, bool personalised, LoadEvents events);
 
   struct ShowEvents {
     std::function<void()> opened = nullptr;

@@ -72,8 +72,9 @@ void AudienceAd::LoadAd() {
   // is ignored.
   c.loaded = false;
   c.shown = false;
-  c.Load(c.unit, {.loaded = [&c] { c.owner->OnLoaded(); },
-                  .failed = [&c](const std::string& error) { c.owner->OnFailed(error); }});
+  c.Load(c.unit, AdSettings::personalisedAds(),
+         {.loaded = [&c] { c.owner->OnLoaded(); },
+          .failed = [&c](const std::string& error) { c.owner->OnFailed(error); }});
 }
 
 bool AudienceAd::IsValid() const {

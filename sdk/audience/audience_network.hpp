@@ -17,6 +17,21 @@
 
 namespace sdk::audience {
 
+// The SDK's settings that every later load reads: whether ads may be personalised (the player's
+// consent; personalised until told otherwise).
+class AdSettings {
+ public:
+  struct State {
+    bool personalised = true;
+  };
+  static State state;
+
+  static void SetPersonalisedAds(bool personalised) { state.personalised = personalised; }
+  [[nodiscard]] static bool personalisedAds() { return state.personalised; }
+};
+
+inline AdSettings::State AdSettings::state;
+
 // What the ad objects share: the placement, the registered object, the load state.
 class AudienceAd {
  public:

@@ -44,7 +44,7 @@ void Fill(const std::string& placement) {
   Advertisement::State& state = Advertisement::state;
   state.placements[placement] = PlacementState::Waiting;
   PlacementAd(placement).Load(
-      placement,
+      placement, Advertisement::personalisedAds(),
       {.loaded =
            [placement] { Advertisement::state.placements[placement] = PlacementState::Ready; },
        .failed =
@@ -108,6 +108,18 @@ bool Advertisement::isSupported() {
   return AdNetworks::profile().Supported(kUnity);
 }
 
+void Advertisement::SetMetaData(const MetaData& metaData) {
+  for (const auto& [key, value] : metaData.values()) {
+    state.metaData[metaData.category() + "." + key] = value;
+  }
+}
+
+bool Advertisement::personalisedAds() {
+  const auto& values = state.metaData;
+  auto consent = values.find("gdpr.consent");
+  return consent == values.end() || consent->second != "false";
+}
+
 bool Advertisement::isInitialized() {
   return Advertisement::state.initialized;
 }
@@ -167,20 +179,21 @@ void Advertisement::Banner::Load(const std::string& placementId, BannerLoadOptio
     }
     state.banner->unit = placementId;
   }
-  ad.Load(placementId, {.loaded =
-                            [load = options.loadCallback] {
-                              Advertisement::State& s = Advertisement::state;
-                              s.banner->loaded = true;
-                              if (load) load();
-                              if (s.bannerShowPending) PutBannerOnScreen();
-                            },
-                        .failed =
-                            [error = options.errorCallback](const std::string& message) {
-                              Advertisement::State& s = Advertisement::state;
-                              s.banner->loaded = false;
-                              s.bannerShowPending = false;
-                              if (error) error(message);
-                            }});
+  ad.Load(placementId, personalisedAds(),
+          {.loaded =
+               [load = options.loadCallback] {
+                 Advertisement::State& s = Advertisement::state;
+                 s.banner->loaded = true;
+                 if (load) load();
+                 if (s.bannerShowPending) PutBannerOnScreen();
+               },
+           .failed =
+               [error = options.errorCallback](const std::string& message) {
+                 Advertisement::State& s = Advertisement::state;
+                 s.banner->loaded = false;
+                 s.bannerShowPending = false;
+                 if (error) error(message);
+               }});
 }
 
 void Advertisement::Banner::Show(const std::string& placementId, BannerOptions options) {

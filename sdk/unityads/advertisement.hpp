@@ -47,6 +47,20 @@ struct BannerOptions {
   std::function<void()> hideCallback;
 };
 
+// Settings handed to the SDK by category, as key and value texts; the "gdpr" category's
+// "consent" ("true" or "false") says whether its ads may be personalised.
+class MetaData {
+ public:
+  explicit MetaData(std::string category) : category_(std::move(category)) {}
+  void Set(const std::string& key, const std::string& value) { values_[key] = value; }
+  [[nodiscard]] const std::string& category() const { return category_; }
+  [[nodiscard]] const std::map<std::string, std::string>& values() const { return values_; }
+
+ private:
+  std::string category_;
+  std::map<std::string, std::string> values_;
+};
+
 class Advertisement {
  public:
   // The placements the game uses.
@@ -55,6 +69,10 @@ class Advertisement {
   static constexpr const char* kBanner = "banner";
 
   [[nodiscard]] static bool isSupported();
+  // Every later request of every placement reads it (also the SDK's own refills).
+  static void SetMetaData(const MetaData& metaData);
+  // "gdpr.consent" is not "false" (personalised until told otherwise).
+  [[nodiscard]] static bool personalisedAds();
   [[nodiscard]] static bool isInitialized();
   // Once per run; the placements start filling. An empty game identifier fails them all.
   static void Initialize(const std::string& gameId, bool testMode);
@@ -85,6 +103,7 @@ class Advertisement {
     std::map<std::string, std::shared_ptr<ads::AdUnit>> ads;
     std::shared_ptr<ads::AdUnit> bannerAd;
     std::shared_ptr<int> alive = std::make_shared<int>(0);
+    std::map<std::string, std::string> metaData;  // "category.key" -> value
     std::shared_ptr<ads::BannerState> banner;
     BannerOptions bannerOptions;
     bool bannerShowPending = false;

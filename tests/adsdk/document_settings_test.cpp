@@ -274,3 +274,42 @@ TEST_F(ConfigTest, LinksAreRequiredInShippedAndGlobalDocumentsOnly) {
 
 }  // namespace
 }  // namespace adsdk_test
+
+namespace adsdk_test {
+namespace {
+
+// The full-screen pacing: plain non-negative numbers, seconds for the interval and the first
+// delay, a whole count for the session cap; absent is 0 (no limit), in the shipped and the global
+// document alike, and a value that is no such number refuses the document, naming the attribute.
+TEST_F(ConfigTest, FullScreenPacingIsReadAsNumbersAbsentIsNoLimitAndABadValueRefuses) {
+  for (XML stage : {XML::Local, XML::Global}) {
+    ApplyAt(stage, Document({With(RequiredElement(), {{"AD_FullScreenInterval", "90"},
+                                                      {"AD_FullScreenFirstDelay", "12.5"},
+                                                      {"AD_FullScreenSessionCap", "8"}})}));
+    EXPECT_EQ(AdIDs::state.FullScreenIntervalSeconds, 90.0);
+    EXPECT_EQ(AdIDs::state.FullScreenFirstDelaySeconds, 12.5);
+    EXPECT_EQ(AdIDs::state.FullScreenSessionCap, 8);
+    ApplyAt(stage, Document({RequiredElement()}));
+    EXPECT_EQ(AdIDs::state.FullScreenIntervalSeconds, 0.0);
+    EXPECT_EQ(AdIDs::state.FullScreenFirstDelaySeconds, 0.0);
+    EXPECT_EQ(AdIDs::state.FullScreenSessionCap, 0);
+  }
+  const std::pair<const char*, const char*> refused[] = {
+      {"AD_FullScreenInterval", "-5"},    {"AD_FullScreenInterval", "ninety"},
+      {"AD_FullScreenInterval", ""},      {"AD_FullScreenFirstDelay", "60s"},
+      {"AD_FullScreenFirstDelay", "1e9"}, {"AD_FullScreenFirstDelay", "100000"},
+      {"AD_FullScreenSessionCap", "2.5"}, {"AD_FullScreenSessionCap", " 3"},
+  };
+  for (const auto& [attribute, value] : refused) {
+    SCOPED_TRACE(std::string(attribute) + "=" + value);
+    try {
+      ApplyAt(XML::Global, Document({With(RequiredElement(), {{attribute, value}})}));
+      ADD_FAILURE() << "expected the document to be refused";
+    } catch (const DocumentError& error) {
+      EXPECT_EQ(error.attribute(), attribute);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace adsdk_test

@@ -18,21 +18,22 @@ using namespace windowtest;  // NOLINT: the fixture and its pixel readers
 using WindowRunTest = WindowGame;
 
 // The simulated networks' ads as a phone shows test ads: offline, the splash still starts the ad
-// layer (outcome L), the AdMob rewarded video that the normal banner's load brings up covers the
-// screen with its close button in the corner, and once it has closed a smart banner asked for
-// from the menu spans the bottom edge.
+// layer (outcome L), the rewarded video the menu's Watch video button asks for covers the screen
+// with its close button in the corner, and once it has closed a smart banner asked for from the
+// menu spans the bottom edge.
 TEST_F(WindowRunTest, TestAdsCoverTheScreenAndBannersSitAtTheEdge) {
   const fs::path script = data / "ads.json";
   std::ofstream(script) << R"([
     {"at": 0.5, "click": "Canvas/ConsentUntick/TickButton"},
     {"at": 1.0, "click": "Canvas/ConsentTick/OkButton"},
-    {"at": 3.0, "expect": {"active": "AdOverlay"}},
     {"at": 5.0, "expect": {"scene": "MainMenu"}},
-    {"at": 7.0, "call": "AdsManagerMainMenu.request_smart_banner"},
-    {"at": 8.5, "expect": {"ad": {"network": "admob", "format": "banner", "op": "impression"}}}
+    {"at": 6.0, "click": "Canvas/WatchVideo"},
+    {"at": 7.0, "expect": {"active": "AdOverlay"}},
+    {"at": 12.0, "call": "AdsManagerMainMenu.request_smart_banner"},
+    {"at": 13.5, "expect": {"ad": {"network": "admob", "format": "banner", "op": "impression"}}}
   ])";
-  WindowRun run = Play("--dt 0.05 --seconds 9 --reachability none --script " + script.string(),
-                       {{"3", "ad-1-full-screen.png"}, {"8.9", "ad-2-banner.png"}});
+  WindowRun run = Play("--dt 0.05 --seconds 14 --reachability none --script " + script.string(),
+                       {{"7", "ad-1-full-screen.png"}, {"13.9", "ad-2-banner.png"}});
   ASSERT_EQ(run.code, 0) << run.output;
 
   engine::Texture2D cover = Picture("ad-1-full-screen.png");

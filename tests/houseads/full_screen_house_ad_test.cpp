@@ -90,6 +90,21 @@ TEST_F(FullScreenHouseAd, TheSaverStopsAtADownloadErrorAndSkipsABodyThatIsNoPict
   EXPECT_FALSE(saver->is_iterationdone);
 }
 
+TEST_F(FullScreenHouseAd, TheSaverRefusesALinkThatIsNoWebAddressAndGoesOnWithTheNext) {
+  const fs::path local = scratch / "elsewhere" / "com.example.g0.png";
+  fs::create_directories(local.parent_path());
+  const std::vector<std::uint8_t> png = PicturePng(7);
+  std::ofstream(local, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  KestrovaAds::state.arlistfullinster[0] = "file://" + local.string();
+  FuLLInster_ImageSaver* saver = StartSaver();
+  Frames(120);
+  EXPECT_EQ(log->Count("house ad link refused (not http or https): file://" + local.string()), 1);
+  EXPECT_FALSE(fs::exists(Data("com.example.g0%fullinster.png")));
+  EXPECT_TRUE(fs::exists(Data("com.example.g2%fullinster.png")));
+  EXPECT_FALSE(saver->is_firstAvailable);
+}
+
 TEST_F(FullScreenHouseAd, TheFirstPictureUntilAllAreCachedThenARandomOne) {
   FuLLInster_ImageSaver* saver = StartSaver();
   ASSERT_TRUE(FramesUntil([&] { return saver->is_firstAvailable; }));

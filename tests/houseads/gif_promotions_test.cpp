@@ -132,6 +132,25 @@ TEST_F(GifPromotions, ARelativeLinkReadsAShippedFileAndNeverLeavesTheShippedFold
   EXPECT_TRUE(log->ContainsPart("not a path inside the shipped files"));
 }
 
+TEST_F(GifPromotions, OnlyWebAddressesAreFetchedAnyOtherSchemeIsRefused) {
+  const fs::path local = scratch / "elsewhere" / "com.example.local.gif";
+  fs::create_directories(local.parent_path());
+  std::ofstream(local, std::ios::binary)
+      .write(reinterpret_cast<const char*>(ThreeFrameGif().data()),
+             static_cast<std::streamsize>(ThreeFrameGif().size()));
+  const std::string refused[] = {"file://" + local.string(),
+                                 "httpx://127.0.0.1/gif/com.example.one.gif"};
+  KestrovaAds::state.arlistgif = {refused[0], refused[1], server.Url("/gif/com.example.two.gif")};
+  MyGifHandler& handler = StartRun();
+  ASSERT_TRUE(FramesUntil([&] { return handler.Gifs.allGifs.size() == 1; }));
+  Frames(30);
+  EXPECT_EQ(Names(handler), std::vector<std::string>{"com.example.two"});
+  for (const std::string& link : refused) {
+    EXPECT_EQ(log->Count("house ad link refused (not http or https): " + link), 1) << link;
+  }
+  EXPECT_EQ(server.requests(), 1);
+}
+
 TEST_F(GifPromotions, PlayersShowTheFrameOfTheClockAndTapThroughToTheStore) {
   struct Row {
     double t;

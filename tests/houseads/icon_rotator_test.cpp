@@ -149,6 +149,30 @@ TEST_F(IconRotator, AShownIconThatCannotBeHadSwitchesTheWidgetOffAndIsAskedAgain
       log->ContainsPart("house picture skipped: " + server.Url("/icons/com.example.page.png")));
 }
 
+// Links come from downloaded documents: only web addresses are fetched. A picture on the local
+// disk named by a plain path, a file:// link or another scheme is never read into the cache.
+TEST_F(IconRotator, LinksThatAreNotWebAddressesAreRefusedAndNeverCached) {
+  const fs::path local = scratch / "elsewhere" / "com.example.local.png";
+  fs::create_directories(local.parent_path());
+  const std::vector<std::uint8_t> png = IconPng({9, 9, 9, 255});
+  std::ofstream(local, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  const std::string rows[] = {local.string(), "file://" + local.string(),
+                              "ftp://127.0.0.1/com.example.local.png", "http:" + local.string()};
+  for (const std::string& link : rows) {
+    SCOPED_TRACE(link);
+    log->Clear();
+    KestrovaAds::state.arlist = {link};
+    MiniADdIcon_script* icon = Widget();
+    ASSERT_TRUE(FramesUntil([&] { return !icon->gameObject()->activeSelf(); }));
+    EXPECT_EQ(log->Count("house ad link refused (not http or https): " + link), 1);
+    EXPECT_FALSE(fs::exists(Data("com.example.local.png")));
+    engine::Object::Destroy(icon->gameObject());
+    Frames(1);
+  }
+  EXPECT_EQ(server.requests(), 0);
+}
+
 TEST_F(IconRotator, TheCrossHidesItForElevenSecondsAndHouseAdsOffKeepItOff) {
   KestrovaAds::state.arlist = {server.Url("/icons/com.example.one.png")};
   MiniADdIcon_script* icon = Widget();

@@ -12,6 +12,7 @@
 #include "mediation/ad_calling_helper.hpp"
 #include "mediation/ad_load_warning.hpp"
 #include "mediation/ads_start.hpp"
+#include "menus/menu_steps.hpp"
 #include "services/a_game_utils.hpp"
 
 namespace mediationtest {
@@ -121,6 +122,19 @@ TEST_F(AdCallHelpers, TwoWarningsWithinTheDelayCallTwoPlacementsAndTheOverlayHid
   EXPECT_FALSE(overlay->gameObject()->activeSelf());
   EXPECT_EQ(AdLoadWarning::Instance(), overlay);
   EXPECT_EQ(LogCount("Null"), 1);
+}
+
+// A scene whose resources lack the overlay template: the screen's ask gives up with the fixed
+// line, and the screen goes on.
+TEST_F(AdCallHelpers, WithoutTheOverlayTemplateAScreensAskIsAdsNotInitialized) {
+  EveryOrderUnity();
+  engine::Templates::SetFolder((kAssets / "scenes").string());
+  menus::CallAdWarning(AdType::GP);
+  RunFor(1.5);
+  EXPECT_EQ(LogCount(kUnityLine), 0);
+  const std::vector<std::string> errors = Errors();
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors.back(), "Ads Not Initialized");
 }
 
 TEST_F(AdCallHelpers, WithoutARegisteredCallerOrManagerTheCallIsAdsNotInitialized) {

@@ -89,10 +89,35 @@ TEST_F(AudienceAdapters, ShowingWithoutALoadedAdOnlyRestartsTheChain) {
   EXPECT_TRUE(sdk::ads::FullScreenAd::IsShowing());
   EXPECT_TRUE(log->Contains("show fb interestitial"));
   EXPECT_FALSE(fb->isLoaded);
-  // Three at the start, custom (answered before the change) and plain after the first show, and
-  // the next load right after the second.
-  EXPECT_EQ(Requests(Network::Audience, Format::Interstitial).size(), 6u);
-  EXPECT_EQ(Requests(Network::Audience, Format::Interstitial).back(), "main-custom");
+  // Three at the start, custom (answered before the change) and plain after the first show.
+  EXPECT_EQ(Requests(Network::Audience, Format::Interstitial).size(), 5u);
+}
+
+// The interstitial on screen is disposed when it closes, not when it is shown: its callbacks
+// reach the adapter, a load asked for meanwhile waits, and the next one loads after the close.
+TEST_F(AudienceAdapters, TheShownInterstitialIsDisposedWhenItClosesThenTheNextLoads) {
+  Profile(R"({"audience": {"interstitial": {"viewer": "click", "after": 1, "duration": 4}}})");
+  auto* fb = Start<AdsFBInterstitialController>();
+  RunFor(1);
+  ASSERT_TRUE(fb->isLoaded);
+  fb->ShowInterstitial();
+  ASSERT_TRUE(sdk::ads::FullScreenAd::IsShowing());
+  EXPECT_TRUE(fb->onScreen());
+  fb->LoadInterstitial();  // the manager's step while the ad is up
+  RunFor(2);
+  EXPECT_TRUE(log->Contains("Interstitial ad logged impression."));
+  EXPECT_TRUE(log->Contains("Interstitial ad clicked."));
+  EXPECT_TRUE(AdJournal::Of(Network::Audience, Format::Interstitial, "dispose").empty());
+  EXPECT_EQ(Requests(Network::Audience, Format::Interstitial), Units{"main-custom"});
+  RunFor(2.5);
+  EXPECT_FALSE(sdk::ads::FullScreenAd::IsShowing());
+  EXPECT_EQ(LogCount("Interstitial ad did close."), 1);
+  EXPECT_FALSE(fb->onScreen());
+  EXPECT_EQ(AdJournal::Of(Network::Audience, Format::Interstitial, "dispose").size(), 1u);
+  EXPECT_EQ(Requests(Network::Audience, Format::Interstitial),
+            (Units{"main-custom", "main-custom"}));
+  RunFor(1);
+  EXPECT_TRUE(fb->isLoaded);
 }
 
 TEST_F(AudienceAdapters, ACompletedVideoRewardsOnceAndTheManagerAsksForTheNext) {

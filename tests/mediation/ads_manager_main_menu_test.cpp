@@ -57,9 +57,11 @@ TEST_F(AdMobAdapter, StartsWithTheRewardedVideoTheInterstitialAndTheNormalBanner
   EXPECT_TRUE(admob->check_interestitialAdmob);
   EXPECT_TRUE(admob->checknormalbanner);
   EXPECT_TRUE(manager->is_admobbaner);
-  // The banner arrived while a rewarded video was loaded: the video is shown at once.
-  EXPECT_FALSE(admob->check_VideoAdmob);
-  EXPECT_TRUE(sdk::ads::FullScreenAd::IsShowing());
+  // The banner arrived while a rewarded video was loaded: the video stays loaded for when the
+  // player asks for one, and nothing covers the screen.
+  EXPECT_TRUE(admob->check_VideoAdmob);
+  EXPECT_FALSE(sdk::ads::FullScreenAd::IsShowing());
+  EXPECT_TRUE(AdJournal::Of(Network::AdMob, Format::Rewarded, "show").empty());
   EXPECT_TRUE(log->Contains("onvideo load"));
   EXPECT_TRUE(log->Contains("HandleAdLoaded event received."));
 }
@@ -109,7 +111,9 @@ TEST_F(AdMobAdapter, TheInterstitialChainRunsOnlyWhenStartedBeforeItsLastStage) 
             (Units{"inter", "inter-custom", "inter-high", "inter"}));
 }
 
-TEST_F(AdMobAdapter, AShownInterstitialIsReplacedByTheNextLoadAtOnce) {
+// The ad on screen keeps its object until it closes (a manager step asking for a load meanwhile
+// changes nothing); then it goes and the next one loads.
+TEST_F(AdMobAdapter, AShownInterstitialIsReplacedWhenItCloses) {
   Profile(R"({"admob": {"rewarded": {"fill": false}}})");
   AdsManagerMainMenu* admob = Start();
   RunFor(0.6);
@@ -117,9 +121,17 @@ TEST_F(AdMobAdapter, AShownInterstitialIsReplacedByTheNextLoadAtOnce) {
   admob->show_interestitial();
   EXPECT_FALSE(admob->check_interestitialAdmob);
   EXPECT_TRUE(sdk::ads::FullScreenAd::IsShowing());
+  admob->request_interestitial();
+  RunFor(2);
+  EXPECT_EQ(Requests(Network::AdMob, Format::Interstitial), Units{"inter"});
+  EXPECT_TRUE(AdJournal::Of(Network::AdMob, Format::Interstitial, "destroy").empty());
+  RunFor(3.5);  // the viewer watches it to its end (5 s)
+  EXPECT_FALSE(sdk::ads::FullScreenAd::IsShowing());
+  EXPECT_TRUE(log->Contains("Interstitial_HandleAdClosed event received"));
+  EXPECT_EQ(AdJournal::Of(Network::AdMob, Format::Interstitial, "destroy").size(), 1u);
   EXPECT_EQ(Requests(Network::AdMob, Format::Interstitial), (Units{"inter", "inter"}));
   RunFor(0.6);
-  EXPECT_TRUE(admob->check_interestitialAdmob);  // the next one, while the first is still up
+  EXPECT_TRUE(admob->check_interestitialAdmob);
 }
 
 TEST_F(AdMobAdapter, OneWatchedVideoRewardsOnceHoweverOftenItWasRequested) {

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,7 +31,7 @@ class MenusScenario : public ::testing::Test {
               ("menus-scenario-" + std::to_string(getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(scratch);
-    fs::create_directories(scratch / "data");
+    fs::create_directories(scratch);
     port = scenariotest::FreePort();
     ASSERT_NE(port, 0);
     // Every shipped file first; the sample then writes its documents for this port.
@@ -41,7 +43,11 @@ class MenusScenario : public ::testing::Test {
   // Runs a shipped scenario with its server moved to this test's port; the exit code and the
   // trace.
   int Play(const std::string& name) {
-    json steps = json::parse(ReadFile(startuptest::kSources / "scenarios" / (name + ".json")));
+    return PlaySteps(json::parse(ReadFile(startuptest::kSources / "scenarios" / (name + ".json"))),
+                     name, 60);
+  }
+  int PlaySteps(json steps, const std::string& name, int seconds) {
+    trace.clear();
     const std::string base = "http://127.0.0.1:" + std::to_string(port);
     for (auto& step : steps) {
       if (step.contains("config_server") && step["config_server"] == "start")
@@ -56,10 +62,10 @@ class MenusScenario : public ::testing::Test {
     std::ofstream(script) << steps.dump();
     const fs::path out = scratch / (name + ".out");
     const std::string command =
-        std::string(ROBOCITY_BINARY_DIR) + "/app/robocity --headless --seconds 60 --data-dir " +
-        (scratch / "data").string() + " --streaming-assets " + sample.shipped.string() +
-        " --script " + script.string() + " --trace " + (scratch / (name + ".jsonl")).string() +
-        " >" + out.string() + " 2>&1";
+        std::string(ROBOCITY_BINARY_DIR) + "/app/robocity --headless --seconds " +
+        std::to_string(seconds) + " --data-dir " + (scratch / name).string() +
+        " --streaming-assets " + sample.shipped.string() + " --script " + script.string() +
+        " --trace " + (scratch / (name + ".jsonl")).string() + " >" + out.string() + " 2>&1";
     const int status = std::system(command.c_str());
     output = ReadFile(out);
     std::ifstream in(scratch / (name + ".jsonl"));
@@ -79,6 +85,25 @@ class MenusScenario : public ::testing::Test {
       if (line.value("event", "") == "scene" && line["to_name"] == name && nth-- == 0)
         return line["t"];
     return -1;
+  }
+  // Times of the full-screen ads the placements put up: network interstitials and house ads.
+  [[nodiscard]] std::vector<double> FullScreenShows() const {
+    std::vector<double> times;
+    for (const json& line : trace) {
+      const std::string event = line.value("event", "");
+      if ((event == "ad" && line.value("format", "") == "interstitial" &&
+           line.value("op", "") == "show") ||
+          (event == "analytics" && line.value("service", "") == "events" &&
+           (line["name"] == "ADShow Gif" || line["name"] == "ADShow fullscreen")))
+        times.push_back(line["t"]);
+    }
+    return times;
+  }
+  [[nodiscard]] int LogLinesStarting(const std::string& start) const {
+    int count = 0;
+    for (const json& line : trace)
+      count += line.contains("text") && line["text"].get<std::string>().starts_with(start) ? 1 : 0;
+    return count;
   }
   // Times of the interstitials shown.
   [[nodiscard]] std::vector<double> InterstitialShows() const {
@@ -151,6 +176,108 @@ TEST_F(MenusScenario, ExitAsksTwiceAndYesQuitsWithCodeZero) {
   // The game quit on "Yes", long before the run's time was up.
   ASSERT_FALSE(trace.empty());
   EXPECT_LT(trace.back()["t"].get<double>(), 33.0);
+}
+
+// A newcomer's first launch shows no rewarded video and pays nothing by itself; the menu's Watch
+// video button plays one, and its end pays once.
+TEST_F(MenusScenario, OnlyTheWatchVideoButtonPlaysARewardedVideoAndItPaysOnce) {
+  json steps = json::parse(ReadFile(startuptest::kSources / "scenarios" / "menus_play.json"));
+  steps.erase(std::remove_if(steps.begin(), steps.end(),
+                             [](const json& step) { return step.value("at", 0.0) > 28.45; }),
+              steps.end());
+  for (const json& step : json::array({
+           {{"at", 28.5}, {"expect", {{"inactive", "Canvas/DailyRewardPanel"}}}},
+           {{"at", 40.0}, {"click", "Canvas/WatchVideo"}},
+           {{"at", 41.0}, {"expect", {{"active", "AdOverlay"}}}},
+           {{"at", 50.0}, {"expect", {{"text", "Canvas/CoinText"}, {"equals", "Coins: 200"}}}},
+       }))
+    steps.push_back(step);
+  sample = SampleConfiguration::Make(scratch, port, true);
+  ASSERT_EQ(PlaySteps(steps, "watch", 52), 0) << output;
+  std::vector<double> rewardedShows;
+  int rewards = 0;
+  for (const json& line : trace) {
+    if (line.value("event", "") == "ad" && line.value("format", "") == "rewarded" &&
+        line.value("op", "") == "show")
+      rewardedShows.push_back(line["t"]);
+    if (line.value("event", "") == "analytics" && line.value("service", "") == "events" &&
+        line["name"] == "Video Reward")
+      ++rewards;
+  }
+  ASSERT_EQ(rewardedShows.size(), 1u);
+  EXPECT_GE(rewardedShows[0], 40.0);
+  EXPECT_EQ(rewards, 1);
+  EXPECT_TRUE(Setting("TotalEarning", 100, 40.0));
+}
+
+// Eighteen minutes from the menus: the first launch, then a level paused and played until its
+// clock fails it, and rounds of Play, Challenge, Back, Back, Exit and No, each screen asking for
+// its interstitial. With the sample's pacing (90 s between full-screen ads, none in the first
+// 60 s) no two come closer and the screens go on the same; the same play on documents without the
+// pacing shows an ad at nearly every ask, as it always has.
+TEST_F(MenusScenario, EighteenMinutesOfPlayKeepTheSamplesPacingAndWithoutItShowWhatTheyAsk) {
+  json steps = json::parse(ReadFile(startuptest::kSources / "scenarios" / "level1_timeout.json"));
+  for (auto& step : steps) {
+    if (step.value("at", 0.0) > 43.0) step["at"] = step["at"].get<double>() + 10.0;
+  }
+  // The level paused a while, then resumed.
+  for (const json& step : json::array({
+           {{"at", 50.0}, {"click", "Canvas/PauseBtn"}},
+           {{"at", 52.0}, {"ad", "dismiss"}},
+           {{"at", 53.0}, {"click", "Canvas/PausedPanel/ResumeButton"}},
+       }))
+    steps.push_back(step);
+  steps.push_back({{"at", 244.5}, {"click", "Canvas/DailyRewardPanel/CloseButton"}});
+  double at = 245.0;
+  int rounds = 0;
+  for (; at + 16 < 18 * 60; at += 16, ++rounds) {
+    // Each press comes once the ad its screen asked for (if any) has been closed.
+    // The menu shows the daily rewards each time it is entered; the player closes them.
+    const std::pair<double, const char*> presses[] = {{0.0, "Canvas/PlayButton"},
+                                                      {2.5, "Canvas/ChallengeButton"},
+                                                      {5.0, "Canvas/Buttons/BackButton"},
+                                                      {7.5, "Canvas/BackButton"},
+                                                      {9.5, "Canvas/DailyRewardPanel/CloseButton"},
+                                                      {10.0, "Canvas/ExitButton"},
+                                                      {12.5, "Canvas/ExitDialog/NoButton"}};
+    for (const auto& [offset, button] : presses) {
+      steps.push_back({{"at", at + offset - 0.2}, {"ad", "dismiss"}});
+      steps.push_back({{"at", at + offset}, {"click", button}});
+    }
+    for (const json& step : json::array({{{"at", at + 13.0}, {"expect", {{"scene", "MainMenu"}}}}}))
+      steps.push_back(step);
+  }
+  std::stable_sort(steps.begin(), steps.end(), [](const json& a, const json& b) {
+    return a.value("at", 0.0) < b.value("at", 0.0);
+  });
+  const int seconds = 18 * 60 + 5;
+
+  ASSERT_EQ(PlaySteps(steps, "unpaced", seconds), 0) << output;
+  const std::vector<double> unpaced = FullScreenShows();
+  const std::vector<std::string> unpacedScenes = Scenes();
+  EXPECT_EQ(LogLinesStarting("Ad pacing"), 0);
+
+  fs::create_directories(scratch / "paced");
+  fs::copy(startuptest::kShipped, scratch / "paced" / "StreamingAssets",
+           fs::copy_options::recursive);
+  sample = SampleConfiguration::Make(scratch / "paced", port, true);
+  ASSERT_EQ(PlaySteps(steps, "paced", seconds), 0) << output;
+  const std::vector<double> paced = FullScreenShows();
+
+  // The same screens in the same order: a paced ask goes on as when no network has an ad.
+  EXPECT_EQ(Scenes(), unpacedScenes);
+  ASSERT_FALSE(paced.empty());
+  EXPECT_GE(paced.front(), 60.0);
+  for (std::size_t i = 1; i < paced.size(); ++i) {
+    EXPECT_GE(paced[i] - paced[i - 1], 90.0 - 1e-6) << "shows " << i - 1 << " and " << i;
+  }
+  EXPECT_LE(paced.size(), 12u);
+  EXPECT_GT(LogLinesStarting("Ad pacing: "), 5 * rounds - static_cast<int>(paced.size()) - 1);
+  // Without the pacing the screens' asks show what they always showed: one ad at each ask, some
+  // of them seconds apart.
+  EXPECT_GE(unpaced.size(), static_cast<std::size_t>(4 * rounds));
+  std::printf("18 minutes: %zu full-screen ads without pacing, %zu with the sample's\n",
+              unpaced.size(), paced.size());
 }
 
 }  // namespace

@@ -137,8 +137,6 @@ TEST_F(OpponentsWindowScenario, LevelTwoFromTheMenuWithRobotsAndPoliceOnScreenTo
       {{"at", 0.5}, {"click", "Canvas/ConsentUntick/TickButton"}},
       {{"at", 1.0}, {"click", "Canvas/ConsentTick/OkButton"}},
       {{"at", 1.1}, {"await", {{"within", 20}, {"scene", "MainMenu"}}}},
-      // The splash's test ad covers the menu until it has played to its end.
-      {{"at", 1.2}, {"await", {{"within", 10}, {"ad", {{"format", "rewarded"}, {"op", "close"}}}}}},
       {{"at", 1.5}, {"click", "Canvas/PlayButton"}},
       {{"at", 1.6}, {"await", {{"within", 3}, {"scene", "mode selection_223"}}}},
       {{"at", 1.9}, {"click", "Canvas/ChallengeButton"}},
@@ -178,9 +176,10 @@ TEST_F(OpponentsWindowScenario, LevelTwoFromTheMenuWithRobotsAndPoliceOnScreenTo
        }))
     steps.push_back(step);
   // Offline (the splash's shortest way), a quarter-size window and a fixed seed on the virtual
-  // clock: every run plays the same game.
+  // clock: every run plays the same game, one in which a robot and a policeman come well into
+  // view.
   const WindowRun run =
-      Play("--window 640x360 --dt 0.05 --seed 5 --reachability none --seconds 400 --script " +
+      Play("--window 640x360 --dt 0.05 --seed 15 --reachability none --seconds 400 --script " +
            Script(steps, "level2-window").string());
   ASSERT_EQ(run.code, 0) << run.output;
   ASSERT_NE(run.output.find("robocity: window 640x360"), std::string::npos) << run.output;

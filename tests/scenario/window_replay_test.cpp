@@ -133,6 +133,9 @@ class WindowRecording : public SplashScenario {
 TEST_F(WindowRecording, PointerClicksInAWindowReplayHeadlessToTheSameScenesAndSettings) {
   json steps = Boot(false);
   steps.push_back(Server());
+  // The player asks for a rewarded video while the splash runs (as the menu's Watch video
+  // button does).
+  steps.push_back({{"at", 4.0}, {"call", "AdsMainManagerController.loadReward_VideoAd"}});
   std::ofstream(scratch / "server.json") << steps.dump();
   const fs::path recording = scratch / "window.recording.json";
   const fs::path trace = scratch / "window.jsonl";
@@ -158,8 +161,8 @@ TEST_F(WindowRecording, PointerClicksInAWindowReplayHeadlessToTheSameScenesAndSe
   Click(window, -198, -20 + 110);
   std::this_thread::sleep_for(1s);
   Click(window, 0, -104 + 110);
-  // The splash brings up a full-screen test ad; its close button sits in the top right corner
-  // (72 units square, 24 from the edges).
+  // The rewarded video comes up full screen; its close button sits in the top right corner (72
+  // units square, 24 from the edges).
   const json opened = {{"event", "ad"}, {"op", "impression"}, {"format", "rewarded"}};
   WaitFor(trace, opened);
   ASSERT_TRUE(Shows(trace, opened)) << ReadFile(scratch / "window.out");

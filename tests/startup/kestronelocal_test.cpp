@@ -37,6 +37,7 @@
 #include "startup/kestronelocal.hpp"
 #include "startup/privacy_text_getter.hpp"
 #include "startup_fixture.hpp"
+#include "tests/engine/loopback_http_server.hpp"
 
 namespace {
 
@@ -283,34 +284,60 @@ TEST_F(SplashController, TimedExitLeavesEvenWithoutItsLoadingBar) {
   EXPECT_EQ(splashErrors, std::vector<std::string>{"Ads Not Initialized"});
 }
 
-// Icons come from file links here; the chain skips cached and unusable names and bodies that
-// are no picture (never cached, so a later launch fetches them again), and stops at the first
-// link that cannot be fetched.
+// Serves the files of one folder on loopback.
+class FolderServer {
+ public:
+  explicit FolderServer(std::filesystem::path folder)
+      : folder_(std::move(folder)), server_([this](httplib::Server& s, const std::atomic<bool>&) {
+          s.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+            const auto file = folder_ / req.path.substr(1);
+            if (!std::filesystem::exists(file)) {
+              res.status = 404;
+              return;
+            }
+            res.set_content(startuptest::ReadFile(file), "image/png");
+          });
+        }) {}
+  [[nodiscard]] std::string Url(const std::string& path) const { return server_.Url(path); }
+
+ private:
+  std::filesystem::path folder_;
+  enginetest::LoopbackHttpServer server_;
+};
+
+// The chain skips cached and unusable names, links that are no web address and bodies that are
+// no picture (never cached, so a later launch fetches them again), and stops at the first link
+// that cannot be fetched.
 TEST_F(SplashController, IconChainSkipsCachedAndUnsafeNamesAndNonPicturesAndStopsAtAFailedFetch) {
   const auto icons = scratch / "icons";
   std::filesystem::create_directories(icons);
   const std::string png = IconPng();
   std::ofstream(icons / "com.sample.fresh.png", std::ios::binary) << png;
+  std::ofstream(icons / "com.sample.local.png", std::ios::binary) << png;
   std::ofstream(icons / "com.sample.page.png") << "<html>sign in to the wifi</html>";
   std::ofstream(scratch / "data" / "com.sample.cached.png") << "cached icon";
-  const std::string base = "file://" + icons.string() + "/";
+  FolderServer server(icons);
+  const std::string local = "file://" + (icons / "com.sample.local.png").string();
   KestrovaAds::state.arrpackages = {};
-  KestrovaAds::state.arrpackages[0] = base + "com.sample.cached.png";
-  KestrovaAds::state.arrpackages[1] = base + "..hidden.png";
-  KestrovaAds::state.arrpackages[2] = base + "com.sample.page.png";
-  KestrovaAds::state.arrpackages[3] = base + "com.sample.fresh.png";
-  KestrovaAds::state.arrpackages[4] = base + "com.sample.missing.png";
-  KestrovaAds::state.arrpackages[5] = base + "com.sample.never.png";
+  KestrovaAds::state.arrpackages[0] = server.Url("/com.sample.cached.png");
+  KestrovaAds::state.arrpackages[1] = server.Url("/..hidden.png");
+  KestrovaAds::state.arrpackages[2] = local;
+  KestrovaAds::state.arrpackages[3] = server.Url("/com.sample.page.png");
+  KestrovaAds::state.arrpackages[4] = server.Url("/com.sample.fresh.png");
+  KestrovaAds::state.arrpackages[5] = server.Url("/com.sample.missing.png");
+  KestrovaAds::state.arrpackages[6] = server.Url("/com.sample.never.png");
   std::ofstream(icons / "com.sample.never.png", std::ios::binary) << png;
   splash->loadAddsicon();
-  Frames(20);
+  Frames(30);
 
   EXPECT_EQ(startuptest::ReadFile(scratch / "data" / "com.sample.cached.png"), "cached icon");
+  EXPECT_FALSE(std::filesystem::exists(scratch / "data" / "com.sample.local.png"));
+  EXPECT_EQ(log->Count("house ad link refused (not http or https): " + local), 1);
   EXPECT_FALSE(std::filesystem::exists(scratch / "data" / "com.sample.page.png"));
-  EXPECT_TRUE(log->ContainsPart("house picture skipped: " + base + "com.sample.page.png: "));
+  EXPECT_TRUE(log->ContainsPart("house picture skipped: " + server.Url("/com.sample.page.png")));
   EXPECT_EQ(startuptest::ReadFile(scratch / "data" / "com.sample.fresh.png"), png);
   EXPECT_FALSE(std::filesystem::exists(scratch / "data" / "com.sample.never.png"));
-  EXPECT_EQ(splash->iterateicon, 4);
+  EXPECT_EQ(splash->iterateicon, 5);
   EXPECT_TRUE(log->Contains("Internet not connected-- couldnot find icon"));
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
@@ -352,13 +379,14 @@ TEST_F(SplashController, AndroidPrefetchesOnlyBackFilledLinks) {
   engine::Application::SetPlatform(engine::RuntimePlatform::Android);
   const std::string png = IconPng();
   std::ofstream(scratch / "com.sample.one.png", std::ios::binary) << png;
-  KestrovaAds::state.arlist = {"file://" + (scratch / "com.sample.one.png").string()};
+  FolderServer server(scratch);
+  KestrovaAds::state.arlist = {server.Url("/com.sample.one.png")};
   splash->loadAddsicon();
-  Frames(5);
+  Frames(10);
   EXPECT_FALSE(std::filesystem::exists(scratch / "data" / "com.sample.one.png"));
   KestrovaAds::state.isBackFilledEnabled = true;
   splash->loadAddsicon();
-  Frames(5);
+  Frames(10);
   EXPECT_EQ(startuptest::ReadFile(scratch / "data" / "com.sample.one.png"), png);
 }
 

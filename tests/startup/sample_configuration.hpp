@@ -35,17 +35,34 @@ struct SampleConfiguration {
         << EncryptStringSample::StringCipher::Encrypt(plain, AGameUtils::state.Cipher_Passwords);
   }
 
-  static SampleConfiguration Make(const fs::path& scratch, int port) {
+  // The sample's full-screen pacing attributes taken out: a document without pacing, for the runs
+  // that look at every ad the screens ask for.
+  static std::string WithoutPacing(std::string text) {
+    for (const char* attribute :
+         {"AD_FullScreenInterval", "AD_FullScreenFirstDelay", "AD_FullScreenSessionCap"}) {
+      const std::string name = std::string(" ") + attribute + "=\"";
+      for (auto at = text.find(name); at != std::string::npos; at = text.find(name)) {
+        text.erase(at, text.find('"', at + name.size()) + 1 - at);
+      }
+    }
+    return text;
+  }
+
+  // With `paced` false the documents leave out the sample's pacing.
+  static SampleConfiguration Make(const fs::path& scratch, int port, bool paced = false) {
     SampleConfiguration sample{scratch / "StreamingAssets", scratch / "served"};
     fs::create_directories(sample.shipped);
     fs::copy(kShipped, sample.shipped, fs::copy_options::overwrite_existing);
     fs::copy(kServed, sample.served,
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const auto pacing = [paced](std::string text) {
+      return paced ? text : WithoutPacing(std::move(text));
+    };
     WriteEncrypted(sample.shipped / "RobocityUserDetails.xml",
-                   MovePort(ReadFile(kSources / "shipped" / "UserDetails.xml"), port));
+                   pacing(MovePort(ReadFile(kSources / "shipped" / "UserDetails.xml"), port)));
     for (const char* document : {"account.xml", "global.xml"}) {
       WriteEncrypted(sample.served / document,
-                     MovePort(ReadFile(kSources / "config-server" / document), port));
+                     pacing(MovePort(ReadFile(kSources / "config-server" / document), port)));
     }
     return sample;
   }

@@ -8,8 +8,10 @@
 #include <string>
 
 #include "engine/class_state.hpp"
+#include "engine/core/behaviour.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/time.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/key_bindings.hpp"
 #include "engine/input/mouse_look.hpp"
@@ -40,10 +42,13 @@ class WindowInputTest : public ::testing::Test {
     engine::ResetAllClassState();
   }
 
-  void Key(SDL_Keycode key, bool down) {
+  // A key by its US keyboard's place; `sym` says what the layout in use prints on it.
+  void Key(SDL_Keycode key, bool down, SDL_Keycode sym = 0, Uint16 mod = 0) {
     SDL_Event event{};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.keysym.sym = key;
+    event.key.keysym.sym = sym != 0 ? sym : key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    event.key.keysym.mod = mod;
     SDL_PushEvent(&event);
   }
   static void Finger(Uint32 type, SDL_FingerID id, float x, float y) {
@@ -149,6 +154,95 @@ TEST_F(WindowInputTest, ARoundKeyPlaysItsNewActionAndTheOldKeyNoLonger) {
   Frame();
   EXPECT_TRUE(engine::Input::GetButtonDown("Jump"));
   EXPECT_TRUE(engine::Input::GetButtonDown("kick"));
+}
+
+TEST_F(WindowInputTest, KeysGoByTheirPlaceAndATapWithinAFrameHoldsForThatFrame) {
+  // On a French keyboard the key in W's place prints Z: it is still "forward".
+  Key(SDLK_w, true, SDLK_z);
+  Frame();
+  EXPECT_EQ(engine::Input::GetAxisRaw("Vertical"), 1.f);
+  EXPECT_TRUE(engine::Input::GetKey("w"));
+  Key(SDLK_w, false, SDLK_z);
+  Frame();
+  EXPECT_EQ(engine::Input::GetAxisRaw("Vertical"), 0.f);
+
+  // Down and up between two frames: the axis holds for the one frame, then lets go.
+  Key(SDLK_d, true);
+  Key(SDLK_d, false);
+  Frame();
+  EXPECT_EQ(engine::Input::GetAxisRaw("Horizontal"), 1.f);
+  EXPECT_TRUE(engine::Input::GetKeyDown("d"));
+  Frame();
+  EXPECT_EQ(engine::Input::GetAxisRaw("Horizontal"), 0.f);
+  EXPECT_TRUE(engine::Input::GetKeyUp("d"));
+  // Tapped, then held again before its late release: it stays down.
+  Key(SDLK_a, true);
+  Key(SDLK_a, false);
+  Frame();
+  Key(SDLK_a, true);
+  Frame();
+  Frame();
+  EXPECT_EQ(engine::Input::GetAxisRaw("Horizontal"), -1.f);
+  Key(SDLK_a, false);
+  Frame();
+  Frame();
+  EXPECT_EQ(engine::Input::GetAxisRaw("Horizontal"), 0.f);
+}
+
+// Counts the application's pause and resume notifications, as the session-time analytics do.
+class PauseCounter : public engine::Behaviour {
+ public:
+  void OnApplicationPause(bool paused) override { (paused ? pauses : resumes) += 1; }
+  int pauses = 0;
+  int resumes = 0;
+};
+
+TEST_F(WindowInputTest, LosingTheFocusPausesTheApplicationAndHoldsTheGameStillUntilItIsBack) {
+  auto* counter = engine::GameObject::Create("Counter")->AddComponent<PauseCounter>();
+  Frame();
+  auto focus = [&](Uint8 what) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    SDL_PushEvent(&event);
+    Frame();
+  };
+  Key(SDLK_w, true);
+  Frame();
+  focus(SDL_WINDOWEVENT_FOCUS_LOST);
+  EXPECT_EQ(counter->pauses, 1);
+  EXPECT_EQ(engine::Time::timeScale(), 0.f);
+  EXPECT_EQ(engine::Input::GetAxisRaw("Vertical"), 0.f);  // the held key is let go
+  focus(SDL_WINDOWEVENT_FOCUS_LOST);                      // no second pause
+  EXPECT_EQ(counter->pauses, 1);
+  focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_EQ(counter->resumes, 1);
+  EXPECT_EQ(engine::Time::timeScale(), 1.f);
+  // A game that froze itself meanwhile (a paused level) stays frozen.
+  engine::Time::SetTimeScale(0.f);
+  focus(SDL_WINDOWEVENT_FOCUS_LOST);
+  focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_EQ(engine::Time::timeScale(), 0.f);
+  EXPECT_EQ(counter->resumes, 2);
+}
+
+TEST_F(WindowInputTest, TheMouseIsHeldOnlyWhileTheGameAsksForItAndF11TogglesFullscreen) {
+  engine::Input::WantMouseCaptured();
+  Frame();
+  EXPECT_TRUE(window->mouseCaptured());
+  Frame();  // a frame without the wish (a pause, a menu)
+  EXPECT_FALSE(window->mouseCaptured());
+
+  const bool before = window->fullscreen();
+  Key(SDLK_F11, true);
+  Key(SDLK_F11, false);
+  Frame();
+  EXPECT_NE(window->fullscreen(), before);
+  Key(SDLK_RETURN, true, 0, KMOD_LALT);
+  Key(SDLK_RETURN, false, 0, KMOD_LALT);
+  Frame();
+  EXPECT_EQ(window->fullscreen(), before);
+  EXPECT_FALSE(engine::Input::GetButtonDown("Submit"));  // Alt+Enter is no Submit
 }
 
 TEST_F(WindowInputTest, TheMouseIsButtonZeroAtPixelsFromTheBottomLeft) {

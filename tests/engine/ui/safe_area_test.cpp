@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/game_object.hpp"
+#include "engine/input/input.hpp"
 #include "engine/input/modal.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
@@ -170,6 +171,41 @@ TEST_F(LayoutOnTheSafeArea, APanelTakesEveryPressAndWhatItCoversIsNotInUse) {
   panel->SetActive(false);
   EXPECT_TRUE(menu->GetComponent<engine::Button>()->Click());
   EXPECT_EQ(clicks, 1);
+}
+
+// Opens its panel on Escape, as the game's pause button does.
+class EscapeOpens : public engine::Behaviour {
+ public:
+  void Update() override {
+    if (panel != nullptr && engine::Input::GetKeyDown("escape")) panel->SetActive(true);
+  }
+  GameObject* panel = nullptr;
+};
+
+TEST_F(LayoutOnTheSafeArea, EscapePressesTheTopPanelsBackButtonButNotInTheFrameItCameUp) {
+  GameObject* panel = Widget(canvas, "Rewards", {512, 320});
+  GameObject* close = Button(panel, "Close", {140, 48}, {0, -100});
+  int closes = 0;
+  close->GetComponent<engine::Button>()->onClick.AddListener([&] {
+    ++closes;
+    panel->SetActive(false);
+  });
+  panel->SetActive(false);
+  auto* modal = panel->AddComponent<engine::ModalPanel>();
+  modal->back = engine::Ref<engine::Button>(close->GetComponent<engine::Button>());
+  // The Escape that brings the panel up (the game's pause) does not close it in that frame.
+  canvas->AddComponent<EscapeOpens>()->panel = panel;
+  engine::Input::PressKey("escape");
+  engine::Input::ReleaseKey("escape");
+  Frames(3);
+  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_EQ(closes, 0);
+  canvas->GetComponent<EscapeOpens>()->panel = nullptr;
+  engine::Input::PressKey("escape");
+  engine::Input::ReleaseKey("escape");
+  Frames(2);
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(panel->activeSelf());
 }
 
 }  // namespace

@@ -20,9 +20,10 @@ TEST_F(AdNetworksTest, AnswersArriveAtAFrameStartAfterTheirLatencyNeverInsideThe
   auto alive = std::make_shared<int>(0);
   std::vector<std::string> heard;
   AdNetworks::Load(
-      Network::AdMob, Format::Banner, "slow", alive, [&] { heard.push_back("slow"); }, nullptr);
+      Network::AdMob, Format::Banner, "slow", true, alive, [&] { heard.push_back("slow"); },
+      nullptr);
   AdNetworks::Load(
-      Network::Audience, Format::Banner, "quick", alive, [&] { heard.push_back("quick"); },
+      Network::Audience, Format::Banner, "quick", true, alive, [&] { heard.push_back("quick"); },
       nullptr);
   EXPECT_TRUE(heard.empty());
   Frames(1);
