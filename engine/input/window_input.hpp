@@ -1,16 +1,15 @@
-// WindowInput: the window's keyboard, mouse and touch into the engine's input. Keys become key
-// names by their place on the keyboard ("left", "a", "space", "left ctrl": scancodes, so WASD
-// is WASD on any layout; a key tapped within one frame holds for that frame), F11 and Alt+Enter
-// toggle fullscreen, and through the binding table below named axes and
-// buttons; the mouse drives mouse button 0, the pointer position and the UI's event system. Every
-// finger of a touch screen is a touch of its own (small ids from 1, in the order fingers land),
-// which is what the on-screen sticks and buttons read and a pointer of the UI. SDL also reports
-// the first finger as the mouse: that echo still drives mouse button 0 and the pointer position,
-// but not the UI, which has the finger itself. Mouse motion feeds "Mouse X"/"Mouse Y" for one
-// frame at a time; the echo's does not, or a thumb on the move stick would turn the camera. The
-// wheel's notches feed "Mouse ScrollWheel" the same way (up positive). Losing the focus is the
-// application pausing (Engine::ApplicationPause(true), the game's time scale held at 0); getting
-// it back resumes both.
+// WindowInput: the window's keyboard, mouse, touch and gamepads (GamepadInput) into the engine's
+// input. Keys become key names by their place on the keyboard ("left", "a", "space", "left ctrl":
+// scancodes, so WASD is WASD on any layout; a key tapped within one frame holds for that frame),
+// F11 and Alt+Enter toggle fullscreen, and through the binding table below named axes and buttons;
+// the mouse drives mouse button 0, the pointer position and the UI's event system. Every finger of
+// a touch screen is a touch of its own (small ids from 1, in the order fingers land), which is what
+// the on-screen sticks and buttons read and a pointer of the UI. SDL also reports the first finger
+// as the mouse: that echo still drives mouse button 0 and the pointer position, but not the UI,
+// which has the finger itself. Mouse motion feeds "Mouse X"/"Mouse Y" for one frame at a time; the
+// echo's does not, or a thumb on the move stick would turn the camera. The wheel's notches feed
+// "Mouse ScrollWheel" the same way (up positive). Losing the focus is the application pausing
+// (Engine::ApplicationPause(true), the game's time scale held at 0); getting it back resumes both.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/input/gamepad_input.hpp"
 #include "engine/math/math.hpp"
 #include "engine/platform/window.hpp"
 
@@ -58,6 +58,7 @@ class WindowInput {
   Vector2 ToScreen(int x, int y) const;
 
   Window& window_;
+  GamepadInput gamepad_;
   int listener_ = 0;
   std::vector<std::string> held_;
   std::vector<std::string> pressedThisFrame_;  // since the last BeginFrame
