@@ -5,13 +5,16 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "app/ads_report.hpp"
 #include "app/command_line.hpp"
 #include "app/headless_runner.hpp"
+#include "app/operator_documents.hpp"
 #include "app/scenario_steps.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
@@ -26,7 +29,10 @@ namespace {
 
 constexpr double kDefaultSeconds = 30.0;
 constexpr const char* kUsage =
-    "usage: robocity ads --data-dir DIR [--ad-profile FILE] [--seconds S]\n";
+    "usage: robocity ads --data-dir DIR [--documents DIR] [--ad-profile FILE] [--seconds S]\n"
+    "  --documents DIR: the operator's UserDetails.xml, account.xml and global.xml (any of them,\n"
+    "  plain or encrypted) instead of the sample's\n"
+    "usage: robocity ads report TRACE... [--html FILE] [--json]\n";
 
 // Consent buttons a newcomer taps, in order, before the splash runs.
 constexpr const char* kConsentButtons[] = {"Canvas/ConsentUntick/TickButton",
@@ -57,16 +63,29 @@ int BadArguments(const std::string& message) {
 }  // namespace
 
 int RunAdsCommand(const std::vector<std::string>& args) {
+  if (!args.empty() && args[0] == "report") {
+    return RunAdsReport(std::vector<std::string>(args.begin() + 1, args.end()));
+  }
   // Only the three options of this command, handed to the run's own parser.
   std::vector<std::string> runArgs = {"--headless"};
   bool haveDataDir = false;
   bool haveSeconds = false;
+  std::optional<std::string> documentsFolder;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg != "--data-dir" && arg != "--ad-profile" && arg != "--seconds") {
-      return BadArguments("unexpected argument \"" + arg + "\"");
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (arg != "--data-dir" && arg != "--ad-profile" && arg != "--seconds" &&
+        arg != "--documents") {
+      return BadArguments("unexpected argument \"" + arg.substr(0, arg.find('=')) + "\"");
     }
     if (i + 1 >= args.size() || args[i + 1].empty()) return BadArguments(arg + " needs a value");
+    if (arg == "--documents") {
+      documentsFolder = args[++i];
+      continue;
+    }
     haveDataDir = haveDataDir || arg == "--data-dir";
     haveSeconds = haveSeconds || arg == "--seconds";
     runArgs.push_back(arg);
@@ -78,6 +97,19 @@ int RunAdsCommand(const std::vector<std::string>& args) {
     runArgs.push_back(std::to_string(kDefaultSeconds));
   }
 
+  // The operator's documents in private copies of the shipped and served folders.
+  std::unique_ptr<OperatorDocuments> documents;
+  if (documentsFolder) {
+    try {
+      documents = std::make_unique<OperatorDocuments>(*documentsFolder);
+    } catch (const std::exception& error) {
+      std::cerr << "robocity ads: " << error.what() << "\n";
+      return 2;
+    }
+    runArgs.push_back("--streaming-assets");
+    runArgs.push_back(documents->ShippedFolder().string());
+  }
+
   RunOptions options;
   bool help = false;
   std::string error;
@@ -87,7 +119,9 @@ int RunAdsCommand(const std::vector<std::string>& args) {
   // temporary file of its own, never in the data folder.
   const double seconds = *options.seconds;
   const nlohmann::json steps = nlohmann::json::array(
-      {{{"at", 0.0}, {"config_server", "start"}},
+      {{{"at", 0.0},
+        {"config_server", documents ? nlohmann::json{{"root", documents->ServedFolder().string()}}
+                                    : nlohmann::json("start")}},
        {{"at", seconds > 0.1 ? seconds - 0.1 : 0.0}, {"config_server", "stop"}}});
   std::error_code ignored;
   const auto script = std::filesystem::temp_directory_path(ignored) /
@@ -113,6 +147,7 @@ int RunAdsCommand(const std::vector<std::string>& args) {
     std::cerr << "robocity ads: the start-up run failed (exit " << code << ")\n";
     return 1;
   }
+  if (documents) driver.snapshot["documents"] = documents->Summary();
   std::cout << driver.snapshot.dump(2) << std::endl;
   return 0;
 }
@@ -123,7 +158,8 @@ const bool kRegistered = [] {
   CommandLine::AddSubcommand(
       "ads",
       "run the start-up headless and print the ad layer's snapshot as JSON (--data-dir DIR "
-      "[--ad-profile FILE] [--seconds S])",
+      "[--documents DIR] [--ad-profile FILE] [--seconds S]); ads report TRACE... [--html FILE] "
+      "[--json]: the ad layer's counts from recorded traces",
       RunAdsCommand);
   return true;
 }();

@@ -10,6 +10,7 @@
 #include "app/scenario_steps.hpp"
 #include "app/session_replay.hpp"
 #include "app/window_runner.hpp"
+#include "engine/data/data_error.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/platform/program_version.hpp"
 
@@ -22,12 +23,21 @@ bool ParseNumber(const std::string& text, double& out) {
   return ec == std::errc() && ptr == end;
 }
 
-bool ParseSeconds(const std::string& value, bool allowZero, double& out, std::string& error) {
+// The ranges a run's times are held to: a run or a screenshot time up to about eleven days, a
+// virtual frame from a tenth of a millisecond to a second (a frame of 1e-300 s never ends a run,
+// one of 1e300 s never ends a frame).
+constexpr double kMostSeconds = 1e6;
+constexpr double kLeastFrameTime = 1e-4;
+constexpr double kMostFrameTime = 1.0;
+
+bool ParseSeconds(const std::string& value, double low, double high, double& out,
+                  std::string& error) {
   double number = 0;
-  if (!ParseNumber(value, number) || !std::isfinite(number) || number < 0 ||
-      (!allowZero && number == 0)) {
-    error = "expected a " + std::string(allowZero ? "non-negative" : "positive") +
-            " number of seconds, got \"" + value + "\"";
+  if (!ParseNumber(value, number) || !std::isfinite(number) || number < low || number > high) {
+    char range[80];
+    std::snprintf(range, sizeof range, "from %g to %g", low, high);
+    error = "expected a number of seconds " + std::string(range) + ", got \"" +
+            engine::TextExcerpt(value) + "\"";
     return false;
   }
   out = number;
@@ -61,7 +71,7 @@ bool ParseScreenshot(const std::string& value, RunOptions& options, std::string&
     error = "expected T=FILE, got \"" + value + "\"";
     return false;
   }
-  if (!ParseSeconds(value.substr(0, eq), true, at, error)) return false;
+  if (!ParseSeconds(value.substr(0, eq), 0.0, kMostSeconds, at, error)) return false;
   options.screenshots.push_back({at, value.substr(eq + 1)});
   return true;
 }
@@ -85,13 +95,13 @@ std::vector<OptionHandler>& Table() {
       {"--seconds", "S", "stop after S seconds of unscaled time",
        [](const std::string& v, RunOptions& o, std::string& e) {
          double seconds = 0;
-         if (!ParseSeconds(v, true, seconds, e)) return false;
+         if (!ParseSeconds(v, 0.0, kMostSeconds, seconds, e)) return false;
          o.seconds = seconds;
          return true;
        }},
       {"--dt", "D", "virtual frame time in seconds (default 1/60; in a window: virtual clock)",
        [](const std::string& v, RunOptions& o, std::string& e) {
-         return o.dtGiven = ParseSeconds(v, false, o.dt, e);
+         return o.dtGiven = ParseSeconds(v, kLeastFrameTime, kMostFrameTime, o.dt, e);
        }},
       {"--window", "WxH", "window size in pixels (default 1280x720)", ParseWindowSize},
       {"--fullscreen", "", "fill the screen",

@@ -12,6 +12,7 @@
 #include "engine/data/data_error.hpp"
 #include "engine/data/scene_manager.hpp"
 #include "engine/data/templates.hpp"
+#include "engine/io/file.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/math/random.hpp"
 #include "engine/navigation/nav_mesh_scenes.hpp"
@@ -85,6 +86,12 @@ int RunGame(const RunOptions& options, FrameDriver* driver) {
 
   if (options.now) engine::WallClock::Fix(*options.now);
   if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
+  // A run killed while it wrote a file leaves the file's temporary copy behind.
+  if (const int stale =
+          engine::File::RemoveStaleTemporaries(engine::Application::persistentDataPath());
+      stale > 0) {
+    engine::Debug::Log("removed " + std::to_string(stale) + " temporary files of a killed run");
+  }
   // Settings and the analytics journal live in the writable data folder; a store that cannot
   // be opened leaves the run on in-memory settings (with an error line), as a damaged one does.
   engine::PlayerPrefs::Open(engine::Application::persistentDataPath());

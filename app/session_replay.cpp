@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 
 #include "engine/core/engine.hpp"
@@ -14,6 +16,7 @@
 #include "engine/io/player_prefs.hpp"
 #include "engine/math/random.hpp"
 #include "engine/platform/application.hpp"
+#include "engine/platform/trace.hpp"
 #include "engine/platform/wall_clock.hpp"
 #include "engine/replay/session_recording.hpp"
 #include "engine/ui/event_system.hpp"
@@ -155,7 +158,9 @@ class ReplayDriver final : public FrameDriver {
       // The window drew the simulated ads with their close buttons where the player pressed them.
       sdk::ads::TestAdView::Create();
     }
-    // The run starts from the recorded settings, not from what the data folder holds.
+    // The run starts from the recorded settings, not from what the data folder holds. Putting
+    // them back is no part of the recorded run: it is not traced.
+    const engine::Trace::Hold untraced;
     engine::PlayerPrefs::DeleteAll();
     for (const json& setting : settings_) {
       const std::string key = setting.value("key", "");
@@ -215,6 +220,14 @@ std::string CheckStart(const json& start) {
   if (!start.contains("settings") || !start["settings"].is_array()) return "\"settings\"";
   for (const json& setting : start["settings"]) {
     if (!setting.is_object() || !setting.contains("key") || !setting["key"].is_string())
+      return "\"settings\"";
+    // An int setting outside an int's range was never written by a game.
+    if (setting.contains("int") &&
+        (!setting["int"].is_number_integer() ||
+         setting["int"].get<std::int64_t>() < std::numeric_limits<int>::min() ||
+         setting["int"].get<std::int64_t>() > std::numeric_limits<int>::max() ||
+         (setting["int"].is_number_unsigned() &&
+          setting["int"].get<std::uint64_t>() > std::numeric_limits<int>::max())))
       return "\"settings\"";
   }
   return "";

@@ -3,7 +3,7 @@
 namespace gameplay {
 
 engine::FieldError ReadLayerMask(const nlohmann::json& value, engine::LayerMask& out) {
-  if (value.is_number_unsigned()) {
+  if (value.is_number_unsigned() && value.get<std::uint64_t>() <= 0xFFFFFFFFu) {
     out.value = value.get<std::uint32_t>();
     return std::nullopt;
   }
@@ -13,7 +13,10 @@ engine::FieldError ReadLayerMask(const nlohmann::json& value, engine::LayerMask&
   engine::LayerMask mask;
   for (const nlohmann::json& item : value) {
     int layer = -1;
-    if (item.is_number_integer()) layer = item.get<int>();
+    if (item.is_number_integer() && item.get<std::int64_t>() >= 0 &&
+        item.get<std::int64_t>() < engine::LayerMask::kLayerCount) {
+      layer = static_cast<int>(item.get<std::int64_t>());
+    }
     if (item.is_string()) layer = engine::LayerMask::NameToLayer(item.get<std::string>());
     if (layer < 0 || layer >= engine::LayerMask::kLayerCount) {
       return "unknown layer " + item.dump();

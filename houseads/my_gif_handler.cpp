@@ -87,6 +87,39 @@ std::optional<SideFile> ReadSideFile(const std::filesystem::path& path, std::str
   return side;
 }
 
+// The cache of `name` when it is complete: its side file is whole and every frame it names is on
+// disk. Anything less (a run killed between its writes, a frame deleted) is no cache at all.
+std::optional<SideFile> CompleteCache(const std::string& name, std::string& why) {
+  auto sideFile = houseads::CacheFile(name, SideFileSuffix());
+  if (!sideFile) {
+    why = "not a file name";
+    return std::nullopt;
+  }
+  if (!engine::File::Exists(*sideFile)) {
+    why = "side file missing";
+    return std::nullopt;
+  }
+  std::optional<SideFile> side = ReadSideFile(*sideFile, why);
+  if (!side) return std::nullopt;
+  for (int k = 0; k < side->frames; ++k) {
+    auto frame = houseads::CacheFile(name, FrameSuffix(k));
+    if (!frame || !engine::File::Exists(*frame)) {
+      why = "frame " + std::to_string(k) + " of " + std::to_string(side->frames) + " missing";
+      return std::nullopt;
+    }
+  }
+  return side;
+}
+
+// True when some file of `name`'s cache is on disk, whole or not.
+bool AnyCacheFile(const std::string& name) {
+  for (const std::string& suffix : {SideFileSuffix(), FrameSuffix(0)}) {
+    auto file = houseads::CacheFile(name, suffix);
+    if (file && engine::File::Exists(*file)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 MyGifManager::MyGifManager(std::string name, int id, std::vector<MyGifFrame> frames, int loopcount,
@@ -101,20 +134,24 @@ MyGifManager::MyGifManager(std::string name, int id, std::vector<MyGifFrame> fra
 }
 
 void MyGifManager::SaveToPersistence() const {
-  // Frame n is written only while its file is missing, and n advances only on a write, so a
-  // GIF's files are written once, when it is first fetched.
+  // A complete cache (this GIF loaded from disk, or written by an earlier run) is kept as it is.
+  std::string why;
+  if (CompleteCache(Name, why)) return;
+  auto side = houseads::CacheFile(Name, SideFileSuffix());
+  if (!side) return;  // a name that could leave the data folder is never written
+  // The side file is what makes the cache whole: it goes first and is written last, each file
+  // is published by a rename, so a run killed at any point leaves either no cache (the next
+  // launch fetches the GIF again) or a whole one, never frames of two fetches under one side file.
+  std::error_code ec;
+  std::filesystem::remove(*side, ec);
   int n = 0;
   for (const MyGifFrame& frame : MyGif) {
-    auto file = houseads::CacheFile(Name, FrameSuffix(n));
-    if (!file) return;  // a name that could leave the data folder is never written
-    if (engine::File::Exists(*file)) continue;
+    auto file = houseads::CacheFile(Name, FrameSuffix(n++));
+    if (!file) return;
     if (!houseads::WriteCacheFile(*file, engine::ImageConversion::EncodeToPNG(*frame.texture))) {
       return;
     }
-    ++n;
   }
-  auto side = houseads::CacheFile(Name, SideFileSuffix());
-  if (!side || engine::File::Exists(*side)) return;
   std::string text = Name + "\n" + std::to_string(ID) + "\n" + std::to_string(LoopCount) + "\n" +
                      std::to_string(Width) + "\n" + std::to_string(Height);
   for (const MyGifFrame& frame : MyGif) {
@@ -152,8 +189,8 @@ bool MyGifHandler::ExistInArray(const std::string& name) const {
 }
 
 bool MyGifHandler::ExistInPersistantData(const std::string& name) {
-  auto file = houseads::CacheFile(name, FrameSuffix(0));
-  return file && engine::File::Exists(*file);
+  std::string why;
+  return CompleteCache(name, why).has_value();
 }
 
 bool MyGifHandler::Exist(const std::string& name) const {
@@ -214,6 +251,9 @@ engine::Routine MyGifHandler::LoadNSaveAllRoutine(std::vector<std::string> list)
     if (IsLoadingAnyFromOuterSpace) {
       co_await engine::NextFrame{};
       continue;
+    }
+    if (std::string why; AnyCacheFile(name) && !CompleteCache(name, why)) {
+      engine::Debug::Log("GIF cache of " + name + " incomplete (" + why + "): fetched again");
     }
     engine::Debug::Log("get call from outer space");
     IsLoadingAnyFromOuterSpace = true;

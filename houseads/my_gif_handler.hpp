@@ -4,8 +4,9 @@
 // later runs load it from disk without network.
 //
 // Cache of package P (prefix = data folder / P + "_gif_"):
-//   prefix + n + ".png"   frame n, from 0; frame 0 existing means P is cached
-//   prefix + ".txt"       lines: P, ID, frame count, width, height, then one delay per frame
+//   prefix + n + ".png"   frame n, from 0
+//   prefix + ".txt"       lines: P, ID, frame count, width, height, then one delay per frame;
+//                         written last: P is cached when it is whole and names frames all on disk
 #pragma once
 
 #include <memory>

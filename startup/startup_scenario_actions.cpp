@@ -8,11 +8,13 @@
 #include "startup/startup_scenario_actions.hpp"
 
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/frame_hooks.hpp"
+#include "engine/data/data_error.hpp"
 #include "engine/io/http_loader.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/platform/log.hpp"
@@ -67,8 +69,7 @@ void StartServer(const nlohmann::json& options) {
   std::vector<std::string> extra;
   if (options.contains("root")) root = TextField(options, "root");
   if (options.contains("port")) {
-    if (!options["port"].is_number_integer()) throw ScenarioFailure("\"port\" must be a number");
-    port = options["port"].get<int>();
+    port = engine::ReadInteger<int>(options["port"], "", "port", 0, 65535);
   }
   if (options.contains("stall")) {
     if (!options["stall"].is_array()) throw ScenarioFailure("\"stall\" must be a list of paths");
@@ -80,8 +81,8 @@ void StartServer(const nlohmann::json& options) {
   if (options.contains("status")) {
     if (!options["status"].is_object()) throw ScenarioFailure("\"status\" must map paths to codes");
     for (const auto& [path, code] : options["status"].items()) {
-      if (!code.is_number_integer()) throw ScenarioFailure("\"status\" codes must be numbers");
-      extra.insert(extra.end(), {"--status", path + "=" + std::to_string(code.get<int>())});
+      const int status = engine::ReadInteger<int>(code, "", "status", 100, 599);
+      extra.insert(extra.end(), {"--status", path + "=" + std::to_string(status)});
     }
   }
   if (root.empty()) throw ScenarioFailure("no served folder found: give \"root\"");
@@ -119,10 +120,12 @@ void SettingStep(const ScenarioStep& step, engine::Scenario&) {
     engine::PlayerPrefs::DeleteKey(key);
   } else if (argument.contains("string")) {
     engine::PlayerPrefs::SetString(key, TextField(argument, "string"));
-  } else if (argument.contains("int") && argument["int"].is_number_integer()) {
-    engine::PlayerPrefs::SetInt(key, argument["int"].get<int>());
-  } else if (argument.contains("float") && argument["float"].is_number()) {
-    engine::PlayerPrefs::SetFloat(key, argument["float"].get<float>());
+  } else if (argument.contains("int")) {
+    engine::PlayerPrefs::SetInt(key, engine::ReadInteger<int>(argument["int"], "", "int"));
+  } else if (argument.contains("float")) {
+    const float limit = std::numeric_limits<float>::max();
+    engine::PlayerPrefs::SetFloat(
+        key, static_cast<float>(engine::ReadNumber(argument["float"], "", "float", -limit, limit)));
   } else {
     throw ScenarioFailure("a setting needs \"string\", \"int\", \"float\" or \"delete\"");
   }

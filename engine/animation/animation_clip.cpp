@@ -19,13 +19,16 @@ FieldError FieldCodec<AnimationKey>::Read(const nlohmann::json& value, Animation
   return std::nullopt;
 }
 
-FieldError FieldCodec<MethodArg>::Read(const nlohmann::json& value, MethodArg& out, FieldContext&) {
+FieldError FieldCodec<MethodArg>::Read(const nlohmann::json& value, MethodArg& out,
+                                       FieldContext& context) {
   if (value.is_null()) {
     out = std::monostate{};
   } else if (value.is_boolean()) {
     out = value.get<bool>();
   } else if (value.is_number_integer()) {
-    out = value.get<int>();
+    int whole = 0;
+    if (auto error = FieldCodec<int>::Read(value, whole, context)) return error;
+    out = whole;
   } else if (value.is_number()) {
     out = value.get<float>();
   } else if (value.is_string()) {

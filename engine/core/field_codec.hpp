@@ -61,8 +61,11 @@ struct FieldCodec<int> {
   static FieldError Read(const nlohmann::json& value, int& out, FieldContext&) {
     if (value.is_number_integer()) {
       auto v = value.get<long long>();
-      if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-        return "integer out of range";
+      if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max() ||
+          (value.is_number_unsigned() &&
+           value.get<unsigned long long>() > std::numeric_limits<int>::max())) {
+        return "integer out of range (" + std::to_string(std::numeric_limits<int>::min()) + " to " +
+               std::to_string(std::numeric_limits<int>::max()) + ")";
       }
       out = static_cast<int>(v);
       return std::nullopt;

@@ -2,6 +2,7 @@
 // broadcasts, deferred destroys and the reset that tests start from.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/ref.hpp"
 #include "engine/core/world.hpp"
@@ -11,6 +12,8 @@ namespace engine::detail {
 namespace {
 // Game and unscaled times are compared with this much slack, so n steps of 1/60 s reach n/60 s.
 constexpr double kTimeSlack = 1e-9;
+// The most game time one frame pays in fixed steps.
+constexpr double kMaxFixedCatchUp = 0.25;
 }  // namespace
 
 double DelaySeconds(double seconds) {
@@ -138,8 +141,25 @@ void World::RunPhase(FramePhase phase) {
 }
 
 void World::RunFixedSteps(std::size_t firstRow, std::size_t endRow) {
-  while (fixedTime + fixedDeltaTime <= time + kTimeSlack) {
-    fixedTime += fixedDeltaTime;
+  const double step = fixedDeltaTime;
+  // After a stall (a frame of minutes, a window dragged, a recorded frame of 1e9 s) a frame pays
+  // at most kMaxFixedCatchUp of game time in fixed steps; whole steps beyond it are dropped, so
+  // the fixed clock stays on its grid and the frame ends.
+  const double behind = time - fixedTime;
+  if (behind > kMaxFixedCatchUp + step) {
+    const double dropped = std::floor((behind - kMaxFixedCatchUp) / step) * step;
+    fixedTime += dropped;
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "fixed steps: the frame was %.3f s of game time behind; %.3f s of fixed steps "
+                  "dropped",
+                  behind, dropped);
+    Debug::Log(text);
+  }
+  // The count bounds the loop even where the clock is too large for a step to move it.
+  const auto most = static_cast<std::size_t>(std::ceil(kMaxFixedCatchUp / step)) + 1;
+  for (std::size_t n = 0; n < most && fixedTime + step <= time + kTimeSlack; ++n) {
+    fixedTime += step;
     for (std::size_t row = firstRow; row < endRow; ++row) {
       inFixedStep = true;
       RunPhase(kFramePhases[row].phase);

@@ -121,9 +121,13 @@ struct Parser {
 
   int LayerOf(const nlohmann::json& value, const std::string& path) {
     if (value.is_number_integer()) {
-      int layer = value.get<int>();
-      if (layer < 0 || layer > 31) FieldError(file, path, "layer", "expected 0..31");
-      return layer;
+      // Read wide: a huge number must not wrap into the range.
+      const auto layer = value.get<std::int64_t>();
+      if (layer < 0 || layer > 31 || !value.is_number_integer() ||
+          (value.is_number_unsigned() && value.get<std::uint64_t>() > 31)) {
+        FieldError(file, path, "layer", "expected 0..31");
+      }
+      return static_cast<int>(layer);
     }
     if (value.is_string()) {
       int layer = LayerMask::NameToLayer(value.get<std::string>());

@@ -1,11 +1,15 @@
 #include "engine/io/file.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 namespace engine {
 namespace {
@@ -69,11 +73,35 @@ void SyncFolder(const std::filesystem::path& folder) {
   if (fd.get() >= 0) ::fsync(fd.get());
 }
 
+void (*beforePublish)(const std::filesystem::path&) = nullptr;
+
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
+// The PID of a temporary file's name NAME.tmp-PID-N, or none for any other name.
+std::optional<pid_t> TemporaryOwner(const std::string& name) {
+  const auto mark = name.rfind(kTemporaryMark);
+  if (mark == std::string::npos || mark == 0) return std::nullopt;
+  const std::string_view rest = std::string_view(name).substr(mark + kTemporaryMark.size());
+  const auto dash = rest.find('-');
+  if (dash == std::string_view::npos || dash == 0 || dash + 1 == rest.size()) return std::nullopt;
+  pid_t pid = 0;
+  unsigned counter = 0;
+  const char* pidEnd = rest.data() + dash;
+  auto [p1, e1] = std::from_chars(rest.data(), pidEnd, pid);
+  auto [p2, e2] = std::from_chars(pidEnd + 1, rest.data() + rest.size(), counter);
+  if (e1 != std::errc() || p1 != pidEnd || e2 != std::errc() || p2 != rest.data() + rest.size() ||
+      pid <= 0) {
+    return std::nullopt;
+  }
+  return pid;
+}
+
 void WriteAtomically(const std::filesystem::path& path, const std::uint8_t* data, size_t size) {
   static std::atomic<unsigned> counter{0};
   const std::filesystem::path folder = path.parent_path();
   std::filesystem::path temp = path;
-  temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  temp +=
+      std::string(kTemporaryMark) + std::to_string(::getpid()) + "-" + std::to_string(counter++);
 
   FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
   if (fd.get() < 0) throw IoError(path, "cannot create temporary file: " + ErrnoText(errno));
@@ -81,6 +109,7 @@ void WriteAtomically(const std::filesystem::path& path, const std::uint8_t* data
     WriteAll(fd.get(), path, data, size);
     if (::fsync(fd.get()) != 0) throw IoError(path, "fsync failed: " + ErrnoText(errno));
     if (fd.Close() != 0) throw IoError(path, "close failed: " + ErrnoText(errno));
+    if (beforePublish != nullptr) beforePublish(path);
     if (::rename(temp.c_str(), path.c_str()) != 0) {
       throw IoError(path, "rename failed: " + ErrnoText(errno));
     }
@@ -116,6 +145,24 @@ void File::WriteAllBytes(const std::filesystem::path& path, std::span<const std:
 
 void File::WriteAllText(const std::filesystem::path& path, std::string_view text) {
   WriteAtomically(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+int File::RemoveStaleTemporaries(const std::filesystem::path& folder) {
+  int removed = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (!entry.is_regular_file(ec)) continue;
+    const auto owner = TemporaryOwner(entry.path().filename().string());
+    if (!owner || *owner == ::getpid()) continue;
+    // Gone is only what kill() says is gone: a process of another user is still alive.
+    if (::kill(*owner, 0) == 0 || errno != ESRCH) continue;
+    if (std::filesystem::remove(entry.path(), ec)) ++removed;
+  }
+  return removed;
+}
+
+void File::SetBeforePublish(void (*observer)(const std::filesystem::path& target)) {
+  beforePublish = observer;
 }
 
 bool Directory::Exists(const std::filesystem::path& path) {

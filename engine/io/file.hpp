@@ -32,6 +32,14 @@ class File {
   // The folder must exist; an existing file is replaced atomically.
   static void WriteAllBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
   static void WriteAllText(const std::filesystem::path& path, std::string_view text);
+
+  // Removes the temporary files a killed run of the game left in `folder` (NAME.tmp-PID-N, of a
+  // process that is gone); a live process's are left alone. Returns how many were removed.
+  static int RemoveStaleTemporaries(const std::filesystem::path& folder);
+
+  // Called with the target of every write once its temporary file is flushed, just before it is
+  // renamed over the target (for tests that stop a run between a file's write and its publish).
+  static void SetBeforePublish(void (*observer)(const std::filesystem::path& target));
 };
 
 class Directory {

@@ -1,9 +1,11 @@
 #include "engine/io/player_prefs.hpp"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <limits>
@@ -57,6 +59,9 @@ class Store {
  public:
   static std::unique_ptr<Store> OpenFile(const std::filesystem::path& path, OpenFailure& failure);
   static std::unique_ptr<Store> OpenMemory();
+  // An in-memory store holding a copy of the settings of the file at `path`, read without
+  // writing anything beside it (for a folder the run may not write); none when it cannot be read.
+  static std::unique_ptr<Store> CopyReadOnly(const std::filesystem::path& path, std::string& why);
 
   std::optional<std::pair<PrefType, sqlite3_stmt*>> Find(std::string_view key);
   void Done() { sqlite3_reset(get_.get()); }
@@ -135,6 +140,49 @@ std::unique_ptr<Store> Store::OpenMemory() {
     Debug::LogError("PlayerPrefs: cannot start the in-memory store");
   }
   return store;
+}
+
+std::unique_ptr<Store> Store::CopyReadOnly(const std::filesystem::path& path, std::string& why) {
+  auto store = std::make_unique<Store>();
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI,
+                  nullptr);
+  store->db_.reset(raw);
+  if (raw == nullptr || Exec(raw, kSchema) != SQLITE_OK) {
+    why = "no in-memory store";
+    return nullptr;
+  }
+  // The path as a URI: the characters a URI gives a meaning escaped.
+  std::string uri = "file:";
+  for (char c : path.string()) {
+    if (c == '%' || c == '?' || c == '#' || c == '\'') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      uri += escaped;
+    } else {
+      uri += c;
+    }
+  }
+  // Read-only with the write-ahead log where SQLite can read it so; otherwise the file as it
+  // stands (a folder without the log's index file cannot have one made).
+  for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+    const std::string attach = "ATTACH DATABASE '" + uri + mode + "' AS disk";
+    int rc = Exec(raw, attach.c_str());
+    if (rc == SQLITE_OK) {
+      rc = Exec(raw, "INSERT INTO prefs(key, type, value) SELECT key, type, value FROM disk.prefs");
+      Exec(raw, "DETACH DATABASE disk");
+      if (rc == SQLITE_OK) {
+        OpenFailure failure;
+        if (!store->Prepare(failure)) {
+          why = failure.cause;
+          return nullptr;
+        }
+        return store;
+      }
+    }
+    why = sqlite3_errmsg(raw);
+  }
+  return nullptr;
 }
 
 bool Store::Prepare(OpenFailure& failure) {
@@ -332,8 +380,12 @@ bool PlayerPrefs::Open(const std::filesystem::path& dataDir) {
   std::filesystem::create_directories(dataDir, ec);
   const std::filesystem::path path = dataDir / kFileName;
 
-  OpenFailure failure;
-  state.store = Store::OpenFile(path, failure);
+  // Stored settings in a folder (or a file) the run may not write are only read: never opened
+  // for writing, never moved aside as damaged.
+  const bool readOnly = std::filesystem::is_regular_file(path, ec) &&
+                        (::access(dataDir.c_str(), W_OK) != 0 || ::access(path.c_str(), W_OK) != 0);
+  OpenFailure failure{"read-only", false};
+  if (!readOnly) state.store = Store::OpenFile(path, failure);
   if (state.store == nullptr && failure.damaged) {
     try {
       std::filesystem::path aside = MoveAside(path);
@@ -344,6 +396,18 @@ bool PlayerPrefs::Open(const std::filesystem::path& dataDir) {
     } catch (const std::exception& error) {
       failure.cause += std::string("; ") + error.what();
     }
+  }
+  if (readOnly) {
+    // A folder (or file) the run may not write: the stored settings are read and used, and
+    // what the run changes lives in memory only.
+    std::string why;
+    state.store = Store::CopyReadOnly(path, why);
+    if (state.store != nullptr) {
+      Debug::LogError("PlayerPrefs: settings file " + path.string() +
+                      " is read-only; its settings are used, changes will not be kept");
+      return true;
+    }
+    failure.cause += "; read-only copy: " + why;
   }
   if (state.store == nullptr) {
     Debug::LogError("PlayerPrefs: cannot open settings file " + path.string() + " (" +

@@ -20,6 +20,7 @@ struct Trace::State {
   std::shared_ptr<TraceLogSink> sink;
   std::function<LogContext()> context;
   Trace::LineObserver observer;
+  int held = 0;  // open Trace::Hold scopes
 };
 
 Trace::State& Trace::state() {
@@ -48,7 +49,7 @@ void UpdateSink() {
 
 void WriteLine(const nlohmann::json& line) {
   Trace::State& state = Trace::state();
-  if (!Collecting()) return;
+  if (!Collecting() || state.held > 0) return;
   // Invalid UTF-8 in a log text must not throw out of the log.
   std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   if (state.observer) state.observer(line, text);
@@ -89,6 +90,14 @@ void Trace::Close() {
 
 bool Trace::IsOpen() {
   return Collecting();
+}
+
+Trace::Hold::Hold() {
+  ++state().held;
+}
+
+Trace::Hold::~Hold() {
+  --state().held;
 }
 
 void Trace::Event(nlohmann::json event) {

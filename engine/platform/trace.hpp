@@ -35,6 +35,16 @@ class Trace {
   using LineObserver = std::function<void(const nlohmann::json& line, const std::string& text)>;
   static void SetLineObserver(LineObserver observer);
 
+  // While one lives, nothing is written or observed: work that is no part of the run traced
+  // (a replay putting back the settings its recording started with).
+  class Hold {
+   public:
+    Hold();
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+  };
+
   // Where an event's t and frame come from (the frame loop's clock by default).
   static void SetContextProvider(std::function<LogContext()> provider);
 };

@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <set>
+#include <sstream>
 
 #include "engine/core/time.hpp"
+#include "engine/data/data_error.hpp"
 #include "engine/platform/trace.hpp"
 #include "engine/scenario/scenario.hpp"
 #include "engine/ui/canvas.hpp"
@@ -22,6 +25,9 @@ using nlohmann::json;
 // Recorded frame times are sums of clock readings: a frame's start and the one before plus its
 // frame time agree to within this.
 constexpr double kFrameTimeTolerance = 1e-6;
+
+// A recording is read whole; a long session with its answers stays well below this.
+constexpr std::size_t kRecordingSizeLimit = std::size_t{512} << 20;
 
 // Steps a recording writes itself; a recorder never copies them from the scenario it runs.
 const std::set<std::string, std::less<>> kRecordingSteps = {"recording", "frame",  "digest",
@@ -126,19 +132,15 @@ std::string Trim(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-bool AllFinite(const json& value) {
-  if (value.is_number_float()) return std::isfinite(value.get<double>());
-  if (value.is_structured()) {
-    for (const json& item : value) {
-      if (!AllFinite(item)) return false;
-    }
-  }
-  return true;
-}
-
+// A whole number that fits an int64 exactly: 3, or 3.0 as a float.
 bool IsWhole(const json& value) {
+  if (value.is_number_unsigned()) {
+    return value.get<std::uint64_t>() <=
+           static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  }
   return value.is_number_integer() ||
-         (value.is_number_float() && std::floor(value.get<double>()) == value.get<double>());
+         (value.is_number_float() && std::floor(value.get<double>()) == value.get<double>() &&
+          std::fabs(value.get<double>()) <= 9007199254740992.0);
 }
 
 std::int64_t SecondOf(double t) {
@@ -232,8 +234,13 @@ std::string TraceDigest::Hex(std::uint64_t hash) {
 }
 
 Recording Recording::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw RecordingError(path + ": cannot read the recording: " + std::strerror(errno));
+  std::string content;
+  try {
+    content = ReadTextFile(path, kRecordingSizeLimit);
+  } catch (const DataError& e) {
+    throw RecordingError(e.what());
+  }
+  std::istringstream in(std::move(content));
   Recording recording;
   recording.path = path;
   recording.steps = json::array();
@@ -274,9 +281,13 @@ Recording Recording::Load(const std::string& path) {
     if (!moreExpected) fail("the step on the line before has no comma after it");
     moreExpected = !text.empty() && text.back() == ',';
     if (moreExpected) text.pop_back();
-    json step = json::parse(text, nullptr, false);
-    if (step.is_discarded() || !step.is_object()) fail("not a JSON step; damaged or cut short");
-    if (!AllFinite(step)) fail("a number is out of range");
+    json step;
+    try {
+      step = ParseJsonText(text, path, number);
+    } catch (const DataError& e) {
+      throw RecordingError(std::string(e.what()) + "; not a JSON step, damaged or cut short");
+    }
+    if (!step.is_object()) fail("not a JSON step; damaged or cut short");
     if (ended) fail("a step after the \"end\" step");
     if (!step.contains("at") || !step["at"].is_number() || step["at"].get<double>() < 0) {
       fail("the step needs \"at\": a non-negative number of seconds");
@@ -301,11 +312,18 @@ Recording Recording::Load(const std::string& path) {
     }
 
     if (action == "recording") {
-      if (!argument.is_object() || argument.value("version", 0) != 1) {
-        fail("\"recording\" needs an object with \"version\": 1");
+      const std::string where = path + ":" + std::to_string(number);
+      try {
+        if (!argument.is_object() || !argument.contains("version") ||
+            ReadInteger<int>(argument["version"], where, "version") != 1) {
+          fail("\"recording\" needs an object with \"version\": 1");
+        }
+        recording.answersRecorded =
+            argument.contains("answers") && ReadBool(argument["answers"], where, "answers");
+      } catch (const DataError& e) {
+        throw RecordingError(e.what());
       }
       recording.start = argument;
-      recording.answersRecorded = argument.value("answers", false);
       if (argument.contains("canvas")) {
         recording.canvas = CanvasScreen(argument["canvas"]);
         if (!recording.canvas) fail("\"canvas\" needs [W, H], each from 1 to 100000");
@@ -632,8 +650,9 @@ void RegisterReplaySteps() {
       [](const ScenarioStep& step, Scenario&) {
         const json& a = step.argument;
         if (!a.is_object() || !a.contains("button") || !a["button"].is_number_integer() ||
-            a["button"].get<int>() < 0 || a["button"].get<int>() > 2 || !a.contains("down") ||
-            !a["down"].is_boolean() || !a.contains("canvas") || !IsPoint(a["canvas"])) {
+            a["button"].get<std::int64_t>() < 0 || a["button"].get<std::int64_t>() > 2 ||
+            !a.contains("down") || !a["down"].is_boolean() || !a.contains("canvas") ||
+            !IsPoint(a["canvas"])) {
           throw ScenarioFailure(
               "expected {\"button\": 0..2, \"down\": true|false, \"canvas\": [x, y]}");
         }
@@ -655,8 +674,8 @@ void RegisterReplaySteps() {
       [](const ScenarioStep& step, Scenario&) {
         const json& a = step.argument;
         if (!a.is_object() || !a.contains("button") || !a["button"].is_number_integer() ||
-            a["button"].get<int>() < 0 || a["button"].get<int>() > 2 || !a.contains("down") ||
-            !a["down"].is_boolean()) {
+            a["button"].get<std::int64_t>() < 0 || a["button"].get<std::int64_t>() > 2 ||
+            !a.contains("down") || !a["down"].is_boolean()) {
           throw ScenarioFailure("expected {\"button\": 0..2, \"down\": true|false}");
         }
         a["down"].get<bool>() ? Input::PressMouseButton(a["button"].get<int>())

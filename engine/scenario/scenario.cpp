@@ -56,7 +56,7 @@ void Scenario::RunExpect(const ScenarioStep& step, Scenario& scenario) {
     it->second.run(expect, scenario);
     ran = true;
   }
-  if (!ran) throw ScenarioFailure("expect names no known check: " + expect.dump());
+  if (!ran) throw ScenarioFailure("expect names no known check: " + JsonExcerpt(expect));
 }
 
 void Scenario::RegisterAction(const std::string& name, std::string help, Action action) {
@@ -118,7 +118,7 @@ Scenario Scenario::Parse(const nlohmann::json& steps, const std::string& origin)
       step.action = key;
       step.argument = value;
     }
-    if (step.action.empty()) throw DataError(where + ": no known action in " + item.dump());
+    if (step.action.empty()) throw DataError(where + ": no known action in " + JsonExcerpt(item));
     scenario.steps_.push_back(std::move(step));
   }
   std::stable_sort(scenario.steps_.begin(), scenario.steps_.end(),

@@ -12,6 +12,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/data/data_error.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/modal.hpp"
 #include "engine/platform/application.hpp"
@@ -112,7 +113,7 @@ MethodArg ArgumentOf(const ScenarioStep& step) {
   if (!step.source.contains("arg")) return {};
   const nlohmann::json& arg = step.source["arg"];
   if (arg.is_boolean()) return arg.get<bool>();
-  if (arg.is_number_integer()) return arg.get<int>();
+  if (arg.is_number_integer()) return ReadInteger<int>(arg, "", "arg");
   if (arg.is_number()) return arg.get<float>();
   if (arg.is_string()) return arg.get<std::string>();
   throw ScenarioFailure("\"arg\" must be an integer, number, string or bool");
@@ -171,9 +172,9 @@ void ExpectScene(const nlohmann::json& expect, Scenario&) {
   const nlohmann::json& wanted = expect["scene"];
   if (wanted.is_number_integer()) {
     int index = active.IsValid() ? active.buildIndex() : -1;
-    if (index != wanted.get<int>()) {
+    if (index != ReadInteger<int>(wanted, "", "scene")) {
       throw ScenarioFailure("active scene is \"" + name + "\" (build index " +
-                            std::to_string(index) + "), not build index " + wanted.dump());
+                            std::to_string(index) + "), not build index " + JsonExcerpt(wanted));
     }
     return;
   }
@@ -235,11 +236,11 @@ void ExpectPosition(const nlohmann::json& expect, Scenario&) {
   };
   if (expect.contains("within") && expect["within"].is_number()) {
     if (distance > expect["within"].get<float>()) {
-      throw ScenarioFailure(describe() + ", not within " + expect["within"].dump());
+      throw ScenarioFailure(describe() + ", not within " + JsonExcerpt(expect["within"]));
     }
   } else if (expect.contains("beyond") && expect["beyond"].is_number()) {
     if (distance <= expect["beyond"].get<float>()) {
-      throw ScenarioFailure(describe() + ", not beyond " + expect["beyond"].dump());
+      throw ScenarioFailure(describe() + ", not beyond " + JsonExcerpt(expect["beyond"]));
     }
   } else {
     throw ScenarioFailure("a position check needs \"within\": R or \"beyond\": R");
@@ -279,8 +280,8 @@ void ExpectTagged(const nlohmann::json& expect, Scenario&) {
       nearest = std::min(nearest, Vector3::Distance(object->transform()->position(), point));
   }
   if (nearest < closer.get<float>()) return;
-  throw ScenarioFailure("no active object tagged \"" + tag + "\" closer than " + closer.dump() +
-                        " to " + where +
+  throw ScenarioFailure("no active object tagged \"" + tag + "\" closer than " +
+                        JsonExcerpt(closer) + " to " + where +
                         (tagged.empty() || points.empty()
                              ? std::string(tagged.empty() ? " (none tagged)" : " (none there)")
                              : " (nearest " + std::to_string(nearest) + ")"));
@@ -332,7 +333,7 @@ void Finger(const ScenarioStep& step, Scenario&) {
     throw ScenarioFailure(
         "expected {\"id\": N, \"position\": [x, y]} or {\"id\": N, \"down\": false}");
   }
-  const int id = a["id"].get<int>();
+  const int id = ReadInteger<int>(a["id"], "", "id");
   std::optional<Vector2> position;
   const bool canvas = a.contains("canvas");
   if (canvas || a.contains("position")) {

@@ -113,7 +113,9 @@ FieldError FieldCodec<PersistentCall>::Read(const nlohmann::json& value, Persist
       if (item.is_boolean()) {
         call.argument = item.get<bool>();
       } else if (item.is_number_integer()) {
-        call.argument = item.get<int>();
+        int whole = 0;
+        if (auto error = FieldCodec<int>::Read(item, whole, context)) return "\"arg\": " + *error;
+        call.argument = whole;
       } else if (item.is_number()) {
         call.argument = item.get<float>();
       } else if (item.is_string()) {

@@ -17,7 +17,7 @@ ROBOCITY_REGISTER(PoliceManAI, t) {
       .FieldReader("none",
                    [](PoliceManAI& policeman, const nlohmann::json& value,
                       engine::FieldContext&) -> engine::FieldError {
-                     if (!value.is_number_unsigned()) {
+                     if (!value.is_number_unsigned() || value.get<std::uint64_t>() > 0xFFFFFFFFu) {
                        return "expected a layer number, got " + value.dump();
                      }
                      policeman.none.value = value.get<std::uint32_t>();

@@ -24,7 +24,7 @@ ROBOCITY_REGISTER(RobotAI, t) {
       .FieldReader("none",
                    [](RobotAI& robot, const nlohmann::json& value,
                       engine::FieldContext&) -> engine::FieldError {
-                     if (!value.is_number_unsigned()) {
+                     if (!value.is_number_unsigned() || value.get<std::uint64_t>() > 0xFFFFFFFFu) {
                        return "expected a layer number, got " + value.dump();
                      }
                      robot.none.value = value.get<std::uint32_t>();

@@ -38,7 +38,7 @@ float StopSpeed(float distance, float deceleration) {
 }
 
 bool ReadMask(engine::LayerMask& mask, const nlohmann::json& value) {
-  if (value.is_number_unsigned()) {
+  if (value.is_number_unsigned() && value.get<std::uint64_t>() <= 0xFFFFFFFFu) {
     mask.value = value.get<std::uint32_t>();
     return true;
   }

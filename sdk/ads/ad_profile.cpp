@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/data/data_error.hpp"
+
 namespace sdk::ads {
 namespace {
 
@@ -13,13 +15,13 @@ namespace {
 
 double Seconds(const nlohmann::json& value, const std::string& where) {
   if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < 0) {
-    Fail(where, "expected a non-negative number of seconds, got " + value.dump());
+    Fail(where, "expected a non-negative number of seconds, got " + engine::JsonExcerpt(value));
   }
   return value.get<double>();
 }
 
 std::string Text(const nlohmann::json& value, const std::string& where) {
-  if (!value.is_string()) Fail(where, "expected a text, got " + value.dump());
+  if (!value.is_string()) Fail(where, "expected a text, got " + engine::JsonExcerpt(value));
   return value.get<std::string>();
 }
 
@@ -66,7 +68,7 @@ void AdProfile::Entry::Merge(const Entry& over) {
 
 AdProfile::Entry AdProfile::ParseEntry(const nlohmann::json& object, const std::string& where,
                                        bool allowNested) {
-  if (!object.is_object()) Fail(where, "expected an object, got " + object.dump());
+  if (!object.is_object()) Fail(where, "expected an object, got " + engine::JsonExcerpt(object));
   Entry entry;
   for (const auto& [key, value] : object.items()) {
     const std::string at = where + "." + key;
@@ -80,12 +82,13 @@ AdProfile::Entry AdProfile::ParseEntry(const nlohmann::json& object, const std::
       } else if (value.is_number() && value.get<double>() >= 0 && value.get<double>() <= 1) {
         entry.fill = value.get<double>();
       } else {
-        Fail(at, "expected true, false or a probability from 0 to 1, got " + value.dump());
+        Fail(at, "expected true, false or a probability from 0 to 1, got " +
+                     engine::JsonExcerpt(value));
       }
     } else if (key == "failure") {
       auto failure = ParseLoadFailure(Text(value, at));
       if (!failure) {
-        Fail(at, "unknown failure " + value.dump() +
+        Fail(at, "unknown failure " + engine::JsonExcerpt(value) +
                      " (no_fill, network_error, invalid_request, internal_error)");
       }
       entry.failure = failure;
@@ -93,10 +96,10 @@ AdProfile::Entry AdProfile::ParseEntry(const nlohmann::json& object, const std::
       entry.error = Text(value, at);
     } else if (key == "latency") {
       if (value.is_array()) {
-        if (value.size() != 2) Fail(at, "expected [min, max], got " + value.dump());
+        if (value.size() != 2) Fail(at, "expected [min, max], got " + engine::JsonExcerpt(value));
         double low = Seconds(value[0], at + "[0]");
         double high = Seconds(value[1], at + "[1]");
-        if (high < low) Fail(at, "max is below min in " + value.dump());
+        if (high < low) Fail(at, "max is below min in " + engine::JsonExcerpt(value));
         entry.latencyMin = low;
         entry.latencyMax = high;
       } else {
@@ -107,7 +110,8 @@ AdProfile::Entry AdProfile::ParseEntry(const nlohmann::json& object, const std::
     } else if (key == "viewer") {
       auto action = ParseViewerAction(Text(value, at));
       if (!action)
-        Fail(at, "unknown viewer " + value.dump() + " (watch, close, click, skip, stay)");
+        Fail(at,
+             "unknown viewer " + engine::JsonExcerpt(value) + " (watch, close, click, skip, stay)");
       entry.viewer = action;
     } else if (key == "after") {
       entry.after = Seconds(value, at);
@@ -132,7 +136,8 @@ AdProfile AdProfile::Parse(const nlohmann::json& document, const std::string& or
       const std::string at = where + "." + key;
       if (key == "supported") {
         if (*network != Network::UnityAds) Fail(at, "only unityads has a supported check");
-        if (!value.is_boolean()) Fail(at, "expected true or false, got " + value.dump());
+        if (!value.is_boolean())
+          Fail(at, "expected true or false, got " + engine::JsonExcerpt(value));
         np.supported = value.get<bool>();
         continue;
       }
@@ -159,12 +164,12 @@ AdProfile AdProfile::Parse(const nlohmann::json& document, const std::string& or
 }
 
 AdProfile AdProfile::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ProfileError(path + ": cannot be read");
-  std::stringstream text;
-  text << in.rdbuf();
-  nlohmann::json document = nlohmann::json::parse(text.str(), nullptr, false);
-  if (document.is_discarded()) throw ProfileError(path + ": not valid JSON");
+  nlohmann::json document;
+  try {
+    document = engine::ReadJsonFile(path);
+  } catch (const engine::DataError& e) {
+    throw ProfileError(e.what());
+  }
   return Parse(document, path);
 }
 

@@ -7,6 +7,7 @@
 //       with every field given (each is optional)
 #include <string>
 
+#include "engine/data/data_error.hpp"
 #include "engine/scenario/scenario.hpp"
 #include "sdk/ads/ad_journal.hpp"
 #include "sdk/ads/ad_networks.hpp"
@@ -68,7 +69,7 @@ void ExpectAd(const nlohmann::json& expect, engine::Scenario&) {
     for (const auto& [key, value] : wanted.items()) match = match && line[key] == value;
     if (match) return;
   }
-  throw ScenarioFailure("no ad journal entry " + wanted.dump() + " so far");
+  throw ScenarioFailure("no ad journal entry " + engine::JsonExcerpt(wanted) + " so far");
 }
 
 }  // namespace

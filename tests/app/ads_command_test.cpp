@@ -75,9 +75,46 @@ TEST_F(AdsCommand, PrintsTheSnapshotOfTheSampleConfigurationAfterTheStartUp) {
   EXPECT_TRUE(snapshot["adapters"]["ad_caller"]["registered"]);
 }
 
+TEST_F(AdsCommand, RunsOnTheOperatorsOwnDocuments) {
+  // A plain global document with its own game-play order beside the sample's encrypted account
+  // document, as the build wrote it.
+  const fs::path documents = dir / "documents";
+  fs::create_directories(documents);
+  std::stringstream global;
+  global << std::ifstream(std::string(ROBOCITY_SOURCE_DIR) + "/assets/config-server/global.xml")
+                .rdbuf();
+  std::string text = global.str();
+  const std::string order = "GpAdOrder=\"admob,fb,unityad\"";
+  ASSERT_NE(text.find(order), std::string::npos);
+  text.replace(text.find(order), order.size(), "GpAdOrder=\"unityad,fb\"");
+  std::ofstream(documents / "global.xml") << text;
+  fs::copy_file(std::string(ROBOCITY_BINARY_DIR) + "/assets/orv-config-server/account.xml",
+                documents / "account.xml");
+  const Result result =
+      RunAds({"--data-dir", (dir / "data").string(), "--documents", documents.string()}, dir);
+  ASSERT_EQ(result.code, 0) << result.out;
+  const auto snapshot = nlohmann::json::parse(result.out);
+  EXPECT_EQ(snapshot["orders"]["gameplay"], nlohmann::json({"unityad", "fb"}));
+  EXPECT_EQ(snapshot["orders"]["exit"], nlohmann::json({"fb", "unityad"}));
+  EXPECT_EQ(snapshot["documents"]["global"], "plain, encrypted for the run");
+  EXPECT_EQ(snapshot["documents"]["account"], "encrypted");
+  EXPECT_EQ(snapshot["documents"]["shipped"], "sample");
+
+  // An encrypted document the passphrase does not open is refused before the run.
+  std::ofstream(documents / "account.xml", std::ios::trunc) << "bm90IGEgZG9jdW1lbnQgYXQgYWxs";
+  const Result refused =
+      RunAds({"--data-dir", (dir / "data").string(), "--documents", documents.string()}, dir);
+  EXPECT_EQ(refused.code, 2);
+  EXPECT_TRUE(refused.out.empty());
+}
+
 TEST_F(AdsCommand, BadArgumentsAreExitCodeTwoAndPrintNothing) {
   const std::vector<std::vector<std::string>> rows = {
-      {}, {"--data-dir"}, {"--data-dir", "x", "--scene", "Splash"}, {"--seconds", "5"}};
+      {},
+      {"--data-dir"},
+      {"--data-dir", "x", "--scene", "Splash"},
+      {"--seconds", "5"},
+      {"--data-dir", "x", "--documents", "/nonexistent/folder"}};
   for (const auto& row : rows) {
     const Result result = RunAds(row, dir);
     EXPECT_EQ(result.code, 2) << ::testing::PrintToString(row);

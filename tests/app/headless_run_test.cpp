@@ -208,8 +208,14 @@ TEST_F(HeadlessRunTest, CommandLineErrorsExitTwoWithTheUsage) {
     const char* message;
   };
   const Row rows[] = {{{"--headless", "--fast"}, "unknown option --fast"},
-                      {{"--seconds", "soon"}, "--seconds: expected a non-negative number"},
-                      {{"--dt", "0"}, "--dt: expected a positive number"},
+                      {{"--seconds", "soon"}, "--seconds: expected a number of seconds from 0"},
+                      {{"--dt", "0"}, "--dt: expected a number of seconds from 0.0001 to 1"},
+                      // Each of these hung: a frame that never ends, a run that never does, a
+                      // screenshot never taken.
+                      {{"--dt", "1e300", "--seconds", "1"}, "--dt: expected a number of seconds"},
+                      {{"--dt", "1e-300"}, "--dt: expected a number of seconds"},
+                      {{"--seconds", "1e308"}, "--seconds: expected a number of seconds"},
+                      {{"--screenshot", "1e308=F.png"}, "--screenshot: expected a number of"},
                       {{"--script"}, "--script needs a value"}};
   for (const Row& row : rows) {
     Result result = Run(row.args);
@@ -235,11 +241,13 @@ TEST_F(HeadlessRunTest, ABadAdProfileOrSeedStopsTheGameBeforeItStarts) {
   std::string unknown = Write("unknown.json", R"({"mopub": {"fill": true}})");
   std::string typed = Write("typed.json", R"({"unityads": {"rewarded": {"duration": "long"}}})");
   const std::pair<std::vector<std::string>, std::string> rows[] = {
-      {{"--ad-profile", broken}, broken + ": not valid JSON"},
+      {{"--ad-profile", broken}, broken + ":1:11: syntax error"},
       {{"--ad-profile", unknown}, unknown + ": unknown network \"mopub\""},
       {{"--ad-profile", typed}, typed + ": unityads.rewarded.duration"},
       {{"--ad-profile", (dir / "missing.json").string()}, "missing.json: cannot be read"},
       {{"--ad-seed", "-3"}, "--ad-seed: expected a non-negative whole number"},
+      // A file that never ends is refused at the size limit, not read until memory runs out.
+      {{"--ad-profile", "/dev/zero"}, "/dev/zero: larger than"},
   };
   for (const auto& [args, message] : rows) {
     std::vector<std::string> run = {"--headless", "--trace", (dir / "trace.jsonl").string()};

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "adsdk/kestrova_ads.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/time.hpp"
 #include "engine/data/scene_manager.hpp"
+#include "engine/images/gif_decoder.hpp"
+#include "engine/io/file.hpp"
+#include "engine/io/player_prefs.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/ui/raw_image.hpp"
 #include "houseads/gif_player.hpp"
@@ -89,7 +97,9 @@ TEST_F(GifPromotions, FetchedOnceIntoFramesAndSideFileThenLoadedFromDiskWithoutN
             (engine::Color32{0, 255, 0, 255}));
 }
 
-TEST_F(GifPromotions, DamagedCacheEntriesCostOnlyTheirOwnFramesOrGif) {
+// A damaged side file or a lost frame leaves a GIF's cache incomplete: the next launch fetches it
+// again and writes it whole (before, it was skipped on every later launch, lost for good).
+TEST_F(GifPromotions, AnIncompleteCacheIsFetchedAgainAndWrittenWhole) {
   MyGifHandler& first = StartRun();
   ASSERT_TRUE(FramesUntil([&] { return first.Gifs.allGifs.size() == 2; }));
   const int fetched = server.requests();
@@ -98,12 +108,89 @@ TEST_F(GifPromotions, DamagedCacheEntriesCostOnlyTheirOwnFramesOrGif) {
   std::ofstream(Data("com.example.one_gif_.txt")) << "com.example.one\n0\n999999\n4\n2";
   fs::remove(Data("com.example.two_gif_1.png"));
   MyGifHandler& second = StartRun();
-  ASSERT_TRUE(FramesUntil([&] { return second.Gifs.allGifs.size() == 1; }));
-  Frames(30);
-  EXPECT_EQ(Names(second), std::vector<std::string>{"com.example.two"});
-  EXPECT_EQ(second.Gifs.allGifs[0]->MyGif.size(), 2u);
-  EXPECT_TRUE(log->ContainsPart("GIF cache of com.example.one skipped"));
-  EXPECT_EQ(server.requests(), fetched);
+  ASSERT_TRUE(FramesUntil([&] { return second.Gifs.allGifs.size() == 2; }));
+  EXPECT_EQ(server.requests(), fetched + 2);
+  for (const auto& gif : second.Gifs.allGifs) EXPECT_EQ(gif->MyGif.size(), 3u) << gif->Name;
+  EXPECT_TRUE(log->ContainsPart("GIF cache of com.example.one incomplete (side file names"));
+  EXPECT_TRUE(log->ContainsPart("GIF cache of com.example.two incomplete (frame 1 of 3 missing)"));
+  EXPECT_TRUE(fs::exists(Data("com.example.two_gif_1.png")));
+
+  // Whole again: the launch after that fetches nothing.
+  MyGifHandler& third = StartRun();
+  ASSERT_TRUE(FramesUntil([&] { return third.Gifs.allGifs.size() == 2; }));
+  EXPECT_EQ(server.requests(), fetched + 2);
+}
+
+// A first launch killed before each of its file writes is published (the frames, the side files,
+// with settings acknowledged in between): the next launch removes the killed run's temporary
+// files, keeps every acknowledged setting, and has every GIF whole, from disk or fetched again.
+TEST_F(GifPromotions, AKillAtAnyWriteLosesNoSettingAndNoGif) {
+  // Decoded frames of the two GIFs, as a fetch hands them to the cache.
+  const engine::GifDecodeResult decoded = engine::GifDecoder::Decode(
+      ThreeFrameGif(), {engine::FilterMode::Point, engine::TextureWrapMode::Clamp});
+  ASSERT_TRUE(decoded);
+  const std::string folder = engine::Application::persistentDataPath();
+  const int writes = 2 * 4;  // per GIF: three frames and the side file
+  for (int killAt = 0; killAt <= writes; ++killAt) {
+    SCOPED_TRACE("killed before write " + std::to_string(killAt));
+    engine::PlayerPrefs::Close();
+    for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+    int acknowledged[2];
+    ASSERT_EQ(::pipe(acknowledged), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(acknowledged[0]);
+      static int left;
+      left = killAt;
+      engine::File::SetBeforePublish([](const fs::path&) {
+        if (left-- == 0) ::raise(SIGKILL);
+      });
+      engine::PlayerPrefs::Open(folder);
+      for (const char* name : {"com.example.one", "com.example.two"}) {
+        engine::PlayerPrefs::SetInt(std::string("Seen.") + name, 1);
+        // Written once SetInt returned: the parent holds the game to it.
+        const std::string line = std::string(name) + "\n";
+        if (::write(acknowledged[1], line.data(), line.size()) < 0) ::_exit(3);
+        std::vector<MyGifFrame> frames;
+        for (const engine::GifFrame& frame : decoded.image.frames) {
+          frames.push_back({frame.texture, frame.delaySeconds});
+        }
+        MyGifManager gif(name, 0, std::move(frames), 3, 4, 2);
+      }
+      ::_exit(0);
+    }
+    ::close(acknowledged[1]);
+    std::string seen;
+    char chunk[256];
+    for (ssize_t n; (n = ::read(acknowledged[0], chunk, sizeof chunk)) > 0;) seen.append(chunk, n);
+    ::close(acknowledged[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(killAt < writes, WIFSIGNALED(status)) << status;
+
+    // The next launch.
+    EXPECT_EQ(engine::File::RemoveStaleTemporaries(folder), killAt < writes ? 1 : 0);
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
+    }
+    engine::PlayerPrefs::Open(folder);
+    std::istringstream names(seen);
+    for (std::string name; std::getline(names, name);) {
+      EXPECT_EQ(engine::PlayerPrefs::GetInt("Seen." + name), 1) << name;
+    }
+    const int before = server.requests();
+    int cached = 0;
+    for (const char* name : {"com.example.one", "com.example.two"}) {
+      cached += MyGifHandler::ExistInPersistantData(name) ? 1 : 0;
+    }
+    EXPECT_EQ(cached, killAt < 4 ? 0 : killAt < writes ? 1 : 2);
+    MyGifHandler& next = StartRun();
+    ASSERT_TRUE(FramesUntil([&] { return next.Gifs.allGifs.size() == 2; }));
+    for (const auto& gif : next.Gifs.allGifs) EXPECT_EQ(gif->MyGif.size(), 3u) << gif->Name;
+    EXPECT_EQ(server.requests() - before, 2 - cached);
+    engine::PlayerPrefs::Close();
+  }
 }
 
 TEST_F(GifPromotions, AFailedFetchOrAnUndecodableBodyDoesNotStopTheLaterGifs) {

@@ -204,6 +204,19 @@ TEST_F(RecordedSession, ARecordedRunReplaysToTheSameTraceAndAMissingInputDiverge
       << unchecked.output;
 }
 
+// A returning player's recording (its data folder already held settings) replays clean: putting
+// the recorded settings back is not traced as the run's own setting changes.
+TEST_F(RecordedSession, ARecordingStartedWithStoredSettingsReplaysClean) {
+  (void)Record(ConsentToMenu(), 3.0, "first");
+  const fs::path recording = Record(Boot(false), 3.0, "returning");
+  ASSERT_NE(ReadFile(recording).find("\"key\":\"ConsentAd\""), std::string::npos)
+      << ReadFile(recording);
+  const Command replay = Replay(recording, "replayed");
+  EXPECT_EQ(replay.code, 0) << replay.output;
+  EXPECT_NE(replay.output.find("trace: the same as recorded"), std::string::npos) << replay.output;
+  EXPECT_EQ(Lines(scratch / "replayed.jsonl"), Lines(scratch / "returning.jsonl"));
+}
+
 // Each damage is refused before the game starts, naming the file and the line it is on.
 TEST_F(RecordedSession, ADamagedRecordingIsRefusedWithItsFileAndLine) {
   json steps = Boot(true);
@@ -223,6 +236,12 @@ TEST_F(RecordedSession, ADamagedRecordingIsRefusedWithItsFileAndLine) {
     json step = json::parse(l[answerLine].substr(0, l[answerLine].size() - 1));
     step["answer"][key] = value;
     l[answerLine] = step.dump() + ",";
+  };
+
+  auto editHeader = [](std::vector<std::string>& l, const char* key, const json& value) {
+    json step = json::parse(l[1].substr(0, l[1].size() - 1));
+    step["recording"][key] = value;
+    l[1] = step.dump() + ",";
   };
 
   struct Damage {
@@ -283,6 +302,25 @@ TEST_F(RecordedSession, ADamagedRecordingIsRefusedWithItsFileAndLine) {
          return std::string();
        },
        answerLine + 1, "an answer in frame 100000"},
+      {"header field of the wrong type",
+       [&](std::vector<std::string>& l) {
+         editHeader(l, "answers", "yes");
+         return std::string();
+       },
+       2, "\"answers\" must be true or false, got \"yes\""},
+      {"version as a string",
+       [&](std::vector<std::string>& l) {
+         editHeader(l, "version", "1");
+         return std::string();
+       },
+       2, "\"version\" must be an integer"},
+      {"a step nested a million levels deep",
+       [&](std::vector<std::string>& l) {
+         l[middle] =
+             R"({"at": 0, "key": )" + std::string(1000000, '[') + std::string(1000000, ']') + "},";
+         return std::string();
+       },
+       middle + 1, "nested deeper than 256 levels"},
       {"no opening bracket",
        [&](std::vector<std::string>& l) {
          l.erase(l.begin());
@@ -302,7 +340,8 @@ TEST_F(RecordedSession, ADamagedRecordingIsRefusedWithItsFileAndLine) {
     }
     const Command refused = Replay(file, "damaged");
     EXPECT_EQ(refused.code, 1) << refused.output;
-    const std::string where = file.string() + ":" + std::to_string(damage.line) + ": ";
+    // FILE:LINE: or, for JSON that does not parse, FILE:LINE:COLUMN:
+    const std::string where = file.string() + ":" + std::to_string(damage.line) + ":";
     EXPECT_NE(refused.output.find(where), std::string::npos) << where << "\n" << refused.output;
     EXPECT_NE(refused.output.find(damage.reason), std::string::npos) << refused.output;
     // Refused before anything ran: no replay summary, no game started.

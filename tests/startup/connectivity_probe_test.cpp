@@ -93,13 +93,25 @@ TEST_F(ConnectivityProbeTest, ScenarioStepsStartTheServerAndChangeSettings) {
   ASSERT_TRUE(scenario.RunDue(1.0)) << scenario.failure();
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("ConsentAd"));
 
-  for (const char* bad : {R"([{"at": 0, "setting": {"key": "K"}}])",
-                          R"([{"at": 0, "config_server": {"root": "/no/such/folder", "port": 0}}])",
-                          R"([{"at": 0, "config_server": 5}])"}) {
-    SCOPED_TRACE(bad);
-    auto failing = engine::Scenario::Parse(nlohmann::json::parse(bad), "inline");
+  // Refused with the reason, and nothing stored: a value out of its type's range is never
+  // wrapped into it (99999999999 was stored as 1215752191, port 4294967297 served on port 1).
+  const std::pair<const char*, const char*> bad[] = {
+      {R"([{"at": 0, "setting": {"key": "K"}}])", "a setting needs"},
+      {R"([{"at": 0, "config_server": {"root": "/no/such/folder", "port": 0}}])", "/no/such"},
+      {R"([{"at": 0, "config_server": 5}])", "expected \"start\""},
+      {R"([{"at": 0, "setting": {"key": "K", "int": 99999999999}}])",
+       "\"int\" must be an integer from -2147483648 to 2147483647, got 99999999999"},
+      {R"([{"at": 0, "setting": {"key": "K", "float": 1e300}}])", "\"float\" must be a number"},
+      {R"([{"at": 0, "config_server": {"port": 4294967297}}])",
+       "\"port\" must be an integer from 0 to 65535, got 4294967297"},
+  };
+  for (const auto& [steps, message] : bad) {
+    SCOPED_TRACE(steps);
+    auto failing = engine::Scenario::Parse(nlohmann::json::parse(steps), "inline");
     failing.Begin();
     EXPECT_FALSE(failing.RunDue(0.0));
+    EXPECT_NE(failing.failure().find(message), std::string::npos) << failing.failure();
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("K"));
   }
 }
 

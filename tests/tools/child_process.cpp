@@ -127,6 +127,10 @@ ProcessResult Run(const std::string& program, const std::vector<std::string>& ar
   return child.Finish();
 }
 
+void ChildProcess::Terminate() {
+  if (pid_ > 0 && !exited_) kill(pid_, SIGTERM);
+}
+
 std::string ToolPath(const std::string& name) {
   return std::string(ROBOCITY_BINARY_DIR) + "/tools/" + name + "/" + name;
 }

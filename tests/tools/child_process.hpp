@@ -30,6 +30,10 @@ class ChildProcess {
   bool ReadOutputUntil(std::string_view marker);
   // True while the program has not ended.
   bool Running();
+  // What the program has written to standard output so far.
+  [[nodiscard]] const std::string& Output() const { return result_.out; }
+  // Asks the program to end (SIGTERM); Finish then collects it.
+  void Terminate();
   // Closes the input, reads both outputs to their end and waits for the exit code.
   ProcessResult Finish();
 

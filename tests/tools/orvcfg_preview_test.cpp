@@ -84,6 +84,10 @@ TEST_F(OrvcfgPreview, SamplesShowEveryPlacementByName) {
   // The splash names a network without an adapter and has no house fallback.
   EXPECT_FALSE(placements["splash"]["networks"][0]["adapter"].get<bool>());
   EXPECT_EQ(placements["splash"]["house_fallback"]["kind"], "none");
+  // The samples pace full-screen ads; rewarded videos are never paced.
+  EXPECT_EQ(gameplay["pacing"]["interval_seconds"], 90.0);
+  EXPECT_EQ(gameplay["pacing"]["first_delay_seconds"], 60.0);
+  EXPECT_FALSE(placements["rewarded video"].contains("pacing"));
 
   // The table says the same per placement.
   const auto table = testtools::Run(testtools::ToolPath("orvcfg"),

@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data/data_error.hpp"
 #include "engine/platform/program_version.hpp"
 #include "tools/city-generator/city_plan.hpp"
 #include "tools/city-generator/city_scene.hpp"
@@ -76,11 +77,8 @@ Options Parse(int argc, char** argv) {
 }
 
 nlohmann::json ExtraObjects(const std::string& file) {
-  std::ifstream in(file);
-  if (!in) throw std::runtime_error(file + ": cannot be read");
-  nlohmann::json data = nlohmann::json::parse(in, nullptr, false);
-  if (data.is_discarded() || !data.is_object() || !data.contains("objects") ||
-      !data["objects"].is_array()) {
+  const nlohmann::json data = engine::ReadJsonFile(file);
+  if (!data.is_object() || !data.contains("objects") || !data["objects"].is_array()) {
     throw std::runtime_error(file + ": expected a scene file {\"objects\": [...]}");
   }
   return data["objects"];

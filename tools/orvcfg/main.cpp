@@ -10,6 +10,7 @@
 #include "engine/platform/program_version.hpp"
 #include "tools/orvcfg/apply_command.hpp"
 #include "tools/orvcfg/check_command.hpp"
+#include "tools/orvcfg/console_command.hpp"
 #include "tools/orvcfg/decrypt_command.hpp"
 #include "tools/orvcfg/diff_command.hpp"
 #include "tools/orvcfg/encrypt_command.hpp"
@@ -20,9 +21,10 @@ namespace {
 
 constexpr int kFailure = 2;
 
-const std::array<const orvcfg::Subcommand*, 6> kSubcommands = {
+const std::array<const orvcfg::Subcommand*, 7> kSubcommands = {
     &orvcfg::kEncryptCommand, &orvcfg::kDecryptCommand, &orvcfg::kApplyCommand,
     &orvcfg::kCheckCommand,   &orvcfg::kPreviewCommand, &orvcfg::kDiffCommand,
+    &orvcfg::kConsoleCommand,
 };
 
 void PrintUsage(std::ostream& out) {
@@ -39,6 +41,8 @@ void PrintUsage(std::ostream& out) {
          "--plain  the files hold plain XML rather than the encrypted form the game reads\n"
          "--passphrase-file FILE  the passphrase, else ORV_PASSPHRASE, else one typed at the "
          "terminal (not shown), else the build's setting\n"
+         "--documents DIR  console: the folder of UserDetails.xml, account.xml and global.xml; "
+         "it listens on 127.0.0.1 and prints its address with a random token\n"
          "--help  print this help\n"
          "--version  print the version\n"
          "check prints FILE:LINE:COLUMN: severity: reason per problem and exits 0 clean, 1 with "

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "adsdk/ad_ids.hpp"
 #include "adsdk/kestrova_ads.hpp"
 #include "tools/orvcfg/placements.hpp"
 
@@ -91,6 +92,33 @@ ordered_json HouseFallback(const Placement& placement) {
   return {{"kind", "none"}, {"gif", ordered_json::array()}, {"picture", ordered_json::array()}};
 }
 
+// Full-screen pacing (interstitials and the house ads after them; rewarded videos are never
+// paced), when the documents set any.
+std::optional<ordered_json> Pacing() {
+  const auto& ids = OrvAdSdk::AdIDs::state;
+  if (ids.FullScreenIntervalSeconds <= 0 && ids.FullScreenFirstDelaySeconds <= 0 &&
+      ids.FullScreenSessionCap <= 0) {
+    return std::nullopt;
+  }
+  std::string text;
+  const auto Add = [&](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
+  char number[32];
+  if (ids.FullScreenIntervalSeconds > 0) {
+    std::snprintf(number, sizeof number, "%g", ids.FullScreenIntervalSeconds);
+    Add(std::string("at least ") + number + " s between shows");
+  }
+  if (ids.FullScreenFirstDelaySeconds > 0) {
+    std::snprintf(number, sizeof number, "%g", ids.FullScreenFirstDelaySeconds);
+    Add(std::string("none in the first ") + number + " s");
+  }
+  if (ids.FullScreenSessionCap > 0)
+    Add("at most " + std::to_string(ids.FullScreenSessionCap) + " per launch");
+  return ordered_json{{"interval_seconds", ids.FullScreenIntervalSeconds},
+                      {"first_delay_seconds", ids.FullScreenFirstDelaySeconds},
+                      {"session_cap", ids.FullScreenSessionCap},
+                      {"text", text}};
+}
+
 std::string Percent(double fraction) {
   char text[16];
   std::snprintf(text, sizeof text, "%.0f%%", fraction * 100.0);
@@ -138,12 +166,16 @@ ordered_json PlacementPreview(const std::optional<sdk::ads::AdProfile>& profile)
       walk = {{"mode", "order"}};
       if (placement.kind == PlacementKind::Interstitial) walk["passes"] = kOrderPasses;
     }
-    out[std::string(placement.name)] = {{"mp_id", placement.mp_id},
-                                        {"attribute", placement.attribute},
-                                        {"kind", KindName(placement.kind)},
-                                        {"walk", walk},
-                                        {"networks", networks},
-                                        {"house_fallback", HouseFallback(placement)}};
+    ordered_json entry = {{"mp_id", placement.mp_id},
+                          {"attribute", placement.attribute},
+                          {"kind", KindName(placement.kind)},
+                          {"walk", walk},
+                          {"networks", networks},
+                          {"house_fallback", HouseFallback(placement)}};
+    if (placement.kind == PlacementKind::Interstitial) {
+      if (auto pacing = Pacing()) entry["pacing"] = std::move(*pacing);
+    }
+    out[std::string(placement.name)] = std::move(entry);
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #include "engine/core/frame_hooks.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/platform/log.hpp"
 #include "tests/engine/engine_fixture.hpp"
 
 namespace {
@@ -66,6 +67,46 @@ TEST_F(Timing, FixedStepsRunEveryFiftiethOfAGameSecondAndStopAtTimeScaleZero) {
   EXPECT_EQ(body->steps, 50);
   EXPECT_EQ(body->lastDelta, 0.0f);
   Engine::RemovePhaseHook(hook);
+}
+
+// A clock that stands still until told to jump: a stall, or a recorded frame of any length.
+class JumpClock final : public engine::Clock {
+ public:
+  [[nodiscard]] double Now() const override { return now; }
+  double now = 0.0;
+};
+
+// After a stall a frame pays at most a quarter second of fixed steps and drops the rest with one
+// log line; a frame of 1e9 s (or a clock so large a step no longer moves it) still ends.
+TEST_F(Timing, AFrameAfterAStallRunsAtMostAQuarterSecondOfFixedStepsAndDropsTheRest) {
+  auto clock = std::make_unique<JumpClock>();
+  JumpClock* jump = clock.get();
+  Engine::SetClock(std::move(clock));
+  auto* body = engine::GameObject::Create("Body")->AddComponent<Physics>();
+  auto log = std::make_shared<engine::CaptureLogSink>();
+  engine::Debug::AddSink(log);
+  struct Row {
+    double jumpTo;
+    int most;  // fixed steps the frame may run
+  };
+  for (const Row& row : {Row{0.1, 5}, Row{1e9, 14}, Row{1e9 + 1, 50}, Row{1e300, 14}}) {
+    SCOPED_TRACE(row.jumpTo);
+    const int before = body->steps;
+    const std::size_t logged = log->Texts().size();
+    // Steady frames after the stall run every step again: 1 s in tenths is 50 steps.
+    const int frames = row.most == 50 ? 10 : 1;
+    for (int i = 1; i <= frames; ++i) {
+      jump->now = row.jumpTo - 1 + static_cast<double>(i) / frames;
+      if (frames == 1) jump->now = row.jumpTo;
+      Frames(1);
+    }
+    EXPECT_LE(body->steps - before, row.most);
+    EXPECT_GE(body->steps - before, row.most - 2);
+    EXPECT_LE(log->Texts().size() - logged, 1u);
+  }
+  EXPECT_TRUE(log->ContainsPart("of fixed steps dropped"))
+      << ::testing::PrintToString(log->Texts());
+  engine::Debug::RemoveSink(log);
 }
 
 TEST_F(Timing, PhaseHooksRunInFrameOrder) {

@@ -54,7 +54,7 @@ TEST_P(BadSceneFile, IsRefusedNamingFilePathAndFieldAndCreatesNothing) {
 }
 
 const std::vector<BadFile> kBadFiles = {
-    {"syntax", "{\"objects\": [\n  {\"name\": \"A\",, }\n]}", {}, {"scenes/S.json", "line 2"}},
+    {"syntax", "{\"objects\": [\n  {\"name\": \"A\",, }\n]}", {}, {"scenes/S.json:2:16: syntax error"}},
     {"unknown type",
      R"({"objects": [{"name": "Canvas", "children": [{"name": "Ok",
          "components": [{"type": "Buton"}]}]}]})",

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/engine/temp_folder.hpp"
@@ -52,6 +53,31 @@ TEST(File, FailuresNameThePathAndLeaveNothingBehind) {
   }
   EXPECT_THROW(File::ReadAllBytes(folder.path()), IoError);  // a folder is not a file
   EXPECT_THROW(File::WriteAllText(folder / "no-such-folder" / "a.txt", "x"), IoError);
+}
+
+// Only temporaries of the game's own pattern whose process is gone are removed: a live
+// process's (another run on the same folder, mid-write) and every other name stay.
+TEST(File, StaleTemporariesOfGoneProcessesAreRemovedAndNothingElse) {
+  TempFolder folder;
+  // A child that has exited and been reaped: its PID names no process.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string goneFile = "a.png.tmp-" + std::to_string(gone) + "-3";
+  const std::vector<std::string> kept = {
+      "b.png.tmp-" + std::to_string(::getpid()) + "-0",   // this run's own
+      "c.png.tmp-" + std::to_string(::getppid()) + "-1",  // a live process's
+      "notes.tmp-draft",
+      "d.tmp-12-",
+      ".tmp-" + std::to_string(gone) + "-1",
+      "e.png"};
+  File::WriteAllText(folder / goneFile, "x");
+  for (const std::string& name : kept) File::WriteAllText(folder / name, "x");
+  EXPECT_EQ(File::RemoveStaleTemporaries(folder.path()), 1);
+  EXPECT_FALSE(File::Exists(folder / goneFile));
+  for (const std::string& name : kept) EXPECT_TRUE(File::Exists(folder / name)) << name;
+  EXPECT_EQ(File::RemoveStaleTemporaries(folder / "no-such-folder"), 0);
 }
 
 TEST(File, ReadOnlyFolderRefusesTheWriteAndKeepsTheOldContent) {

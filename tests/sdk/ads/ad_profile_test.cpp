@@ -72,15 +72,19 @@ TEST(AdProfileTest, BadEntriesAreRefusedNamingTheEntry) {
 
 TEST(AdProfileTest, AFileThatIsNotJsonIsRefusedByName) {
   auto path = std::filesystem::temp_directory_path() / "robocity_bad_ad_profile.json";
-  // A syntax error, and a number too large for a double.
-  for (const char* text : {"{\"admob\": ", "{\"admob\": {\"fill\": 1e309}}"}) {
+  // A syntax error, and a number too large for a double: named by line and column.
+  const std::pair<const char*, const char*> rows[] = {
+      {"{\"admob\":\n  {\"fill\": tru}}", ":2:15: syntax error"},
+      {"{\"admob\": {\"fill\": 1e309}}", ":1:20: number overflow"},
+  };
+  for (const auto& [text, message] : rows) {
     SCOPED_TRACE(text);
     std::ofstream(path) << text;
     try {
       (void)AdProfile::Load(path.string());
       ADD_FAILURE() << "accepted a broken file";
     } catch (const ProfileError& e) {
-      EXPECT_NE(std::string(e.what()).find(path.string() + ": not valid JSON"), std::string::npos);
+      EXPECT_NE(std::string(e.what()).find(path.string() + message), std::string::npos) << e.what();
     }
   }
   std::filesystem::remove(path);
