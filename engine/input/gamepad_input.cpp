@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/input/gamepad_layout.hpp"
 #include "engine/input/input.hpp"
 #include "engine/platform/log.hpp"
 
@@ -168,7 +169,12 @@ void GamepadInput::OnEvent(const SDL_Event& event) {
       if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
         const float value = std::clamp(static_cast<float>(event.caxis.value) / 32767.f, 0.f, 1.f);
         if (value > kTriggerPull) Used();
-        SetTrigger(*pad, axis, value);
+        // The player's layout may have the triggers the other way round.
+        const bool swapped = GamepadLayout::current().triggersSwapped;
+        const auto other = axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT
+                               ? SDL_CONTROLLER_AXIS_TRIGGERRIGHT
+                               : SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+        SetTrigger(*pad, swapped ? other : axis, value);
       } else {
         const float value = StickValue(event.caxis.value);
         if (value != 0.f) Used();
@@ -192,12 +198,18 @@ void GamepadInput::BeginFrame() {
     }
     return best;
   };
-  look_ = furthest(SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY);
+  // The player's layout may have the sticks the other way round (the right one moves).
+  const bool swapped = GamepadLayout::current().sticksSwapped;
+  const Vector2 left = furthest(SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY);
+  const Vector2 right = furthest(SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY);
+  look_ = swapped ? left : right;
+  moved_ = moved_ || swapped != sticksSwapped_;
+  sticksSwapped_ = swapped;
   if (!moved_) return;
   moved_ = false;
   // The move axes are written only when a stick moves, so the keys' own values stand while the
   // pads' sticks are at rest.
-  const Vector2 move = furthest(SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY);
+  const Vector2 move = swapped ? right : left;
   if (move.x == move_.x && move.y == move_.y) return;
   move_ = move;
   Input::SetAxis("Horizontal", move.x);

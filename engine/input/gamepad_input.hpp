@@ -4,7 +4,8 @@
 // the right trigger holds "Gas", "GroundPunch" and "Fire" (the car's gas, the robot's punch or gun,
 // the dragon's fire), the left trigger "Brake"; A jumps ("Jump", the car's handbrake), B kicks,
 // X punches, Y transforms, the shoulders sprint and pick up, the pad's up and down climb and dive,
-// and Start is the Escape key (the game's pause, a panel's way back). Pads may come and go while
+// and Start is the Escape key (the game's pause, a panel's way back). The player's GamepadLayout
+// may swap the sticks or the triggers. Pads may come and go while
 // the game runs: one plugged in is opened, one pulled out lets go of all it held. While a pad is
 // in use Input::gamepadInUse() holds (the on-screen controls hide); a touch or a mouse press
 // clears it (WindowInput).
@@ -70,6 +71,7 @@ class GamepadInput {
   Vector2 move_;
   Vector2 look_;
   bool moved_ = false;
+  bool sticksSwapped_ = false;
 };
 
 }  // namespace engine
