@@ -22,6 +22,7 @@
 #include "engine/platform/trace.hpp"
 #include "engine/platform/wall_clock.hpp"
 #include "engine/scenario/scenario.hpp"
+#include "menus/player_options.hpp"
 #include "services/analytics_setup.hpp"
 
 namespace app {
@@ -95,6 +96,8 @@ int RunGame(const RunOptions& options, FrameDriver* driver) {
   // Settings and the analytics journal live in the writable data folder; a store that cannot
   // be opened leaves the run on in-memory settings (with an error line), as a damaged one does.
   engine::PlayerPrefs::Open(engine::Application::persistentDataPath());
+  // The player's options (volumes, keys, mouse, picture) are in force from the first frame.
+  menus::PlayerOptions::Apply();
   services::StartAnalyticsJournal();
   // Opened links belong in the record of a run.
   int urlListener = engine::Application::AddOpenURLListener([](const std::string& url) {

@@ -4,12 +4,16 @@
 #include <vector>
 
 #include "engine/animation/animator_controller.hpp"
+#include "engine/audio/audio_output.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/data/scene_manager.hpp"
 #include "engine/data/templates.hpp"
+#include "engine/input/gamepad_layout.hpp"
 #include "engine/input/input.hpp"
+#include "engine/input/key_bindings.hpp"
 #include "engine/input/modal.hpp"
+#include "engine/input/mouse_look.hpp"
 #include "engine/io/http_loader.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/math/random.hpp"
@@ -18,6 +22,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/wall_clock.hpp"
+#include "engine/render/graphics_quality.hpp"
 #include "engine/render/render_assets.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/reserved_area.hpp"
@@ -60,6 +65,9 @@ void ResetClassState() {
   Templates::ResetClassState();
   Modal::ResetClassState();
   Input::ResetClassState();
+  KeyBindings::ResetClassState();
+  MouseLook::ResetClassState();
+  GamepadLayout::ResetClassState();
   EventSystem::ResetClassState();
   Application::ResetClassState();
   Physics::ResetClassState();
@@ -68,7 +76,9 @@ void ResetClassState() {
   NavMeshScenes::ResetClassState();
   NavMesh::ResetClassState();
   AudioSource::ResetClassState();
+  AudioOutput::ResetClassState();
   RenderAssets::ResetClassState();
+  GraphicsQuality::ResetClassState();
   WallClock::ResetClassState();
   PlayerPrefs::ResetClassState();
   Random::ResetClassState();

@@ -44,7 +44,8 @@ void MainMenu_223::Update() {
   if (engine::Modal::AnyUp() && (!dialogexit || engine::Modal::Blocks(dialogexit.Get()))) return;
   if (dialogexit && dialogexit->activeSelf()) {
     ButtonNo();
-  } else {
+  } else if (!engine::Modal::AnyUp()) {
+    // A panel over the menu (the options screen) has the key to itself.
     Exit();
   }
 }

@@ -10,8 +10,14 @@ install_packages() {
   for list in "$@"; do
     mapfile -t -O "${#wanted[@]}" wanted < <(grep -v -E '^\s*(#|$)' "$ROOT/scripts/$list")
   done
+  # A name an installed package provides counts as installed (a Node.js build that carries its
+  # own npm provides "npm"; asking for Debian's npm beside it would conflict).
+  local provided
+  provided=$(dpkg-query -W -f='${Status}|${Provides}\n' 2>/dev/null | grep '^install ok installed|' |
+    cut -d'|' -f2 | tr ',' '\n' | sed -E 's/^ *//; s/ .*//' | sort -u)
   for pkg in "${wanted[@]}"; do
-    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" ||
+      grep -qxF "$pkg" <<<"$provided" || missing+=("$pkg")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing Debian packages: ${missing[*]}"

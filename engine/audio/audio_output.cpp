@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -79,6 +80,12 @@ struct AudioOutput::State {
   std::map<const AudioClip*, ChunkEntry> chunks;
   // Sounds of clips known only by name, read from the sounds folder; null when there is none.
   std::map<std::string, Mix_Chunk*> named;
+  // Per channel: the volume it was asked to play at and its group, to follow the gains.
+  std::array<std::pair<float, AudioGroup>, AudioOutput::kChannels> channels{};
+  // The player's volumes; kept while the output is closed and across Close.
+  float master = 1.0f;
+  float music = 1.0f;
+  float effects = 1.0f;
 };
 
 AudioOutput::State& AudioOutput::state() {
@@ -88,6 +95,11 @@ AudioOutput::State& AudioOutput::state() {
 }
 
 namespace {
+
+int MixerVolume(float volume, AudioGroup group) {
+  return static_cast<int>(Mathf::Clamp01(volume * AudioOutput::Gain(group)) * MIX_MAX_VOLUME +
+                          0.5f);
+}
 
 Mix_Chunk* ChunkFromPcm(const PcmSound& sound) {
   std::vector<std::uint8_t> wav = WavFile::Encode(sound);
@@ -177,14 +189,16 @@ bool AudioOutput::isOpen() {
   return AudioOutput::state().open;
 }
 
-int AudioOutput::Play(const std::shared_ptr<AudioClip>& clip, float volume, bool loop) {
+int AudioOutput::Play(const std::shared_ptr<AudioClip>& clip, float volume, bool loop,
+                      AudioGroup group) {
   AudioOutput::State& s = AudioOutput::state();
   if (!s.open || !clip) return -1;
   Mix_Chunk* chunk = ChunkFor(s, clip);
   if (chunk == nullptr) return -1;
   const int channel = Mix().Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
   if (channel < 0) return -1;
-  Mix().Mix_Volume(channel, static_cast<int>(Mathf::Clamp01(volume) * MIX_MAX_VOLUME + 0.5f));
+  if (channel < kChannels) s.channels[static_cast<std::size_t>(channel)] = {volume, group};
+  Mix().Mix_Volume(channel, MixerVolume(volume, group));
   Mix().Mix_SetPosition(channel, 0, 0);
   return channel;
 }
@@ -204,6 +218,29 @@ void AudioOutput::Place(int channel, float angleDegrees, float distance) {
   if (!AudioOutput::state().open || channel < 0) return;
   const auto angle = static_cast<Sint16>(Mathf::Repeat(angleDegrees, 360.0f));
   Mix().Mix_SetPosition(channel, angle, static_cast<Uint8>(Mathf::Clamp01(distance) * 255.0f));
+}
+
+void AudioOutput::SetVolumes(float master, float music, float effects) {
+  AudioOutput::State& s = AudioOutput::state();
+  s.master = Mathf::Clamp01(master);
+  s.music = Mathf::Clamp01(music);
+  s.effects = Mathf::Clamp01(effects);
+  if (!s.open) return;
+  for (int channel = 0; channel < kChannels; ++channel) {
+    if (Mix().Mix_Playing(channel) == 0) continue;
+    const auto& [volume, group] = s.channels[static_cast<std::size_t>(channel)];
+    Mix().Mix_Volume(channel, MixerVolume(volume, group));
+  }
+}
+
+float AudioOutput::Gain(AudioGroup group) {
+  const AudioOutput::State& s = AudioOutput::state();
+  return s.master * (group == AudioGroup::Music ? s.music : s.effects);
+}
+
+void AudioOutput::ResetClassState() {
+  AudioOutput::State& s = AudioOutput::state();
+  s.master = s.music = s.effects = 1.0f;
 }
 
 void AudioOutput::SetSoundFolder(std::string folder) {

@@ -30,6 +30,7 @@ AudioSource::State& AudioSource::state() {
 ROBOCITY_REGISTER(AudioSource, t) {
   t.Field("clip", &AudioSource::clip)
       .Field("volume", &AudioSource::volume)
+      .Field("music", &AudioSource::music)
       .Field("loop", &AudioSource::loop)
       .Field("playOnAwake", &AudioSource::playOnAwake)
       .Field("mute", &AudioSource::mute)
@@ -96,7 +97,7 @@ void AudioSource::Play() {
   playing_ = true;
   startedAt_ = Time::time();
   Record(*clip, volume, false);
-  channel_ = AudioOutput::Play(clip, mute ? 0.0f : volume, loop);
+  channel_ = AudioOutput::Play(clip, mute ? 0.0f : volume, loop, group());
 }
 
 void AudioSource::Stop() {
@@ -111,7 +112,7 @@ void AudioSource::Pause() {
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
   if (!oneShot || !isActiveAndEnabled()) return;
   Record(*oneShot, volume * volumeScale, true);
-  AudioOutput::Play(oneShot, mute ? 0.0f : volume * volumeScale, false);
+  AudioOutput::Play(oneShot, mute ? 0.0f : volume * volumeScale, false, group());
 }
 
 void AudioSource::PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, Vector3 position,
@@ -121,6 +122,7 @@ void AudioSource::PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, Vector
   sound.t = Time::unscaledTime();
   sound.clip = clip->name();
   sound.volume = volume;
+  sound.heard = volume * AudioOutput::Gain(AudioGroup::Effects);
   sound.oneShot = true;
   sound.atPoint = true;
   sound.position = position;
@@ -163,6 +165,7 @@ void AudioSource::Record(const AudioClip& played, float playVolume, bool oneShot
   sound.objectPath = gameObject() != nullptr ? gameObject()->path() : "";
   sound.clip = played.name();
   sound.volume = mute ? 0.0f : playVolume;
+  sound.heard = sound.volume * AudioOutput::Gain(group());
   sound.oneShot = oneShot;
   sound.loop = loop && !oneShot;
   AudioSource::state().played.push_back(std::move(sound));

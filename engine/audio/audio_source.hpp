@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.hpp"
+#include "engine/audio/audio_output.hpp"
 #include "engine/core/behaviour.hpp"
 
 namespace engine {
@@ -17,6 +18,7 @@ struct PlayedSound {
   std::string objectPath;
   std::string clip;
   float volume = 1.0f;
+  float heard = 1.0f;  // volume times the player's gain for the source's group
   bool oneShot = false;
   bool loop = false;
   bool atPoint = false;  // PlayClipAtPoint: heard from `position`
@@ -35,6 +37,8 @@ class AudioSource : public Behaviour {
   bool loop = false;
   bool playOnAwake = false;
   bool mute = false;
+  // Music (the player's music volume) rather than an effect.
+  bool music = false;
 
   void Play();
   void Stop();
@@ -57,6 +61,7 @@ class AudioSource : public Behaviour {
   static void ResetClassState();
 
  private:
+  [[nodiscard]] AudioGroup group() const { return music ? AudioGroup::Music : AudioGroup::Effects; }
   void Record(const AudioClip& played, float playVolume, bool oneShot);
 
   bool playing_ = false;

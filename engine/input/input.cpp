@@ -172,6 +172,15 @@ bool Input::GetKeyDown(std::string_view key) {
 bool Input::GetKeyUp(std::string_view key) {
   return Up(KeyName(key));
 }
+std::vector<std::string> Input::KeysDown() {
+  std::vector<std::string> keys;
+  Sync();
+  if (Modal::Active()) return keys;
+  for (const auto& [name, control] : state().controls) {
+    if (control.down && name.starts_with("k:")) keys.push_back(name.substr(2));
+  }
+  return keys;
+}
 bool Input::GetMouseButton(int button) {
   return Held(MouseName(button));
 }

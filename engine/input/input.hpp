@@ -32,6 +32,8 @@ class Input {
   [[nodiscard]] static bool GetKey(std::string_view key);
   [[nodiscard]] static bool GetKeyDown(std::string_view key);
   [[nodiscard]] static bool GetKeyUp(std::string_view key);
+  // Every key that went down this frame, by name, in name order (a screen waiting for any key).
+  [[nodiscard]] static std::vector<std::string> KeysDown();
   // Mouse buttons 0..2; button 0 is also the first touch.
   [[nodiscard]] static bool GetMouseButton(int button);
   [[nodiscard]] static bool GetMouseButtonDown(int button);

@@ -9,6 +9,8 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/time.hpp"
 #include "engine/input/input.hpp"
+#include "engine/input/key_bindings.hpp"
+#include "engine/input/mouse_look.hpp"
 #include "engine/input/pointer.hpp"
 
 namespace engine {
@@ -38,34 +40,6 @@ int MouseButtonIndex(Uint8 button) {
 
 }  // namespace
 
-const std::vector<KeyBinding>& WindowInput::Bindings() {
-  static const std::vector<KeyBinding> bindings = {
-      {"left", "Horizontal", "", -1.f},
-      {"a", "Horizontal", "", -1.f},
-      {"right", "Horizontal", "", 1.f},
-      {"d", "Horizontal", "", 1.f},
-      {"up", "Vertical", "", 1.f},
-      {"w", "Vertical", "", 1.f},
-      {"down", "Vertical", "", -1.f},
-      {"s", "Vertical", "", -1.f},
-      {"space", "", "Jump", 0.f},
-      {"left ctrl", "", "Fire", 0.f},
-      {"f", "", "Fire", 0.f},
-      {"k", "", "kick", 0.f},
-      {"e", "", "Pick", 0.f},
-      {"t", "", "Transform", 0.f},
-      {"return", "", "Submit", 0.f},
-      {"escape", "", "Cancel", 0.f},
-      {"g", "", "GroundPunch", 0.f},
-      {"c", "", "Crouch", 0.f},
-      {"left shift", "", "Sprint", 0.f},
-      {"r", "", "Up", 0.f},
-      {"v", "", "Down", 0.f},
-      {"l", "", "Flashlight", 0.f},
-  };
-  return bindings;
-}
-
 WindowInput::WindowInput(Window& window) : window_(window) {
   listener_ = window_.AddEventListener([this](const SDL_Event& event) { OnEvent(event); });
 }
@@ -83,8 +57,10 @@ void WindowInput::BeginFrame() {
   // The mouse is held for looking round while the game asks for it (playing), free otherwise.
   // A touch screen's players steer with their fingers: the mouse is never held there.
   window_.CaptureMouse(Input::TakeMouseCaptureWish() && !unfocused_ && !touchSeen_);
-  Input::SetAxis("Mouse X", mouseDx_ * kMouseAxisPerPixel);
-  Input::SetAxis("Mouse Y", mouseDy_ * kMouseAxisPerPixel);
+  const Vector2 look =
+      MouseLook::Axes(mouseDx_ * kMouseAxisPerPixel, mouseDy_ * kMouseAxisPerPixel);
+  Input::SetAxis("Mouse X", look.x);
+  Input::SetAxis("Mouse Y", look.y);
   Input::SetAxis("Mouse ScrollWheel", wheel_);
   mouseDx_ = mouseDy_ = wheel_ = 0.f;
 }
@@ -159,24 +135,23 @@ void WindowInput::Apply(const std::string& key, bool down) {
     Input::ReleaseKey(key);
   }
   // Axes are the sum of the held keys bound to them; buttons are held while any key is.
-  for (const KeyBinding& binding : Bindings()) {
-    if (binding.key != key) continue;
+  const auto heldKeys = [this](const KeyAction& action) {
+    return std::count_if(action.keys.begin(), action.keys.end(), [this](const std::string& k) {
+      return std::find(held_.begin(), held_.end(), k) != held_.end();
+    });
+  };
+  for (const KeyAction& binding : KeyBindings::Actions()) {
+    if (std::find(binding.keys.begin(), binding.keys.end(), key) == binding.keys.end()) continue;
     if (!binding.axis.empty()) {
       float value = 0.f;
-      for (const KeyBinding& other : Bindings()) {
-        if (other.axis == binding.axis &&
-            std::find(held_.begin(), held_.end(), other.key) != held_.end()) {
-          value += other.value;
-        }
+      for (const KeyAction& other : KeyBindings::Actions()) {
+        if (other.axis == binding.axis && heldKeys(other) > 0) value += other.value;
       }
       Input::SetAxis(binding.axis, std::clamp(value, -1.f, 1.f));
     } else {
-      int holding = 0;
-      for (const KeyBinding& other : Bindings()) {
-        if (other.button == binding.button &&
-            std::find(held_.begin(), held_.end(), other.key) != held_.end()) {
-          ++holding;
-        }
+      long holding = 0;
+      for (const KeyAction& other : KeyBindings::Actions()) {
+        if (other.button == binding.button) holding += heldKeys(other);
       }
       if (down && holding == 1) Input::PressButton(binding.button);
       if (!down && holding == 0) Input::ReleaseButton(binding.button);

@@ -1,16 +1,16 @@
 // WindowInput: the window's keyboard, mouse and touch into the engine's input. Keys become key
 // names by their place on the keyboard ("left", "a", "space", "left ctrl": scancodes, so WASD
 // is WASD on any layout; a key tapped within one frame holds for that frame), F11 and Alt+Enter
-// toggle fullscreen, and through the binding table below named axes and
-// buttons; the mouse drives mouse button 0, the pointer position and the UI's event system. Every
-// finger of a touch screen is a touch of its own (small ids from 1, in the order fingers land),
-// which is what the on-screen sticks and buttons read and a pointer of the UI. SDL also reports
-// the first finger as the mouse: that echo still drives mouse button 0 and the pointer position,
-// but not the UI, which has the finger itself. Mouse motion feeds "Mouse X"/"Mouse Y" for one
-// frame at a time; the echo's does not, or a thumb on the move stick would turn the camera. The
-// wheel's notches feed "Mouse ScrollWheel" the same way (up positive). Losing the focus is the
-// application pausing (Engine::ApplicationPause(true), the game's time scale held at 0); getting
-// it back resumes both.
+// toggle fullscreen, and through the player's KeyBindings named axes and buttons (a key held
+// adds to an axis or holds a button); the mouse drives mouse button 0, the pointer position and the
+// UI's event system. Every finger of a touch screen is a touch of its own (small ids from 1, in the
+// order fingers land), which is what the on-screen sticks and buttons read and a pointer of the UI.
+// SDL also reports the first finger as the mouse: that echo still drives mouse button 0 and the
+// pointer position, but not the UI, which has the finger itself. Mouse motion feeds "Mouse
+// X"/"Mouse Y" for one frame at a time, scaled by MouseLook; the echo's does not, or a thumb on the
+// move stick would turn the camera. The wheel's notches feed "Mouse ScrollWheel" the same way (up
+// positive). Losing the focus is the application pausing (Engine::ApplicationPause(true), the
+// game's time scale held at 0); getting it back resumes both.
 #pragma once
 
 #include <cstdint>
@@ -24,14 +24,6 @@
 
 namespace engine {
 
-// A key held down adds `value` to an axis, or holds a button when `axis` is empty.
-struct KeyBinding {
-  std::string_view key;
-  std::string_view axis;
-  std::string_view button;
-  float value = 0.f;
-};
-
 class WindowInput {
  public:
   static constexpr float kMouseAxisPerPixel = 0.1f;
@@ -43,8 +35,6 @@ class WindowInput {
 
   // Called before each frame: mouse motion since the last frame becomes the mouse axes.
   void BeginFrame();
-
-  [[nodiscard]] static const std::vector<KeyBinding>& Bindings();
 
  private:
   void OnEvent(const SDL_Event& event);

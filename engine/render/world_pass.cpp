@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/render/gl_program.hpp"
+#include "engine/render/graphics_quality.hpp"
 #include "engine/render/renderer.hpp"
 
 namespace engine {
@@ -119,6 +120,12 @@ struct WorldPass::State {
   RenderQueue queue;
   WorldPassStats stats;
   long frames = 0;
+  // The smaller picture the world is drawn into below full resolution.
+  GLuint scaledFrame = 0;
+  GLuint scaledColour = 0;
+  GLuint scaledDepth = 0;
+  int scaledWidth = 0;
+  int scaledHeight = 0;
 };
 
 WorldPass::State& WorldPass::state() {
@@ -128,6 +135,44 @@ WorldPass::State& WorldPass::state() {
 }
 
 namespace {
+
+void FreeScaledFrame(WorldPass::State& s) {
+  glDeleteFramebuffers(1, &s.scaledFrame);
+  glDeleteRenderbuffers(1, &s.scaledColour);
+  glDeleteRenderbuffers(1, &s.scaledDepth);
+  s.scaledFrame = s.scaledColour = s.scaledDepth = 0;
+  s.scaledWidth = s.scaledHeight = 0;
+}
+
+// Binds a frame of width x height for the world to draw into (made or remade when the size
+// changes); false when the driver refuses one, and the world is then drawn at full size.
+bool BindScaledFrame(WorldPass::State& s, int width, int height) {
+  if (s.scaledFrame == 0 || s.scaledWidth != width || s.scaledHeight != height) {
+    FreeScaledFrame(s);
+    glGenFramebuffers(1, &s.scaledFrame);
+    glGenRenderbuffers(1, &s.scaledColour);
+    glGenRenderbuffers(1, &s.scaledDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, s.scaledColour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, s.scaledDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.scaledFrame);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              s.scaledColour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              s.scaledDepth);
+    s.scaledWidth = width;
+    s.scaledHeight = height;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, s.scaledFrame);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    FreeScaledFrame(s);
+    return false;
+  }
+  glViewport(0, 0, width, height);
+  return true;
+}
 
 void FreeMesh(GpuMesh& m) {
   glDeleteVertexArrays(1, &m.vao);
@@ -299,6 +344,7 @@ void WorldPass::Uninstall() {
   glDeleteBuffers(1, &s.instanceBuffer);
   glDeleteTextures(1, &s.white);
   s.instanceBuffer = s.white = 0;
+  FreeScaledFrame(s);
   s.lit = GlProgram();
   s.sprite = GlProgram();
   s.ready = false;
@@ -312,6 +358,12 @@ void WorldPass::Draw(int width, int height) {
   const DrawList& list = s.queue.CollectMain(aspect);
   if (!list.hasCamera || s.broken) return;
   Prepare(s);
+  const int drawWidth = GraphicsQuality::Scaled(width);
+  const int drawHeight = GraphicsQuality::Scaled(height);
+  const bool scaled =
+      (drawWidth < width || drawHeight < height) && BindScaledFrame(s, drawWidth, drawHeight);
+  s.stats.pictureWidth = scaled ? drawWidth : width;
+  s.stats.pictureHeight = scaled ? drawHeight : height;
   glClearColor(list.background.r, list.background.g, list.background.b, list.background.a);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
@@ -355,6 +407,15 @@ void WorldPass::Draw(int width, int height) {
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
+  if (scaled) {
+    // Stretched to the whole back buffer, smoothly, under the UI drawn next.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.scaledFrame);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, drawWidth, drawHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+  }
   DropUnused(s);
 }
 

@@ -14,6 +14,9 @@ struct WorldPassStats {
   int instances = 0;
   int drawCalls = 0;
   int culled = 0;
+  // The world's picture in pixels (smaller than the back buffer below full resolution).
+  int pictureWidth = 0;
+  int pictureHeight = 0;
 };
 
 class WorldPass {

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/render/graphics_quality.hpp"
 #include "engine/render/mesh_renderer.hpp"
 
 namespace gameplay {
@@ -15,7 +16,8 @@ void MoveBlobShadow::Update() {
   // A hidden body (the robot while the player drives or flies) casts no shadow: the disc would
   // stay behind where the robot was put away.
   if (auto* disc = gameObject()->GetComponent<engine::MeshRenderer>()) {
-    const bool shown = followed != nullptr && followed->activeInHierarchy();
+    const bool shown =
+        followed != nullptr && followed->activeInHierarchy() && engine::GraphicsQuality::shadows();
     if (disc->enabled() != shown) disc->SetEnabled(shown);
   }
   if (followed == nullptr) return;

@@ -1,5 +1,6 @@
 // MoveBlobShadow: keeps a blob shadow under the player, following its horizontal position at the
-// shadow's own height. The shadow's disc is drawn only while the player's body is shown.
+// shadow's own height. The shadow's disc is drawn only while the player's body is shown and the
+// player has shadows on.
 #pragma once
 
 #include "engine/core/behaviour.hpp"

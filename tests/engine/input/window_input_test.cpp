@@ -13,6 +13,8 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/time.hpp"
 #include "engine/input/input.hpp"
+#include "engine/input/key_bindings.hpp"
+#include "engine/input/mouse_look.hpp"
 #include "engine/input/window_input.hpp"
 #include "engine/platform/window.hpp"
 #include "engine/ui/button.hpp"
@@ -125,6 +127,33 @@ TEST_F(WindowInputTest, KeysFeedTheNamedAxesAndButtonsOfTheTable) {
   Key(SDLK_f, false);
   Frame();
   EXPECT_FALSE(engine::Input::GetButton("Fire"));
+}
+
+TEST_F(WindowInputTest, ARoundKeyPlaysItsNewActionAndTheOldKeyNoLonger) {
+  ASSERT_TRUE(engine::KeyBindings::Bind("Jump", "j"));
+  ASSERT_TRUE(engine::KeyBindings::Bind("Move left", "q"));
+  Key(SDLK_SPACE, true);
+  Frame();
+  EXPECT_FALSE(engine::Input::GetButton("Jump"));
+  Key(SDLK_SPACE, false);
+  Key(SDLK_j, true);
+  Key(SDLK_q, true);
+  Frame();
+  EXPECT_TRUE(engine::Input::GetButtonDown("Jump"));
+  EXPECT_EQ(engine::Input::GetAxisRaw("Horizontal"), -1.f);
+  // The second key of the action stays as shipped.
+  Key(SDLK_q, false);
+  Key(SDLK_LEFT, true);
+  Frame();
+  EXPECT_EQ(engine::Input::GetAxisRaw("Horizontal"), -1.f);
+  // A key shared by two actions (a conflict) plays both.
+  ASSERT_TRUE(engine::KeyBindings::Bind("Kick", "j"));
+  Key(SDLK_j, false);
+  Frame();
+  Key(SDLK_j, true);
+  Frame();
+  EXPECT_TRUE(engine::Input::GetButtonDown("Jump"));
+  EXPECT_TRUE(engine::Input::GetButtonDown("kick"));
 }
 
 TEST_F(WindowInputTest, KeysGoByTheirPlaceAndATapWithinAFrameHoldsForThatFrame) {
@@ -357,6 +386,15 @@ TEST_F(WindowInputTest, MouseMotionTurnsTheLookAxesAndTheFirstFingersEchoDoesNot
                   6 * engine::WindowInput::kMouseAxisPerPixel);
   EXPECT_FLOAT_EQ(engine::Input::GetAxisRaw("Mouse Y"),
                   4 * engine::WindowInput::kMouseAxisPerPixel);
+  // The player's sensitivity scales both axes; inverted, the mouse moved up looks down.
+  engine::MouseLook::Set(2.0f, true);
+  motion(0, 3, -2);
+  Frame();
+  EXPECT_FLOAT_EQ(engine::Input::GetAxisRaw("Mouse X"),
+                  6 * engine::WindowInput::kMouseAxisPerPixel);
+  EXPECT_FLOAT_EQ(engine::Input::GetAxisRaw("Mouse Y"),
+                  -4 * engine::WindowInput::kMouseAxisPerPixel);
+  engine::MouseLook::Set(1.0f, false);
   // A thumb dragging on the move stick: its echo moves the pointer, not the camera.
   motion(SDL_TOUCH_MOUSEID, 30, -20);  // pointer at (230, 180)
   Frame();
