@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/debug_sections.hpp"
+#include "app/gamepad_step.hpp"
 #include "app/headless_runner.hpp"
 #include "app/session_replay.hpp"
 #include "engine/audio/audio_output.hpp"
@@ -308,6 +309,7 @@ void RegisterWindowSteps() {
   static bool registered = false;
   if (registered) return;
   registered = true;
+  RegisterGamepadStep();
   engine::Scenario::RegisterAction(
       "screenshot",
       "FILE or {\"file\": FILE, \"mark\": [TAG...], \"without\": FILE2}: keep the next frame drawn "

@@ -42,6 +42,7 @@ struct Input::State {
   Vector3 mousePosition;
   std::int64_t syncedFrame = -1;
   bool mouseCaptureWanted = false;
+  bool gamepadInUse = false;
 };
 
 Input::State& Input::state() {
@@ -306,6 +307,14 @@ void Input::WantMouseCaptured() {
 
 bool Input::TakeMouseCaptureWish() {
   return std::exchange(state().mouseCaptureWanted, false);
+}
+
+void Input::SetGamepadInUse(bool inUse) {
+  state().gamepadInUse = inUse;
+}
+
+bool Input::gamepadInUse() {
+  return state().gamepadInUse;
 }
 
 void Input::ResetClassState() {

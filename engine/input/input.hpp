@@ -69,6 +69,11 @@ class Input {
   // The wish of the frame gone by, cleared for the next one.
   [[nodiscard]] static bool TakeMouseCaptureWish();
 
+  // The player plays with a gamepad (its last stick or button) rather than the screen (a touch or
+  // a mouse press since): the on-screen controls stay out of the way meanwhile.
+  static void SetGamepadInUse(bool inUse);
+  [[nodiscard]] static bool gamepadInUse();
+
   // The frame counter that decides when queued presses take effect; the frame loop's frameCount
   // by default. Tests may install their own.
   static void SetFrameSource(std::function<std::int64_t()> source);

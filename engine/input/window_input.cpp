@@ -57,10 +57,12 @@ void WindowInput::BeginFrame() {
   // The mouse is held for looking round while the game asks for it (playing), free otherwise.
   // A touch screen's players steer with their fingers: the mouse is never held there.
   window_.CaptureMouse(Input::TakeMouseCaptureWish() && !unfocused_ && !touchSeen_);
+  gamepad_.BeginFrame();
+  // A pad's right stick looks round as the on-screen right stick does, on top of the mouse.
   const Vector2 look =
       MouseLook::Axes(mouseDx_ * kMouseAxisPerPixel, mouseDy_ * kMouseAxisPerPixel);
-  Input::SetAxis("Mouse X", look.x);
-  Input::SetAxis("Mouse Y", look.y);
+  Input::SetAxis("Mouse X", look.x + gamepad_.look().x);
+  Input::SetAxis("Mouse Y", look.y + gamepad_.look().y);
   Input::SetAxis("Mouse ScrollWheel", wheel_);
   mouseDx_ = mouseDy_ = wheel_ = 0.f;
 }
@@ -192,6 +194,7 @@ void WindowInput::OnEvent(const SDL_Event& event) {
       // Touches the system makes up from the mouse: the mouse is already the mouse.
       if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
       touchSeen_ = true;
+      if (event.type == SDL_FINGERDOWN) Input::SetGamepadInUse(false);
       SetFinger(event.tfinger.fingerId, event.tfinger.x, event.tfinger.y,
                 event.type != SDL_FINGERUP);
       break;
@@ -229,6 +232,8 @@ void WindowInput::OnEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP: {
       int index = MouseButtonIndex(event.button.button);
       if (index < 0) break;
+      // A press on the screen brings the on-screen controls back after a gamepad.
+      if (event.type == SDL_MOUSEBUTTONDOWN) Input::SetGamepadInUse(false);
       const auto kind = event.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Press
                                                           : PointerEvent::Kind::Release;
       // The first finger's echo moves the input's mouse; the finger itself presses the UI.
@@ -250,6 +255,13 @@ void WindowInput::OnEvent(const SDL_Event& event) {
       } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
         GainFocus();
       }
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+      gamepad_.OnEvent(event);
       break;
     default:
       break;

@@ -1,4 +1,5 @@
-// WindowInput: the window's keyboard, mouse and touch into the engine's input. Keys become key
+// WindowInput: the window's keyboard, mouse, touch and gamepads (GamepadInput) into the engine's
+// input. Keys become key
 // names by their place on the keyboard ("left", "a", "space", "left ctrl": scancodes, so WASD
 // is WASD on any layout; a key tapped within one frame holds for that frame), F11 and Alt+Enter
 // toggle fullscreen, and through the player's KeyBindings named axes and buttons (a key held
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/input/gamepad_input.hpp"
 #include "engine/math/math.hpp"
 #include "engine/platform/window.hpp"
 
@@ -48,6 +50,7 @@ class WindowInput {
   Vector2 ToScreen(int x, int y) const;
 
   Window& window_;
+  GamepadInput gamepad_;
   int listener_ = 0;
   std::vector<std::string> held_;
   std::vector<std::string> pressedThisFrame_;  // since the last BeginFrame

@@ -12,6 +12,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/time.hpp"
+#include "engine/input/gamepad_layout.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/key_bindings.hpp"
 #include "engine/input/mouse_look.hpp"
@@ -409,3 +410,157 @@ TEST_F(WindowInputTest, MouseMotionTurnsTheLookAxesAndTheFirstFingersEchoDoesNot
 }
 
 }  // namespace
+
+// A pad SDL takes for a real one: plugged in, worked and pulled out as the test says.
+class VirtualPad {
+ public:
+  VirtualPad() {
+    index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                       SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (index_ >= 0) joystick_ = SDL_JoystickOpen(index_);
+    if (joystick_ == nullptr) return;
+    Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0.f);  // at rest, as a real pad's are
+    Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.f);
+  }
+  ~VirtualPad() { Unplug(); }
+  VirtualPad(const VirtualPad&) = delete;
+  VirtualPad& operator=(const VirtualPad&) = delete;
+  [[nodiscard]] bool plugged() const { return joystick_ != nullptr; }
+  // Sticks -1..1, triggers 0..1; the pad's raw triggers span the whole joystick range.
+  void Axis(SDL_GameControllerAxis axis, float value) {
+    const bool trigger =
+        axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    SDL_JoystickSetVirtualAxis(
+        joystick_, axis, static_cast<Sint16>((trigger ? value * 2.f - 1.f : value) * 32767.f));
+  }
+  void Button(SDL_GameControllerButton button, bool down) {
+    SDL_JoystickSetVirtualButton(joystick_, button, down ? SDL_PRESSED : SDL_RELEASED);
+  }
+  void Unplug() {
+    if (joystick_ != nullptr) SDL_JoystickClose(joystick_);
+    if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
+    joystick_ = nullptr;
+    index_ = -1;
+  }
+
+ private:
+  int index_ = -1;
+  SDL_Joystick* joystick_ = nullptr;
+};
+
+TEST_F(WindowInputTest, APadsSticksTriggersAndButtonsFeedTheGamesControls) {
+  VirtualPad pad;
+  ASSERT_TRUE(pad.plugged()) << SDL_GetError();
+  Frame();
+  // The left stick walks and steers (up is forward), the right stick looks; a stick just off
+  // rest is no move at all.
+  pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 1.f);
+  pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, -1.f);
+  pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, 0.1f);
+  pad.Axis(SDL_CONTROLLER_AXIS_RIGHTY, 1.f);
+  Frame();
+  EXPECT_FLOAT_EQ(engine::Input::GetAxisRaw("Horizontal"), 1.f);
+  EXPECT_FLOAT_EQ(engine::Input::GetAxisRaw("Vertical"), 1.f);
+  EXPECT_EQ(engine::Input::GetAxisRaw("Mouse X"), 0.f);
+  EXPECT_FLOAT_EQ(engine::Input::GetAxisRaw("Mouse Y"), -1.f);
+  EXPECT_TRUE(engine::Input::gamepadInUse());
+  // A stick held still keeps looking round frame after frame, as the on-screen stick does.
+  Frame();
+  EXPECT_FLOAT_EQ(engine::Input::GetAxisRaw("Mouse Y"), -1.f);
+  pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0.f);
+  pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 0.f);
+  Frame();
+  EXPECT_EQ(engine::Input::GetAxisRaw("Horizontal"), 0.f);
+  // A pad at rest leaves the keys' axes alone.
+  Key(SDLK_a, true);
+  Frame();
+  Frame();
+  EXPECT_EQ(engine::Input::GetAxisRaw("Horizontal"), -1.f);
+  Key(SDLK_a, false);
+
+  struct Row {
+    SDL_GameControllerButton button;
+    const char* control;
+  };
+  for (const Row& row :
+       {Row{SDL_CONTROLLER_BUTTON_A, "Jump"}, Row{SDL_CONTROLLER_BUTTON_B, "kick"},
+        Row{SDL_CONTROLLER_BUTTON_X, "GroundPunch"}, Row{SDL_CONTROLLER_BUTTON_Y, "Transform"}}) {
+    SCOPED_TRACE(row.control);
+    pad.Button(row.button, true);
+    Frame();
+    EXPECT_TRUE(engine::Input::GetButtonDown(row.control));
+    pad.Button(row.button, false);
+    Frame();
+    EXPECT_FALSE(engine::Input::GetButton(row.control));
+  }
+  // Start is Escape: the game's pause.
+  pad.Button(SDL_CONTROLLER_BUTTON_START, true);
+  Frame();
+  EXPECT_TRUE(engine::Input::GetKeyDown("escape"));
+  pad.Button(SDL_CONTROLLER_BUTTON_START, false);
+  // The right trigger is the gas and the robot's and dragon's fire, the left one the brake; X
+  // and the right trigger both punch, and the punch holds until both let go.
+  pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.f);
+  pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0.3f);  // not pulled far enough
+  pad.Button(SDL_CONTROLLER_BUTTON_X, true);
+  Frame();
+  for (const char* control : {"Gas", "GroundPunch", "Fire"})
+    EXPECT_TRUE(engine::Input::GetButton(control)) << control;
+  EXPECT_FALSE(engine::Input::GetButton("Brake"));
+  pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.f);
+  pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1.f);
+  Frame();
+  EXPECT_FALSE(engine::Input::GetButton("Gas"));
+  EXPECT_TRUE(engine::Input::GetButton("GroundPunch"));
+  EXPECT_TRUE(engine::Input::GetButton("Brake"));
+
+  // A touch brings the on-screen controls back.
+  Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f);
+  Frame();
+  EXPECT_FALSE(engine::Input::gamepadInUse());
+  Finger(SDL_FINGERUP, 7, 0.5f, 0.5f);
+
+  // Pulled out with the stick pushed and buttons held: everything it held lets go.
+  pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 1.f);
+  Frame();
+  EXPECT_FLOAT_EQ(engine::Input::GetAxisRaw("Vertical"), -1.f);
+  pad.Unplug();
+  Frame();
+  Frame();
+  EXPECT_EQ(engine::Input::GetAxisRaw("Vertical"), 0.f);
+  for (const char* control : {"GroundPunch", "Brake"})
+    EXPECT_FALSE(engine::Input::GetButton(control)) << control;
+
+  // Plugged in again while the game runs: it plays at once.
+  VirtualPad again;
+  ASSERT_TRUE(again.plugged());
+  Frame();
+  again.Button(SDL_CONTROLLER_BUTTON_A, true);
+  Frame();
+  EXPECT_TRUE(engine::Input::GetButtonDown("Jump"));
+  EXPECT_TRUE(engine::Input::gamepadInUse());
+}
+
+TEST_F(WindowInputTest, ThePlayersGamepadLayoutSwapsTheSticksOrTheTriggers) {
+  VirtualPad pad;
+  ASSERT_TRUE(pad.plugged()) << SDL_GetError();
+  Frame();
+  // Southpaw: the right stick moves, the left one looks.
+  engine::GamepadLayout::Choose(1);
+  pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, -1.f);
+  pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 1.f);
+  Frame();
+  EXPECT_FLOAT_EQ(engine::Input::GetAxisRaw("Horizontal"), -1.f);
+  EXPECT_FLOAT_EQ(engine::Input::GetAxisRaw("Mouse X"), 1.f);
+  // Back to the standard layout with the sticks held: they change roles at once.
+  engine::GamepadLayout::Choose(0);
+  Frame();
+  EXPECT_FLOAT_EQ(engine::Input::GetAxisRaw("Horizontal"), 1.f);
+  EXPECT_FLOAT_EQ(engine::Input::GetAxisRaw("Mouse X"), -1.f);
+  // Left trigger: the right trigger brakes.
+  engine::GamepadLayout::Choose(2);
+  pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.f);
+  Frame();
+  EXPECT_TRUE(engine::Input::GetButton("Brake"));
+  EXPECT_FALSE(engine::Input::GetButton("Gas"));
+}
