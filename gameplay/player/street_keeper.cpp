@@ -35,6 +35,7 @@ constexpr float kStreetSearch = 300.0f;  // m around the body searched for a str
 constexpr float kMovedEnough = 1.0f;     // m that count as moving
 constexpr float kHeldStick = 0.3f;       // stick deflection that counts as steering
 constexpr float kStepBack = 4.0f;        // a body held in place goes back this far behind it
+constexpr double kCheckEvery = 0.2;      // s between looks
 
 float Flat(Vector3 v) {
   return std::sqrt(v.x * v.x + v.z * v.z);
@@ -74,7 +75,9 @@ void StreetKeeper::Update() {
     notice->gameObject()->SetActive(false);
     noticeUntil_ = -1;
   }
-  if (engine::Time::timeScale() <= 0.0f) return;
+  if (engine::Time::timeScale() <= 0.0f || now < nextCheck_) return;
+  // A few looks a second are enough to notice a dead end.
+  nextCheck_ = now + kCheckEvery;
   engine::GameObject* body = BodyOut();
   auto mesh = engine::NavMesh::active();
   if (body == nullptr || !mesh) return;
@@ -90,12 +93,12 @@ void StreetKeeper::Update() {
     PutBack(*body, at, "inside a building");
     return;
   }
-  // Off the streets for a while (a jump or a tumble comes back by itself).
+  // Off the streets for a while (a jump or a tumble comes back by itself). Only the street
+  // round the body is searched: no street point that near is off the streets too.
   Vector3 street;
-  const bool near = mesh->SamplePosition(at, kStreetSearch, street);
-  const bool off =
-      !flying && near &&
-      (Flat(at - street) > offStreetBy || std::fabs(at.y - street.y) > offStreetHeight);
+  const bool near = mesh->SamplePosition(at, offStreetBy + offStreetHeight, street);
+  const bool off = !flying && (!near || Flat(at - street) > offStreetBy ||
+                               std::fabs(at.y - street.y) > offStreetHeight);
   if (!off) {
     offSince_ = -1;
   } else if (offSince_ < 0) {

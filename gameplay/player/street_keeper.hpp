@@ -48,6 +48,7 @@ class StreetKeeper : public engine::Behaviour {
   double stillSince_ = -1.0;
   engine::Vector3 stillAt_;
   double noticeUntil_ = -1.0;
+  double nextCheck_ = 0.0;
 };
 
 // One of the city's buildings (they stand in its "Buildings" group).
