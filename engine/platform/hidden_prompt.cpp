@@ -30,10 +30,11 @@ class EchoOff {
     quiet.c_lflag |= ECHONL;
     previousInt_ = std::signal(SIGINT, RestoreOnSignal);
     previousTerm_ = std::signal(SIGTERM, RestoreOnSignal);
-    gEchoOff = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0 ? 1 : 0;
+    // TCSANOW, not TCSAFLUSH: a flush would throw away what the operator has already typed.
+    gEchoOff = tcsetattr(STDIN_FILENO, TCSANOW, &quiet) == 0 ? 1 : 0;
   }
   ~EchoOff() {
-    if (gEchoOff != 0) tcsetattr(STDIN_FILENO, TCSAFLUSH, &gSaved);
+    if (gEchoOff != 0) tcsetattr(STDIN_FILENO, TCSANOW, &gSaved);
     gEchoOff = 0;
     if (previousInt_ != SIG_ERR) std::signal(SIGINT, previousInt_);
     if (previousTerm_ != SIG_ERR) std::signal(SIGTERM, previousTerm_);
@@ -52,14 +53,16 @@ bool InputIsTerminal() {
   return isatty(STDIN_FILENO) == 1;
 }
 
-std::optional<std::string> ReadHiddenLine(const std::string& prompt) {
-  std::cerr << prompt << std::flush;
+std::optional<std::string> ReadHiddenLine(const std::string& prompt, std::ostream& to) {
   std::string line;
   bool read = false;
   if (InputIsTerminal()) {
+    // Echo goes off before the prompt shows, so nothing typed in answer to it is ever echoed.
     const EchoOff echoOff;
+    to << prompt << std::flush;
     read = static_cast<bool>(std::getline(std::cin, line));
   } else {
+    to << prompt << std::flush;
     read = static_cast<bool>(std::getline(std::cin, line));
   }
   if (!read) return std::nullopt;

@@ -15,8 +15,14 @@ namespace EncryptStringSample {
 class Program {
  public:
   static int Main(std::istream& in, std::ostream& out, std::ostream& err) {
-    out << "Please enter a password to use:\n" << std::flush;
-    const auto password = engine::InputIsTerminal() ? engine::ReadHiddenLine("") : ReadLine(in);
+    constexpr const char* kAskPassword = "Please enter a password to use:\n";
+    std::optional<std::string> password;
+    if (engine::InputIsTerminal()) {
+      password = engine::ReadHiddenLine(kAskPassword, out);
+    } else {
+      out << kAskPassword << std::flush;
+      password = ReadLine(in);
+    }
     if (!password) return EndOfInput(err);
     out << "Please enter a string to encrypt:\n";
     const auto plaintext = ReadLine(in);
