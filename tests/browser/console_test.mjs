@@ -11,8 +11,11 @@ import os from "node:os";
 import path from "node:path";
 import {createInterface} from "node:readline";
 
+import {headlessChromium} from "./headless_chromium.mjs";
+
 const build = process.argv[2];
 if (!build) fail("usage: node console_test.mjs BUILD_DIR");
+const launchChromium = await headlessChromium(fail);
 const orvcfg = path.join(build, "tools", "orvcfg", "orvcfg");
 
 function fail(message) {
@@ -24,25 +27,6 @@ function check(condition, message) {
   if (!condition) throw new Error(message);
 }
 
-function onPath(name) {
-  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-    const candidate = path.join(dir || ".", name);
-    try {
-      fs.accessSync(candidate, fs.constants.X_OK);
-      return candidate;
-    } catch {}
-  }
-  return null;
-}
-
-const chromiumPath = onPath("chromium");
-if (!chromiumPath) fail("chromium is not installed (apt-get install chromium; scripts/test installs it)");
-let chromium;
-try {
-  ({chromium} = await import("playwright-core"));
-} catch {
-  fail("playwright-core is missing (run npm ci in tests/browser; scripts/test does)");
-}
 
 // The operator's folder: a copy of the documents the build encrypts under its own passphrase.
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "orvcfg_console_browser_"));
@@ -101,12 +85,7 @@ try {
         "a foreign Origin is not refused");
 
   const profile = path.join(work, "profile");
-  browser = await chromium.launchPersistentContext(profile, {
-    executablePath: chromiumPath,
-    headless: true,
-    args: ["--disable-gpu", "--no-first-run", "--disable-background-networking",
-           "--disable-component-update", "--disable-sync"],
-  });
+  browser = await launchChromium(profile);
   const page = browser.pages()[0] || await browser.newPage();
   page.setDefaultTimeout(20000);
   const pageErrors = [];

@@ -10,8 +10,11 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
+import {headlessChromium} from "./headless_chromium.mjs";
+
 const [build, source] = process.argv.slice(2);
 if (!build || !source) fail("usage: node report_test.mjs BUILD_DIR SOURCE_DIR");
+const launchChromium = await headlessChromium(fail);
 const robocity = path.join(build, "app", "robocity");
 
 function fail(message) {
@@ -25,25 +28,6 @@ function run(args) {
   return result.stdout;
 }
 
-function onPath(name) {
-  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-    const candidate = path.join(dir || ".", name);
-    try {
-      fs.accessSync(candidate, fs.constants.X_OK);
-      return candidate;
-    } catch {}
-  }
-  return null;
-}
-
-const chromiumPath = onPath("chromium");
-if (!chromiumPath) fail("chromium is not installed (apt-get install chromium; scripts/test installs it)");
-let chromium;
-try {
-  ({chromium} = await import("playwright-core"));
-} catch {
-  fail("playwright-core is missing (run npm ci in tests/browser; scripts/test does)");
-}
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "ads_report_browser_"));
 let browser;
@@ -92,12 +76,7 @@ try {
   // The page, as an operator opens it from the disk.
   const text = fs.readFileSync(html, "utf8");
   if (/<script/i.test(text)) fail("the report page holds a script");
-  browser = await chromium.launchPersistentContext(path.join(work, "profile"), {
-    executablePath: chromiumPath,
-    headless: true,
-    args: ["--disable-gpu", "--no-first-run", "--disable-background-networking",
-           "--disable-component-update", "--disable-sync"],
-  });
+  browser = await launchChromium(path.join(work, "profile"));
   const page = browser.pages()[0] || (await browser.newPage());
   const fetched = [];
   page.on("request", (request) => {
