@@ -141,7 +141,8 @@ int RunGame(const RunOptions& options, FrameDriver* driver) {
   auto stepsFailed = [&] { return scenario && !scenario->RunDue(engine::Time::unscaledTime()); };
   while (true) {
     if (stepsFailed()) return Fail(scenario->failure());
-    if (engine::Engine::stopRequested() || engine::Application::quitRequested()) break;
+    if (engine::Engine::stopRequested()) break;
+    if (engine::Application::quitRequested() && (driver == nullptr || driver->endsOnQuit())) break;
     if (engine::Time::unscaledTime() + kTimeTolerance >= seconds) break;
     if (driver != nullptr && !driver->BeforeFrame()) break;
     engine::Engine::Step();

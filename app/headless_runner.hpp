@@ -28,6 +28,10 @@ class FrameDriver {
   // True when the run lasts until the driver ends it (a window, a replay); false when it only
   // watches a headless run, which then ends as it would without it.
   [[nodiscard]] virtual bool runsUntilEnded() const { return true; }
+  // False when a quit leaves the last frame to the driver: a replay plays every frame of its
+  // recording, since a window that took the click on a quit button with a frame's input still
+  // ran that frame.
+  [[nodiscard]] virtual bool endsOnQuit() const { return true; }
 };
 
 // The run with a driver: the clock and headless flag are the caller's (RunHeadless sets the

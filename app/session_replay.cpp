@@ -179,6 +179,7 @@ class ReplayDriver final : public FrameDriver {
     return clock_.framesLeft() > 0;
   }
   void End() override { engine::EventSystem::ResetClassState(); }
+  [[nodiscard]] bool endsOnQuit() const override { return false; }
 
  private:
   const engine::ReplayClock& clock_;
