@@ -109,7 +109,8 @@ int RunGame(const RunOptions& options, FrameDriver* driver) {
   try {
     engine::SceneManager::SetBuildList(engine::BuildList::Load(Resolve(options.buildList, assets)));
     engine::Templates::SetFolder(Resolve("templates", assets));
-    if (!options.script.empty()) scenario = engine::Scenario::Load(options.script);
+    if (driver != nullptr) scenario = driver->Script();
+    if (!scenario && !options.script.empty()) scenario = engine::Scenario::Load(options.script);
   } catch (const engine::DataError& e) {
     return Fail(e.what());
   }

@@ -3,9 +3,11 @@
 // planned, 1 when the data was unusable or a scenario step failed.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app/command_line.hpp"
+#include "engine/scenario/scenario.hpp"
 
 namespace app {
 
@@ -32,6 +34,9 @@ class FrameDriver {
   // recording, since a window that took the click on a quit button with a frame's input still
   // ran that frame.
   [[nodiscard]] virtual bool endsOnQuit() const { return true; }
+  // The steps the run plays instead of reading options.script again: a replay's, read line by
+  // line with its recording (which may be larger than a script file may be). Throws DataError.
+  [[nodiscard]] virtual std::optional<engine::Scenario> Script() const { return std::nullopt; }
 };
 
 // The run with a driver: the clock and headless flag are the caller's (RunHeadless sets the
