@@ -4,6 +4,7 @@
 // (window-screenshots/) for people and CI to look at, and pixel checks of what they show.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -197,6 +198,98 @@ TEST_F(WindowScenario, TheGameKeepsItsHealthBarAndControlsClearOfTheNormalAndThe
   }
 }
 
+// Level 1 from the menus, and the window twice in the background: the first time of a run only
+// notes the hour (as a phone's first resume does), the second, over three seconds of wall time,
+// is reported as the time away. While the window is in the background the level's clock and the
+// world stand still; with the focus back the level goes on.
+TEST_F(WindowScenario, ALevelStandsStillWhileTheWindowIsInTheBackgroundAndReportsTheTimeAway) {
+  json steps = json::parse(std::ifstream(NewcomerScript()));
+  steps.erase(steps.end() - 1);  // the server stays up
+  for (const char* step : {
+           R"({"at": 28.1, "click": "Canvas/WelcomePanel/CollectButton"})",
+           R"({"at": 28.3, "click": "Canvas/DailyRewardPanel/CloseButton"})",
+           R"({"at": 28.7, "click": "Canvas/PlayButton"})",
+           R"({"at": 30.1, "ad": "close"})",
+           R"({"at": 30.6, "click": "Canvas/ChallengeButton"})",
+           R"({"at": 32.0, "ad": "close"})",
+           R"({"at": 32.6, "click": "Canvas/Scroll/Level1"})",
+           R"({"at": 42.8, "expect": {"scene": "PrewScene"}})",
+           R"({"at": 42.9, "click": "Canvas/StartButton"})",
+           R"({"at": 43.0, "await": {"within": 5, "active": "Canvas/PlayButton"}})",
+           R"({"at": 43.1, "click": "Canvas/PlayButton"})",
+           R"({"at": 43.2, "axis": {"name": "Vertical", "value": 1}})",
+           R"({"at": 44.0, "focus": false})",
+           R"({"at": 44.2, "focus": true})",
+           R"({"at": 44.5, "focus": false})",
+           R"({"at": 44.6, "screenshot": "SHOTS/focus-1-away.png"})",
+           R"({"at": 44.6, "expect": {"text": "Canvas/Clock", "equals": "02:58"}})",
+           R"({"at": 44.7, "await": {"within": 600, "unfocused_for": 3}})",
+           R"({"at": 44.8, "screenshot": "SHOTS/focus-2-away-later.png"})",
+           R"({"at": 44.8, "expect": {"text": "Canvas/Clock", "equals": "02:58"}})",
+           R"({"at": 44.9, "focus": true})",
+           R"({"at": 45.0, "expect": {"log_contains": "resume: "}})",
+           R"({"at": 47.0, "screenshot": "SHOTS/focus-3-back.png"})",
+           R"({"at": 47.0, "expect": {"text": "Canvas/Clock", "equals": "02:56"}})",
+           R"({"at": 47.1, "quit": true})",
+       }) {
+    std::string text = step;
+    if (auto at = text.find("SHOTS"); at != std::string::npos) text.replace(at, 5, kShots.string());
+    steps.push_back(json::parse(text));
+  }
+  for (const char* name : {"focus-1-away.png", "focus-2-away-later.png", "focus-3-back.png"})
+    fs::remove(kShots / name);
+  const fs::path trace = data / "trace.jsonl";
+  WindowRun run =
+      Play("--dt 0.05 --seconds 900 --streaming-assets " + sample.shipped.string() + " --trace " +
+           trace.string() + " --script " + Script(steps, "focus-away").string());
+  ASSERT_EQ(run.code, 0) << run.output;
+
+  // The trace: the first resume stored "FirstTime", the second reported its time away, at least
+  // the three seconds waited, as the log line and as the analytics event of the same text.
+  std::vector<std::string> resumes;
+  std::vector<std::string> pausedFor;
+  bool firstTimeStored = false;
+  std::ifstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    const json entry = json::parse(line);
+    const std::string text = entry.value("text", "");
+    if (text.starts_with("resume: ")) resumes.push_back(text.substr(8));
+    if (entry.value("event", "") == "setting" && entry.value("key", "") == "FirstTime" &&
+        entry.value("int", -1) == 1)
+      firstTimeStored = !resumes.empty() ? firstTimeStored : true;
+    if (entry.value("event", "") == "analytics" && entry.value("service", "") == "events" &&
+        entry.value("name", "").starts_with("Paused For: "))
+      pausedFor.push_back(entry["name"].get<std::string>().substr(12));
+  }
+  EXPECT_TRUE(firstTimeStored);
+  ASSERT_EQ(resumes.size(), 1u) << run.output;
+  EXPECT_EQ(pausedFor, resumes);
+  int h = -1, m = -1, sec = -1;
+  ASSERT_EQ(std::sscanf(resumes[0].c_str(), "%d:%d:%d", &h, &m, &sec), 3) << resumes[0];
+  EXPECT_EQ(h, 0);
+  EXPECT_EQ(m, 0);
+  EXPECT_GE(sec, 3);
+  EXPECT_LT(sec, 30);
+
+  // Away, three seconds of wall time apart, the frames are the same picture although the robot is
+  // told to walk on: nothing moved, the clock did not count. With the focus back it walks on.
+  const engine::Texture2D away = Picture("focus-1-away.png");
+  const engine::Texture2D later = Picture("focus-2-away-later.png");
+  const engine::Texture2D back = Picture("focus-3-back.png");
+  const auto changed = [](const engine::Texture2D& a, const engine::Texture2D& b) {
+    int count = 0;
+    for (int y = 0; y < a.height(); y += 2) {
+      for (int x = 0; x < a.width(); x += 2) {
+        const engine::Color32 p = a.GetPixel(x, y), q = b.GetPixel(x, y);
+        count += std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)}) > 24;
+      }
+    }
+    return count;
+  };
+  EXPECT_EQ(changed(away, later), 0);
+  EXPECT_GT(changed(later, back), 20000);
+}
+
 // The privacy panel over the menu takes every press: a click in its middle, where the menu's
 // Continue button lies beneath, changes nothing; its full text scrolls with the arrow keys to
 // the end, inside its box.
@@ -218,11 +311,12 @@ TEST_F(WindowScenario, ThePrivacyPanelTakesTheClickAboveTheMenuAndItsTextScrolls
   for (int i = 0; i < 30; ++i) {
     texts.push_back(R"({"at": )" + std::to_string(29.6 + 0.1 * i) + R"(, "key": "down"})");
   }
-  for (const char* step :
-       {R"({"at": 33.0, "expect": {"scrolled_to_end": "Canvas/PrivacyPanel/FullText/PrivacyText"}})",
-        R"({"at": 33.0, "expect": {"layout": "clear"}})",
-        R"({"at": 33.0, "screenshot": "SHOTS/privacy-2-scrolled.png"})",
-        R"({"at": 33.1, "quit": true})"}) {
+  for (
+      const char* step :
+      {R"({"at": 33.0, "expect": {"scrolled_to_end": "Canvas/PrivacyPanel/FullText/PrivacyText"}})",
+       R"({"at": 33.0, "expect": {"layout": "clear"}})",
+       R"({"at": 33.0, "screenshot": "SHOTS/privacy-2-scrolled.png"})",
+       R"({"at": 33.1, "quit": true})"}) {
     texts.emplace_back(step);
   }
   for (std::string text : texts) {
