@@ -248,7 +248,7 @@ TEST_F(WindowScenario, ALevelStandsStillWhileTheWindowIsInTheBackgroundAndReport
   // the three seconds waited, as the log line and as the analytics event of the same text.
   std::vector<std::string> resumes;
   std::vector<std::string> pausedFor;
-  bool firstTimeStored = false;
+  bool firstTimeStoredBeforeAReport = false;
   std::ifstream lines(trace);
   for (std::string line; std::getline(lines, line);) {
     const json entry = json::parse(line);
@@ -256,12 +256,12 @@ TEST_F(WindowScenario, ALevelStandsStillWhileTheWindowIsInTheBackgroundAndReport
     if (text.starts_with("resume: ")) resumes.push_back(text.substr(8));
     if (entry.value("event", "") == "setting" && entry.value("key", "") == "FirstTime" &&
         entry.value("int", -1) == 1)
-      firstTimeStored = !resumes.empty() ? firstTimeStored : true;
+      firstTimeStoredBeforeAReport |= resumes.empty();
     if (entry.value("event", "") == "analytics" && entry.value("service", "") == "events" &&
         entry.value("name", "").starts_with("Paused For: "))
       pausedFor.push_back(entry["name"].get<std::string>().substr(12));
   }
-  EXPECT_TRUE(firstTimeStored);
+  EXPECT_TRUE(firstTimeStoredBeforeAReport);
   ASSERT_EQ(resumes.size(), 1u) << run.output;
   EXPECT_EQ(pausedFor, resumes);
   int h = -1, m = -1, sec = -1;
