@@ -122,6 +122,13 @@ TEST_F(WindowScenario, APlayerClicksFromTheMenuIntoTheFirstLevel) {
                         {"43.0", "12-pre-game.png"}});
   ASSERT_EQ(run.code, 0) << run.output;
 
+  // The daily-reward panel sits between the menu's title and its row of buttons along the bottom:
+  // with the panel up the row looks as it does without it, and so does the title.
+  const engine::Texture2D daily = Picture("7-menu-daily-rewards.png");
+  const engine::Texture2D menu = Picture("8-menu.png");
+  EXPECT_LT(Difference(daily, menu, {100, 455, 1215, 510}), 0.5);
+  EXPECT_LT(Difference(daily, menu, {520, 110, 760, 160}), 0.5);
+
   // Level 1's button shows its own blue; level 2's is dimmed by its lock overlay. The buttons sit
   // at (-360, 120) and (-180, 120) units from the middle of the list; the normal banner is up at
   // the bottom, so the list is laid out on the 1280 x 620 pixels above it, at 620/720 the scale.
@@ -192,6 +199,9 @@ TEST_F(WindowScenario, TheGameKeepsItsHealthBarAndControlsClearOfTheNormalAndThe
     const engine::Texture2D frame = Picture(shot.file);
     // The banner is the strip along the bottom 100 pixels...
     EXPECT_GT(Count(frame, strip, {shot.stripLeft, 640, shot.stripLeft + 300, 700}, 4), 500);
+    // ...whose network colour hides the light strip drawn beneath it for the layout: both are the
+    // same size and in the same place.
+    EXPECT_EQ(Count(frame, Near("#f5f5f0", 12), {0, 560, 1280, 720}, 2), 0);
     // ...and the green health bar lies above it, whole, none of it in the strip.
     EXPECT_GT(Count(frame, green, {400, 520, 880, 620}), 1500);
     EXPECT_EQ(Count(frame, green, {0, 620, 1280, 720}), 0);
