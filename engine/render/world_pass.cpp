@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "engine/core/time.hpp"
 #include "engine/render/gl_program.hpp"
 #include "engine/render/graphics_quality.hpp"
 #include "engine/render/renderer.hpp"
@@ -92,6 +93,22 @@ void main() {
 }
 )";
 
+// Counts the pixels the world covered: one triangle over the whole picture, drawn where the
+// stencil buffer was marked, with colour writes off.
+constexpr const char* kCoverVertexShader = R"(#version 330 core
+void main() {
+  vec2 corner = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kCoverFragmentShader = R"(#version 330 core
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(0.0);
+}
+)";
+
 struct GpuMesh {
   std::weak_ptr<Mesh> source;
   std::uint64_t version = 0;
@@ -126,6 +143,15 @@ struct WorldPass::State {
   GLuint scaledDepth = 0;
   int scaledWidth = 0;
   int scaledHeight = 0;
+  // The overdraw measurement: asked for, in flight (its two queries), and the last one read.
+  bool measure = false;
+  bool measuring = false;
+  long measuredFrame = -1;
+  GlProgram cover;
+  GLuint coverArray = 0;
+  GLuint fragmentsQuery = 0;
+  GLuint coveredQuery = 0;
+  Overdraw overdraw;
 };
 
 WorldPass::State& WorldPass::state() {
@@ -186,11 +212,15 @@ void Prepare(WorldPass::State& s) {
   try {
     s.lit = GlProgram("world meshes", kVertexShader, kMeshFragmentShader);
     s.sprite = GlProgram("world sprites", kVertexShader, kSpriteFragmentShader);
+    s.cover = GlProgram("world coverage", kCoverVertexShader, kCoverFragmentShader);
   } catch (...) {
     s.broken = true;
     throw;
   }
   glGenBuffers(1, &s.instanceBuffer);
+  glGenVertexArrays(1, &s.coverArray);
+  glGenQueries(1, &s.fragmentsQuery);
+  glGenQueries(1, &s.coveredQuery);
   const unsigned char white[4] = {255, 255, 255, 255};
   glGenTextures(1, &s.white);
   glBindTexture(GL_TEXTURE_2D, s.white);
@@ -322,6 +352,48 @@ void SetLights(const GlProgram& program, const DrawList& list) {
   glUniform3fv(program.Uniform("uPointColor"), RenderQueue::kMaxPointLights, pointColor);
 }
 
+// Reads the measurement in flight once the GPU has finished it (or at once with `wait`).
+void ReadOverdraw(WorldPass::State& s, bool wait) {
+  if (!s.measuring) return;
+  if (!wait) {
+    GLuint available = 0;
+    glGetQueryObjectuiv(s.coveredQuery, GL_QUERY_RESULT_AVAILABLE, &available);
+    if (available == 0) return;
+  }
+  GLuint64 fragments = 0, covered = 0;
+  glGetQueryObjectui64v(s.fragmentsQuery, GL_QUERY_RESULT, &fragments);
+  glGetQueryObjectui64v(s.coveredQuery, GL_QUERY_RESULT, &covered);
+  s.overdraw = {static_cast<long long>(fragments), static_cast<long long>(covered),
+                s.measuredFrame};
+  s.measuring = false;
+}
+
+// Every fragment that passes the depth test marks its pixel in the stencil buffer and is counted.
+void BeginOverdraw(WorldPass::State& s) {
+  glEnable(GL_STENCIL_TEST);
+  glStencilMask(0xFF);
+  glStencilFunc(GL_ALWAYS, 1, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+  glBeginQuery(GL_SAMPLES_PASSED, s.fragmentsQuery);
+}
+
+void EndOverdraw(WorldPass::State& s) {
+  glEndQuery(GL_SAMPLES_PASSED);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glDisable(GL_DEPTH_TEST);
+  glStencilFunc(GL_EQUAL, 1, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  s.cover.Use();
+  glBindVertexArray(s.coverArray);
+  glBeginQuery(GL_SAMPLES_PASSED, s.coveredQuery);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glEndQuery(GL_SAMPLES_PASSED);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_STENCIL_TEST);
+  s.measuring = true;
+  s.measuredFrame = static_cast<long>(Time::frameCount());
+}
+
 }  // namespace
 
 void WorldPass::Install() {
@@ -343,7 +415,12 @@ void WorldPass::Uninstall() {
   s.textures.clear();
   glDeleteBuffers(1, &s.instanceBuffer);
   glDeleteTextures(1, &s.white);
-  s.instanceBuffer = s.white = 0;
+  glDeleteVertexArrays(1, &s.coverArray);
+  glDeleteQueries(1, &s.fragmentsQuery);
+  glDeleteQueries(1, &s.coveredQuery);
+  s.instanceBuffer = s.white = s.coverArray = s.fragmentsQuery = s.coveredQuery = 0;
+  s.measuring = false;
+  s.cover = GlProgram();
   FreeScaledFrame(s);
   s.lit = GlProgram();
   s.sprite = GlProgram();
@@ -364,8 +441,10 @@ void WorldPass::Draw(int width, int height) {
       (drawWidth < width || drawHeight < height) && BindScaledFrame(s, drawWidth, drawHeight);
   s.stats.pictureWidth = scaled ? drawWidth : width;
   s.stats.pictureHeight = scaled ? drawHeight : height;
+  ReadOverdraw(s, false);
+  const bool measure = s.measure && !s.measuring;
   glClearColor(list.background.r, list.background.g, list.background.b, list.background.a);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (measure ? GL_STENCIL_BUFFER_BIT : 0));
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
@@ -375,6 +454,7 @@ void WorldPass::Draw(int width, int height) {
   glActiveTexture(GL_TEXTURE0);
   const Matrix4x4 viewProjection = list.projection * list.view;
 
+  if (measure) BeginOverdraw(s);
   const GlProgram* current = nullptr;
   for (const MeshBatch* batch : list.batches) {
     const bool sprite = batch->kind == BatchKind::Sprite;
@@ -404,6 +484,7 @@ void WorldPass::Draw(int width, int height) {
     s.stats.instances += count;
   }
   s.stats.culled = list.objectsCulled;
+  if (measure) EndOverdraw(s);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
@@ -421,6 +502,20 @@ void WorldPass::Draw(int width, int height) {
 
 WorldPassStats WorldPass::lastFrame() {
   return WorldPass::state().stats;
+}
+
+void WorldPass::MeasureOverdraw(bool on) {
+  WorldPass::state().measure = on;
+}
+
+bool WorldPass::measuringOverdraw() {
+  return WorldPass::state().measure;
+}
+
+Overdraw WorldPass::lastOverdraw(bool wait) {
+  WorldPass::State& s = WorldPass::state();
+  if (s.ready) ReadOverdraw(s, wait);
+  return s.overdraw;
 }
 
 RenderQueue& WorldPass::queue() {
