@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <unordered_map>
 
@@ -33,21 +34,25 @@ out vec4 vColor;
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+  // The normal matrix up to scale (the fragments normalise it): the model's cofactors, turned
+  // back out for a mirrored model.
+  vec3 c0 = aModel[0].xyz, c1 = aModel[1].xyz, c2 = aModel[2].xyz;
+  mat3 cofactors = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
+  vNormal = sign(dot(c0, cofactors[0])) * (cofactors * aNormal);
   vUv = aUvRect.xy + aUv * aUvRect.zw;
   vColor = aColor;
   gl_Position = uViewProjection * world;
 }
 )";
 
-// Texture rows are stored top row first, so v is turned over when sampling.
-constexpr const char* kMeshFragmentShader = R"(#version 330 core
+// Texture rows are stored top row first, so v is turned over when sampling. Made in four
+// variants, lit or not and textured or not, so each fragment runs only what it needs.
+constexpr const char* kMeshFragmentShader = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
-uniform int uLit;
 uniform vec3 uAmbient;
 uniform int uDirectionalCount;
 uniform vec3 uDirectional[4];
@@ -57,11 +62,12 @@ uniform vec4 uPoint[8];
 uniform vec3 uPointColor[8];
 out vec4 fragColor;
 void main() {
+#if TEXTURED
   vec4 base = vColor * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
-  if (uLit == 0) {
-    fragColor = base;
-    return;
-  }
+#else
+  vec4 base = vColor;
+#endif
+#if LIT
   vec3 n = normalize(vNormal);
   vec3 light = uAmbient;
   for (int i = 0; i < uDirectionalCount; ++i) {
@@ -74,8 +80,16 @@ void main() {
     light += uPointColor[i] * max(dot(n, toLight / max(distance, 1e-4)), 0.0) * fade * fade;
   }
   fragColor = vec4(base.rgb * light, base.a);
+#else
+  fragColor = base;
+#endif
 }
 )";
+
+std::string MeshFragmentShader(bool lit, bool textured) {
+  return std::string("#version 330 core\n#define LIT ") + (lit ? "1" : "0") +
+         "\n#define TEXTURED " + (textured ? "1" : "0") + "\n" + kMeshFragmentShader;
+}
 
 // The default sprite shader: picture times colour, fully transparent texels left out so they do
 // not hide what lies behind them in the depth buffer.
@@ -128,7 +142,7 @@ struct WorldPass::State {
   int passId = 0;
   bool ready = false;
   bool broken = false;  // the shaders did not build: said once, then the world is not drawn
-  GlProgram lit;
+  GlProgram meshPrograms[2][2];  // [lit][textured]
   GlProgram sprite;
   GLuint instanceBuffer = 0;
   GLuint white = 0;
@@ -210,7 +224,12 @@ void FreeMesh(GpuMesh& m) {
 void Prepare(WorldPass::State& s) {
   if (s.ready) return;
   try {
-    s.lit = GlProgram("world meshes", kVertexShader, kMeshFragmentShader);
+    for (int lit = 0; lit < 2; ++lit) {
+      for (int textured = 0; textured < 2; ++textured) {
+        s.meshPrograms[lit][textured] = GlProgram(
+            "world meshes", kVertexShader, MeshFragmentShader(lit != 0, textured != 0).c_str());
+      }
+    }
     s.sprite = GlProgram("world sprites", kVertexShader, kSpriteFragmentShader);
     s.cover = GlProgram("world coverage", kCoverVertexShader, kCoverFragmentShader);
   } catch (...) {
@@ -381,6 +400,7 @@ void EndOverdraw(WorldPass::State& s) {
   glEndQuery(GL_SAMPLES_PASSED);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
   glStencilFunc(GL_EQUAL, 1, 0xFF);
   glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
   s.cover.Use();
@@ -422,7 +442,9 @@ void WorldPass::Uninstall() {
   s.measuring = false;
   s.cover = GlProgram();
   FreeScaledFrame(s);
-  s.lit = GlProgram();
+  for (auto& row : s.meshPrograms) {
+    for (GlProgram& program : row) program = GlProgram();
+  }
   s.sprite = GlProgram();
   s.ready = false;
   s.broken = false;
@@ -447,29 +469,54 @@ void WorldPass::Draw(int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (measure ? GL_STENCIL_BUFFER_BIT : 0));
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  // Meshes are wound counter-clockwise seen from outside in the world's left-handed axes, which
+  // the view turns into GL's right-handed ones: on screen their front faces run clockwise. A
+  // mirrored model turns its winding over.
+  glCullFace(GL_BACK);
   glActiveTexture(GL_TEXTURE0);
   const Matrix4x4 viewProjection = list.projection * list.view;
 
   if (measure) BeginOverdraw(s);
   const GlProgram* current = nullptr;
+  int blended = -1, culled = -1, mirrored = -1;
   for (const MeshBatch* batch : list.batches) {
     const bool sprite = batch->kind == BatchKind::Sprite;
-    const GlProgram& program = sprite ? s.sprite : s.lit;
+    const GlProgram& program =
+        sprite ? s.sprite
+               : s.meshPrograms[batch->kind == BatchKind::Lit ? 1 : 0][batch->texture ? 1 : 0];
     if (current != &program) {
       current = &program;
       program.Use();
       glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, viewProjection.m.data());
       glUniform1i(program.Uniform("uTexture"), 0);
-      if (!sprite) SetLights(program, list);
-      // Sprites are blended over the solid world without hiding one another.
-      glDepthMask(sprite ? GL_FALSE : GL_TRUE);
+      if (batch->kind == BatchKind::Lit) SetLights(program, list);
     }
-    if (!sprite) glUniform1i(program.Uniform("uLit"), batch->kind == BatchKind::Lit ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, TextureOnGpu(s, batch->texture));
+    // The solid world is drawn without blending and writes depth; see-through batches blend over
+    // it without hiding one another.
+    if (blended != (batch->blended ? 1 : 0)) {
+      blended = batch->blended ? 1 : 0;
+      if (batch->blended) {
+        glEnable(GL_BLEND);
+      } else {
+        glDisable(GL_BLEND);
+      }
+      glDepthMask(batch->blended ? GL_FALSE : GL_TRUE);
+    }
+    // Sprites and particles are seen from both sides; meshes only from outside.
+    if (culled != (sprite ? 0 : 1)) {
+      culled = sprite ? 0 : 1;
+      if (sprite) {
+        glDisable(GL_CULL_FACE);
+      } else {
+        glEnable(GL_CULL_FACE);
+      }
+    }
+    if (mirrored != (batch->mirrored ? 1 : 0)) {
+      mirrored = batch->mirrored ? 1 : 0;
+      glFrontFace(batch->mirrored ? GL_CCW : GL_CW);
+    }
+    if (batch->texture) glBindTexture(GL_TEXTURE_2D, TextureOnGpu(s, batch->texture));
     const GpuMesh& mesh = MeshOnGpu(s, batch->mesh);
     glBindBuffer(GL_ARRAY_BUFFER, s.instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER,
@@ -488,6 +535,9 @@ void WorldPass::Draw(int width, int height) {
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+  glDisable(GL_BLEND);
   if (scaled) {
     // Stretched to the whole back buffer, smoothly, under the UI drawn next.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.scaledFrame);
