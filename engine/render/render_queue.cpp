@@ -168,6 +168,12 @@ const DrawList& RenderQueue::Collect(const Camera& camera, float aspect) {
   const Frustum frustum(frame_.projection * frame_.view);
   const Vector3 eye = frame_.cameraPosition;
   const Vector3 ahead = camera.transform()->forward();
+  // Pixels across an object of size 1 at distance 1, and the largest size for distance 1 that
+  // is drawn coarse.
+  const float pixelsPerSlope =
+      static_cast<float>(pictureHeight_) * 0.5f /
+      std::tan(Mathf::Clamp(camera.fieldOfView, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad);
+  const float coarseSlope = pictureHeight_ > 0 ? kCoarseBelowPixels / pixelsPerSlope : 0.0f;
 
   for (const MeshRenderer* renderer : MeshRenderer::Live()) {
     const MeshFilter* filter = renderer->GetComponent<MeshFilter>();
@@ -181,11 +187,13 @@ const DrawList& RenderQueue::Collect(const Camera& camera, float aspect) {
       continue;
     }
     const bool blended = renderer->color.a < 1.0f || Translucent(renderer->texture);
+    const float depth = Vector3::Dot(centre - eye, ahead);
+    const bool coarse = filter->mesh->coarse && 2.0f * radius < coarseSlope * depth;
     MeshBatch& batch =
-        BatchFor(filter->mesh, renderer->texture, renderer->lit ? BatchKind::Lit : BatchKind::Unlit,
-                 blended, Mirrors(model));
+        BatchFor(coarse ? filter->mesh->coarse : filter->mesh, renderer->texture,
+                 renderer->lit ? BatchKind::Lit : BatchKind::Unlit, blended, Mirrors(model));
     batch.instances.push_back({model, renderer->color, {0.0f, 0.0f, 1.0f, 1.0f}});
-    batch.depths.push_back(Vector3::Dot(centre - eye, ahead));
+    batch.depths.push_back(depth);
     ++frame_.objectsDrawn;
   }
 

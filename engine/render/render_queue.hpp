@@ -72,6 +72,12 @@ class RenderQueue {
   static constexpr int kMaxDirectionalLights = 4;
   static constexpr int kMaxPointLights = 8;
 
+  // An object whose bounds span less than this many pixels across its middle, in a picture of
+  // the height given to SetPictureHeight, is drawn with its mesh's coarse shape when it has one.
+  static constexpr float kCoarseBelowPixels = 24.0f;
+  // The height in pixels of the picture drawn (0, as made: coarse shapes are never used).
+  void SetPictureHeight(int pixels) { pictureHeight_ = pixels; }
+
   // The frame as `camera` sees it in a picture of the given aspect (width / height).
   const DrawList& Collect(const Camera& camera, float aspect);
   // The frame of Camera::main(), or an empty black frame when there is none.
@@ -112,6 +118,7 @@ class RenderQueue {
 
   DrawList frame_;
   std::uint64_t frameNumber_ = 0;
+  int pictureHeight_ = 0;
   std::vector<std::unique_ptr<MeshBatch>> batches_;
   std::unordered_map<Key, MeshBatch*, KeyHash> index_;
   std::vector<std::pair<float, LightData>> pointLights_;

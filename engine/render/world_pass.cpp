@@ -19,7 +19,9 @@ namespace {
 static_assert(std::is_standard_layout_v<MeshInstance> && sizeof(MeshInstance) == 96,
               "the instance attributes below read MeshInstance as 24 packed floats");
 
-constexpr const char* kVertexShader = R"(#version 330 core
+// Shaders come in variants, lit or not and textured or not, and each passes on only what its
+// fragments use: under a software renderer every value handed on costs setup per triangle.
+constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -27,30 +29,41 @@ layout(location = 3) in mat4 aModel;
 layout(location = 7) in vec4 aColor;
 layout(location = 8) in vec4 aUvRect;
 uniform mat4 uViewProjection;
+#if LIT
 out vec3 vWorld;
 out vec3 vNormal;
+#endif
+#if TEXTURED
 out vec2 vUv;
+#endif
 out vec4 vColor;
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
+#if LIT
   vWorld = world.xyz;
   // The normal matrix up to scale (the fragments normalise it): the model's cofactors, turned
   // back out for a mirrored model.
   vec3 c0 = aModel[0].xyz, c1 = aModel[1].xyz, c2 = aModel[2].xyz;
   mat3 cofactors = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
   vNormal = sign(dot(c0, cofactors[0])) * (cofactors * aNormal);
+#endif
+#if TEXTURED
   vUv = aUvRect.xy + aUv * aUvRect.zw;
+#endif
   vColor = aColor;
   gl_Position = uViewProjection * world;
 }
 )";
 
-// Texture rows are stored top row first, so v is turned over when sampling. Made in four
-// variants, lit or not and textured or not, so each fragment runs only what it needs.
+// Texture rows are stored top row first, so v is turned over when sampling.
 constexpr const char* kMeshFragmentShader = R"(
+#if LIT
 in vec3 vWorld;
 in vec3 vNormal;
+#endif
+#if TEXTURED
 in vec2 vUv;
+#endif
 in vec4 vColor;
 uniform sampler2D uTexture;
 uniform vec3 uAmbient;
@@ -86,16 +99,14 @@ void main() {
 }
 )";
 
-std::string MeshFragmentShader(bool lit, bool textured) {
+std::string Variant(const char* source, bool lit, bool textured) {
   return std::string("#version 330 core\n#define LIT ") + (lit ? "1" : "0") +
-         "\n#define TEXTURED " + (textured ? "1" : "0") + "\n" + kMeshFragmentShader;
+         "\n#define TEXTURED " + (textured ? "1" : "0") + "\n" + source;
 }
 
 // The default sprite shader: picture times colour, fully transparent texels left out so they do
 // not hide what lies behind them in the depth buffer.
 constexpr const char* kSpriteFragmentShader = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
@@ -226,11 +237,13 @@ void Prepare(WorldPass::State& s) {
   try {
     for (int lit = 0; lit < 2; ++lit) {
       for (int textured = 0; textured < 2; ++textured) {
-        s.meshPrograms[lit][textured] = GlProgram(
-            "world meshes", kVertexShader, MeshFragmentShader(lit != 0, textured != 0).c_str());
+        s.meshPrograms[lit][textured] =
+            GlProgram("world meshes", Variant(kVertexShader, lit != 0, textured != 0).c_str(),
+                      Variant(kMeshFragmentShader, lit != 0, textured != 0).c_str());
       }
     }
-    s.sprite = GlProgram("world sprites", kVertexShader, kSpriteFragmentShader);
+    s.sprite = GlProgram("world sprites", Variant(kVertexShader, false, true).c_str(),
+                         kSpriteFragmentShader);
     s.cover = GlProgram("world coverage", kCoverVertexShader, kCoverFragmentShader);
   } catch (...) {
     s.broken = true;
@@ -454,6 +467,7 @@ void WorldPass::Draw(int width, int height) {
   WorldPass::State& s = WorldPass::state();
   s.stats = {};
   const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+  s.queue.SetPictureHeight(GraphicsQuality::Scaled(height));
   const DrawList& list = s.queue.CollectMain(aspect);
   if (!list.hasCamera || s.broken) return;
   Prepare(s);

@@ -154,6 +154,22 @@ TEST_F(WorldPassTest, ALitRedBoxCoversItsProjectedRectangleAndADisabledOneDrawsN
   }
 }
 
+TEST_F(WorldPassTest, AMirroredBoxShowsItsOutsideAsAPlainOneDoes) {
+  // Back faces are culled: a box turned inside out by a negative scale must still show its lit
+  // front face, not the dark inside of its far faces.
+  Sun(Vector3::forward());
+  for (Vector3 scale : {Vector3(1, 1, 1), Vector3(-1, 1, 1), Vector3(1, -1, -1)}) {
+    SCOPED_TRACE(scale.x + scale.y + scale.z);
+    engine::MeshRenderer* box = Add(PrimitiveType::Cube, {0, 0, 0}, Color::red());
+    box->transform()->SetLocalScale(scale);
+    Draw();
+    const Rgb middle = At(kWidth / 2, kHeight / 2);
+    EXPECT_GT(middle.r, 240);
+    EXPECT_LT(middle.g, 10);
+    box->gameObject()->SetActive(false);
+  }
+}
+
 TEST_F(WorldPassTest, FacesTurnedFromTheSunGetOnlyTheAmbientLight) {
   // The sun shines straight down: the front face of a box turned towards the camera gets only
   // the ambient part, its top (seen from above) the full light.
