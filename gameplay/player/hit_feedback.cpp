@@ -97,10 +97,12 @@ void HitFeedback::Flash(const engine::GameObject& hurt, double until) {
       same->until = until;  // already tinted: it keeps its own colour to go back to
       continue;
     }
-    Tint tint{engine::Ref<engine::MeshRenderer>(renderer), renderer->color, {}, until};
+    Tint tint{
+        engine::Ref<engine::MeshRenderer>(renderer), renderer->color, renderer->lit, {}, until};
     tint.shown = engine::Color::Lerp(renderer->color, flashColor, flashStrength);
     tint.shown.a = renderer->color.a;
     renderer->color = tint.shown;
+    renderer->lit = false;
     flashes_.push_back(tint);
   }
 }
@@ -108,10 +110,10 @@ void HitFeedback::Flash(const engine::GameObject& hurt, double until) {
 void HitFeedback::EndFlashes(double now) {
   std::erase_if(flashes_, [now](const Tint& tint) {
     if (now < tint.until) return false;
-    // A mesh given a colour of its own meanwhile (a recycled car's new paint) keeps it.
-    if (engine::MeshRenderer* renderer = tint.renderer.Get();
-        renderer != nullptr && renderer->color == tint.shown) {
-      renderer->color = tint.own;
+    if (engine::MeshRenderer* renderer = tint.renderer.Get()) {
+      renderer->lit = tint.ownLit;
+      // A mesh given a colour of its own meanwhile (a recycled car's new paint) keeps it.
+      if (renderer->color == tint.shown) renderer->color = tint.own;
     }
     return true;
   });

@@ -1,8 +1,8 @@
 // HitFeedback: shows the player what they hit. When one of the player's shots, kicks, thrown cars
 // or fire breaths hurts something, the hit marker shows for `showFor` seconds (where the aim
 // marker is while the gun is out, else over what was hit), in `killColor` when the blow destroyed
-// it; and what was hurt flashes in the world, its meshes tinted towards `flashColor` for
-// `flashFor` seconds.
+// it; and what was hurt flashes in the world: for `flashFor` seconds its meshes glow, drawn unlit
+// in their colour tinted towards `flashColor`, so the flash reads in the dark streets too.
 #pragma once
 
 #include <vector>
@@ -48,6 +48,7 @@ class HitFeedback : public engine::Behaviour {
   struct Tint {
     engine::Ref<engine::MeshRenderer> renderer;
     engine::Color own;
+    bool ownLit = true;
     engine::Color shown;
     double until = 0.0;
   };

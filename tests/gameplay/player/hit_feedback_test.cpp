@@ -204,10 +204,15 @@ TEST_F(HitsOnScreen, ThePlayersHitShowsTheMarkerAndFlashesWhatItHurtOthersHitsDo
   std::vector<engine::MeshRenderer*> parts = man->GetComponentsInChildren<engine::MeshRenderer>();
   ASSERT_FALSE(parts.empty());
   std::vector<engine::Color> paint;
-  for (auto* part : parts) paint.push_back(part->color);
+  std::vector<bool> lit;
+  for (auto* part : parts) {
+    paint.push_back(part->color);
+    lit.push_back(part->lit);
+  }
   const auto tinted = [&] {
     int n = 0;
-    for (std::size_t i = 0; i < parts.size(); ++i) n += parts[i]->color == paint[i] ? 0 : 1;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+      n += parts[i]->color == paint[i] && parts[i]->lit == lit[i] ? 0 : 1;
     return n;
   };
 
