@@ -100,16 +100,20 @@ TEST_F(HitsOnScreen, TheGunIsInTheRobotsHandWhileItIsOutAndGoneWhenPutAway) {
   ASSERT_TRUE(Click("Canvas/Controls/Gunbtn/GunBtn"));
   RunFor(0.5);
   EXPECT_GE(drawn(), 3);
-  // In the right hand, and in the picture: in front of the camera, inside the screen.
+  // Held in the right hand (its nearest part at the hand, none further than a long gun reaches),
+  // and in the picture: in front of the camera, inside the screen.
   const Vector3 hand = gun->transform()->parent()->position();
+  float nearest = 1e9f;
   for (auto* part : gun->GetComponentsInChildren<engine::MeshRenderer>()) {
     const Vector3 at = part->transform()->position();
-    EXPECT_LT((at - hand).magnitude(), 1.4f) << part->gameObject()->name();
+    nearest = std::min(nearest, (at - hand).magnitude());
+    EXPECT_LT((at - hand).magnitude(), 2.0f) << part->gameObject()->name();
     const Vector3 seen = Eye().WorldToScreenPoint(at, Screen().width, Screen().height);
     EXPECT_GT(seen.z, Eye().nearClipPlane) << part->gameObject()->name();
     EXPECT_TRUE(seen.x > 0 && seen.x < Screen().width && seen.y > 0 && seen.y < Screen().height)
         << part->gameObject()->name() << " at " << seen.x << ", " << seen.y;
   }
+  EXPECT_LT(nearest, 0.6f);
   ASSERT_TRUE(Click("Canvas/Controls/Gunbtn/FistsBtn"));
   RunFor(0.5);
   EXPECT_EQ(drawn(), 0);
