@@ -133,6 +133,8 @@ void DamageManager::ApplyDamageFrom(int damage, const engine::GameObject* attack
   if (OfPlayer(attacker) && !OfPlayer(gameObject())) {
     ++state.playerHits;
     state.lastPlayerHit = engine::Ref<DamageManager>(this);
+    state.lastPlayerHitAt = transform()->position();
+    state.lastPlayerHitKilled = hp <= 0;
   }
   NoteWounded();
   if (hp <= 0) {

@@ -11,6 +11,7 @@
 #include "engine/core/behaviour.hpp"
 #include "engine/core/field_codec.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/math/math.hpp"
 
 namespace engine {
 class GameObject;
@@ -29,10 +30,12 @@ class DamageManager : public engine::Behaviour {
     // Objects a hit has left alive below full health (the health bars over them read this);
     // entries that died, went or were healed are dropped as the list is read.
     std::vector<engine::Ref<DamageManager>> wounded;
-    // Hits the player's bodies have landed on something else, and the object of the last one
-    // (the hit marker and the flash follow them).
+    // Hits the player's bodies have landed on something else, and the last one's object, where
+    // it stood and whether it destroyed it (the hit marker and the flash follow them).
     int playerHits = 0;
     engine::Ref<DamageManager> lastPlayerHit;
+    engine::Vector3 lastPlayerHitAt;
+    bool lastPlayerHitKilled = false;
   };
   static State state;
 

@@ -34,15 +34,15 @@ void HitFeedback::Start() {
 }
 
 void HitFeedback::LateUpdate() {
-  const double now = engine::Time::time();
+  const double now = engine::Time::unscaledTime();
   const auto& shared = DamageManager::state;
   if (shared.playerHits != seenHits_) {
     seenHits_ = shared.playerHits;
-    if (const DamageManager* hurt = shared.lastPlayerHit.Get()) {
-      markerUntil_ = now + showFor;
-      ShowMarker(*hurt);
+    markerUntil_ = now + showFor;
+    ShowMarker(shared.lastPlayerHitAt, shared.lastPlayerHitKilled);
+    // A wreck already gone has nothing left to flash.
+    if (const DamageManager* hurt = shared.lastPlayerHit.Get())
       Flash(*hurt->gameObject(), now + flashFor);
-    }
   }
   if (markerUntil_ >= 0.0 && now >= markerUntil_) {
     markerUntil_ = -1.0;
@@ -55,7 +55,7 @@ void HitFeedback::OnDisable() {
   EndFlashes(INFINITY);
 }
 
-void HitFeedback::ShowMarker(const DamageManager& hurt) {
+void HitFeedback::ShowMarker(engine::Vector3 struck, bool killed) {
   engine::GameObject* mark = marker.Get();
   if (mark == nullptr) return;
   auto* rect = mark->GetComponent<engine::RectTransform>();
@@ -73,8 +73,7 @@ void HitFeedback::ShowMarker(const DamageManager& hurt) {
         engine::PixelSize{engine::Screen::width, engine::Screen::height});
     const auto placed = engine::CanvasRenderer::Locate(*mark, screen);
     if (camera != nullptr && placed && placed->scale > 0.0f) {
-      const engine::Vector3 seen =
-          camera->WorldToScreenPoint(hurt.transform()->position(), screen.width, screen.height);
+      const engine::Vector3 seen = camera->WorldToScreenPoint(struck, screen.width, screen.height);
       if (seen.z > camera->nearClipPlane) {
         const engine::Vector2 centre{placed->rect.x + placed->rect.width * 0.5f,
                                      placed->rect.y + placed->rect.height * 0.5f};
@@ -82,7 +81,7 @@ void HitFeedback::ShowMarker(const DamageManager& hurt) {
       }
     }
   }
-  const engine::Color color = hurt.hp <= 0 ? killColor : hitColor;
+  const engine::Color color = killed ? killColor : hitColor;
   for (engine::Image* stroke : mark->GetComponentsInChildren<engine::Image>(true))
     stroke->color = color;
   mark->SetActive(true);

@@ -2,7 +2,8 @@
 // or fire breaths hurts something, the hit marker shows for `showFor` seconds (where the aim
 // marker is while the gun is out, else over what was hit), in `killColor` when the blow destroyed
 // it; and what was hurt flashes in the world: for `flashFor` seconds its meshes glow, drawn unlit
-// in their colour tinted towards `flashColor`, so the flash reads in the dark streets too.
+// in their colour tinted towards `flashColor`, so the flash reads in the dark streets too. The
+// times are real time: a pause or a result dialog leaves neither behind.
 #pragma once
 
 #include <vector>
@@ -41,7 +42,7 @@ class HitFeedback : public engine::Behaviour {
   [[nodiscard]] std::size_t flashing() const { return flashes_.size(); }
 
  private:
-  void ShowMarker(const DamageManager& hurt);
+  void ShowMarker(engine::Vector3 struck, bool killed);
   void Flash(const engine::GameObject& hurt, double until);
   void EndFlashes(double now);
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/object.hpp"
+#include "engine/core/time.hpp"
 #include "engine/data/templates.hpp"
 #include "engine/io/player_prefs.hpp"
 #include "engine/navigation/nav_mesh_scenes.hpp"
@@ -240,10 +241,15 @@ TEST_F(HitsOnScreen, ThePlayersHitShowsTheMarkerAndFlashesWhatItHurtOthersHitsDo
   RunFor(hits->showFor);
   EXPECT_FALSE(marker->activeSelf());
 
+  // The blow that wins the game freezes it (the result dialog): the marker and flash still end.
   health.ApplyDamageFrom(health.HP, robot);
   Frames(1);
   EXPECT_TRUE(marker->activeSelf());
   EXPECT_EQ(marker->GetComponentsInChildren<engine::Image>().front()->color, hits->killColor);
+  engine::Time::SetTimeScale(0.0f);
+  RealSeconds(hits->showFor + 0.05);
+  EXPECT_FALSE(marker->activeSelf());
+  EXPECT_EQ(hits->flashing(), 0u);
 }
 
 }  // namespace
