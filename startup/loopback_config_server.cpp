@@ -9,6 +9,8 @@
 #include <array>
 #include <system_error>
 
+#include "engine/io/http_loader.hpp"
+
 namespace {
 
 constexpr std::string_view kListeningPrefix = "orv-config-server listening on http://127.0.0.1:";
@@ -22,6 +24,16 @@ std::filesystem::path ExecutableFolder() {
 }
 
 }  // namespace
+
+void LoopbackConfigServer::RouteSampleLinksTo(int port) {
+  engine::HttpSettings settings = engine::HttpLoader::Settings();
+  if (port == kSamplePort) {
+    settings.loopbackPorts.erase(kSamplePort);
+  } else {
+    settings.loopbackPorts[kSamplePort] = port;
+  }
+  engine::HttpLoader::SetSettings(settings);
+}
 
 LoopbackConfigServer::~LoopbackConfigServer() {
   Stop();

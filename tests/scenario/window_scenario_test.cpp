@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "tests/scenario/free_port.hpp"
 #include "tests/scenario/window_game.hpp"
 #include "tests/startup/sample_configuration.hpp"
 
@@ -22,32 +21,25 @@ class WindowScenario : public WindowGame {
   void SetUp() override {
     WindowGame::SetUp();
     if (HasFatalFailure()) return;
-    port = scenariotest::FreePort();
-    ASSERT_NE(port, 0);
     fs::copy(startuptest::kShipped, data / "StreamingAssets", fs::copy_options::recursive);
-    sample = startuptest::SampleConfiguration::Make(data, port);
+    sample = startuptest::SampleConfiguration::Make(data);
   }
 
-  // The newcomer's script, against this test's server: consent ticked and confirmed by clicks,
-  // the splash's three stages (outcome G), the main menu.
+  // The newcomer's script, against this test's server (the probe's default address and the
+  // documents' links reach it): consent ticked and confirmed by clicks, the splash's three stages
+  // (outcome G), the main menu.
   [[nodiscard]] fs::path NewcomerScript() const {
-    const std::string base = "http://127.0.0.1:" + std::to_string(port);
-    json steps = {
-        {{"at", 0.0},
-         {"setting",
-          {{"key", "ConnectivityProbeURL"}, {"string", base + "/connectivity-check.html"}}}},
-        {{"at", 0.0}, {"config_server", {{"root", sample.served.string()}, {"port", port}}}},
-        {{"at", 0.0}, {"expect", {{"scene", "Consent"}}}},
-        {{"at", 0.5}, {"click", "Canvas/ConsentUntick/TickButton"}},
-        {{"at", 1.0}, {"click", "Canvas/ConsentTick/OkButton"}},
-        {{"at", 1.3}, {"expect", {{"scene", "Splash"}}}},
-        {{"at", 4.0}, {"expect", {{"log", "G"}}}},
-        {{"at", 28.0}, {"expect", {{"scene", "MainMenu"}}}},
-        {{"at", 28.55}, {"config_server", "stop"}}};
+    json steps = {{{"at", 0.0}, {"config_server", {{"root", sample.served.string()}}}},
+                  {{"at", 0.0}, {"expect", {{"scene", "Consent"}}}},
+                  {{"at", 0.5}, {"click", "Canvas/ConsentUntick/TickButton"}},
+                  {{"at", 1.0}, {"click", "Canvas/ConsentTick/OkButton"}},
+                  {{"at", 1.3}, {"expect", {{"scene", "Splash"}}}},
+                  {{"at", 4.0}, {"expect", {{"log", "G"}}}},
+                  {{"at", 28.0}, {"expect", {{"scene", "MainMenu"}}}},
+                  {{"at", 28.55}, {"config_server", "stop"}}};
     return Script(steps, "newcomer");
   }
 
-  int port = 0;
   startuptest::SampleConfiguration sample;
 };
 
@@ -218,11 +210,12 @@ TEST_F(WindowScenario, ThePrivacyPanelTakesTheClickAboveTheMenuAndItsTextScrolls
   for (int i = 0; i < 30; ++i) {
     texts.push_back(R"({"at": )" + std::to_string(29.6 + 0.1 * i) + R"(, "key": "down"})");
   }
-  for (const char* step :
-       {R"({"at": 33.0, "expect": {"scrolled_to_end": "Canvas/PrivacyPanel/FullText/PrivacyText"}})",
-        R"({"at": 33.0, "expect": {"layout": "clear"}})",
-        R"({"at": 33.0, "screenshot": "SHOTS/privacy-2-scrolled.png"})",
-        R"({"at": 33.1, "quit": true})"}) {
+  for (
+      const char* step :
+      {R"({"at": 33.0, "expect": {"scrolled_to_end": "Canvas/PrivacyPanel/FullText/PrivacyText"}})",
+       R"({"at": 33.0, "expect": {"layout": "clear"}})",
+       R"({"at": 33.0, "screenshot": "SHOTS/privacy-2-scrolled.png"})",
+       R"({"at": 33.1, "quit": true})"}) {
     texts.emplace_back(step);
   }
   for (std::string text : texts) {
