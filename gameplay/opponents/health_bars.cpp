@@ -80,29 +80,25 @@ bool HealthBars::Wanted(const engine::GameObject& object) const {
          std::find(tags.begin(), tags.end(), object.tag()) != tags.end();
 }
 
+HealthBars::Slot HealthBars::SlotOf(engine::GameObject& object) {
+  engine::Transform* fill = object.transform()->Find("Fill");
+  return {engine::Ref<engine::GameObject>(&object),
+          engine::Ref<engine::RectTransform>(object.GetComponent<engine::RectTransform>()),
+          engine::Ref<engine::Image>(
+              fill != nullptr ? fill->gameObject()->GetComponent<engine::Image>() : nullptr)};
+}
+
 HealthBars::Slot* HealthBars::SlotAt(std::size_t index) {
   if (slots_.empty()) {
     engine::GameObject* first = bar.Get();
-    if (first == nullptr) return nullptr;
-    auto* rect = first->GetComponent<engine::RectTransform>();
-    if (rect == nullptr) return nullptr;
-    baseSize_ = rect->sizeDelta;
-    engine::Transform* fill = first->transform()->Find("Fill");
-    slots_.push_back(
-        {engine::Ref<engine::GameObject>(first), engine::Ref<engine::RectTransform>(rect),
-         engine::Ref<engine::Image>(
-             fill != nullptr ? fill->gameObject()->GetComponent<engine::Image>() : nullptr)});
+    if (first == nullptr || first->GetComponent<engine::RectTransform>() == nullptr) return nullptr;
+    baseSize_ = first->GetComponent<engine::RectTransform>()->sizeDelta;
+    slots_.push_back(SlotOf(*first));
   }
   while (slots_.size() <= index) {
     const engine::GameObject* first = slots_.front().object.Get();
     if (first == nullptr) return nullptr;
-    engine::GameObject* copy = Instantiate(first, first->transform()->parent());
-    engine::Transform* fill = copy->transform()->Find("Fill");
-    slots_.push_back(
-        {engine::Ref<engine::GameObject>(copy),
-         engine::Ref<engine::RectTransform>(copy->GetComponent<engine::RectTransform>()),
-         engine::Ref<engine::Image>(
-             fill != nullptr ? fill->gameObject()->GetComponent<engine::Image>() : nullptr)});
+    slots_.push_back(SlotOf(*Instantiate(first, first->transform()->parent())));
   }
   Slot& slot = slots_[index];
   return slot.object.Get() != nullptr && slot.rect.Get() != nullptr ? &slot : nullptr;

@@ -49,6 +49,7 @@ class HealthBars : public engine::Behaviour {
     engine::Ref<engine::Image> fill;
   };
   [[nodiscard]] bool Wanted(const engine::GameObject& object) const;
+  static Slot SlotOf(engine::GameObject& object);
   Slot* SlotAt(std::size_t index);
 
   std::vector<Slot> slots_;

@@ -27,7 +27,7 @@ class HitFeedback : public engine::Behaviour {
   engine::Ref<engine::GameObject> marker;
   engine::Ref<engine::GameObject> crosshair;
   float showFor = 0.3f;
-  engine::Color hitColor{1.0f, 1.0f, 1.0f, 0.95f};
+  engine::Color hitColor{1.0f, 0.9f, 0.25f, 1.0f};
   engine::Color killColor{1.0f, 0.25f, 0.2f, 1.0f};
   float flashFor = 0.15f;
   engine::Color flashColor{1.0f, 0.95f, 0.85f, 1.0f};

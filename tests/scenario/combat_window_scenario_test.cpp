@@ -82,12 +82,21 @@ TEST_F(CombatWindowScenario, TheSightedPlayerWithFingersWinsLevelOneSeeingWhatIt
   const engine::Texture2D onTarget = Picture(shot + "2-on-target.png");
   EXPECT_GE(AroundTheMiddle(onTarget, onTarget.height() / 20, red), 4)
       << "no red aim marker in " << shot << "2-on-target.png";
-  // The hit marker's strokes stand out beyond the aim ring.
+  // The hit marker: its four yellow strokes (red for a blow that destroyed) round the aim ring.
   const engine::Texture2D hit = Picture(shot + "3-hit.png");
-  const int ring = hit.height() / 20, strokes = hit.height() / 11;
-  EXPECT_GT(AroundTheMiddle(hit, strokes, light) + AroundTheMiddle(hit, strokes, red),
-            AroundTheMiddle(hit, ring, light) + AroundTheMiddle(hit, ring, red) + 6)
-      << "no hit marker round the aim in " << shot << "3-hit.png";
+  const PixelTest stroke = [](engine::Color32 c) {
+    return (c.r > 200 && c.g > 170 && c.b < 120) || (c.r > 170 && c.g < 90 && c.b < 90);
+  };
+  const int cx = hit.width() / 2, cy = hit.height() / 2, unit = hit.height();
+  const int in = unit * 17 / 720, out = unit * 29 / 720, side = std::max(2, unit * 3 / 720);
+  const Rect strokes[] = {{cx - side, cy - out, cx + side + 1, cy - in},
+                          {cx - side, cy + in, cx + side + 1, cy + out},
+                          {cx - out, cy - side, cx - in, cy + side + 1},
+                          {cx + in, cy - side, cx + out, cy + side + 1}};
+  for (const Rect& r : strokes) {
+    EXPECT_GE(Count(hit, stroke, r), 2)
+        << "no hit marker stroke at " << r.x0 << "," << r.y0 << " in " << shot << "3-hit.png";
+  }
   // A bar's red fill, a short unbroken line of it.
   const engine::Texture2D bar = Picture(shot + "4-health-bar.png");
   EXPECT_GE(LongestRun(bar, Near("#f2382a", 30)), 8)
