@@ -76,6 +76,19 @@ bool ParseScreenshot(const std::string& value, RunOptions& options, std::string&
   return true;
 }
 
+// A loopback port only: the option moves where the sample's links connect, nothing else of them.
+bool ParseConfigServerPort(const std::string& value, RunOptions& options, std::string& error) {
+  int port = 0;
+  const char* end = value.data() + value.size();
+  auto [ptr, ec] = std::from_chars(value.data(), end, port);
+  if (value.empty() || ec != std::errc() || ptr != end || port < 1 || port > 65535) {
+    error = "expected a port from 1 to 65535, got \"" + engine::TextExcerpt(value) + "\"";
+    return false;
+  }
+  options.configServerPort = port;
+  return true;
+}
+
 std::function<bool(const std::string&, RunOptions&, std::string&)> Text(
     std::string RunOptions::*field) {
   return [field](const std::string& value, RunOptions& options, std::string& error) {
@@ -140,6 +153,9 @@ std::vector<OptionHandler>& Table() {
          if (!o.now) e = "expected a local date and time YYYY-MM-DDTHH:MM:SS, got \"" + v + "\"";
          return o.now.has_value();
        }},
+      {"--config-server-port", "PORT",
+       "the sample configuration server listens on 127.0.0.1:PORT (its links name 18480)",
+       ParseConfigServerPort},
       {"--build-list", "FILE",
        "build list, relative to the assets folder (default build_list.json)",
        Text(&RunOptions::buildList)},

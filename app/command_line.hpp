@@ -29,7 +29,9 @@ struct RunOptions {
   std::string trace;      // trace file
   std::string assetsDir;  // "" = the assets folder beside the executable
   std::string buildList = "build_list.json";  // relative to the assets folder unless absolute
-  bool helpSteps = false;                     // --help-steps: list the scenario steps and stop
+  // --config-server-port: where the sample configuration server listens (0: its own port).
+  int configServerPort = 0;
+  bool helpSteps = false;  // --help-steps: list the scenario steps and stop
   // --seed: the run's random seed; headless runs default to a fixed one, a window to the clock.
   std::optional<std::uint64_t> seed;
   // --now: the wall clock's local date and time, fixed for the run (the daily-reward calendar).

@@ -24,6 +24,7 @@
 #include "engine/scenario/scenario.hpp"
 #include "menus/player_options.hpp"
 #include "services/analytics_setup.hpp"
+#include "startup/loopback_config_server.hpp"
 
 namespace app {
 namespace {
@@ -86,6 +87,9 @@ int RunGame(const RunOptions& options, FrameDriver* driver) {
   }
 
   if (options.now) engine::WallClock::Fix(*options.now);
+  if (options.configServerPort != 0) {
+    LoopbackConfigServer::RouteSampleLinksTo(options.configServerPort);
+  }
   if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
   // A run killed while it wrote a file leaves the file's temporary copy behind.
   if (const int stale =

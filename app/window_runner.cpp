@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/debug_sections.hpp"
+#include "app/focus_step.hpp"
 #include "app/gamepad_step.hpp"
 #include "app/headless_runner.hpp"
 #include "app/session_replay.hpp"
@@ -310,6 +311,7 @@ void RegisterWindowSteps() {
   if (registered) return;
   registered = true;
   RegisterGamepadStep();
+  RegisterFocusStep();
   engine::Scenario::RegisterAction(
       "screenshot",
       "FILE or {\"file\": FILE, \"mark\": [TAG...], \"without\": FILE2}: keep the next frame drawn "

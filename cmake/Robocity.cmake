@@ -77,12 +77,10 @@ function(robocity_library)
   endif()
 endfunction()
 
-# robocity_test_suite(NAME <target> [DEPS <targets...>] [SAMPLE_PORT <gtest patterns...>]): one
-# GoogleTest program of every .cpp below the calling folder; each test case runs in its own process
-# under ctest. The cases matching SAMPLE_PORT run the game against the sample configuration
-# server's fixed port (or count on nobody listening there), so ctest runs them one at a time.
+# robocity_test_suite(NAME <target> [DEPS <targets...>]): one GoogleTest program of every .cpp
+# below the calling folder; each test case runs in its own process under ctest.
 function(robocity_test_suite)
-  cmake_parse_arguments(ARG "" "NAME" "DEPS;SAMPLE_PORT" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()
@@ -103,18 +101,7 @@ function(robocity_test_suite)
   target_compile_definitions(${ARG_NAME} PRIVATE
     ROBOCITY_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ROBOCITY_BINARY_DIR="${CMAKE_BINARY_DIR}")
   set(limits DISCOVERY_TIMEOUT ${ROBOCITY_TEST_DISCOVERY_TIMEOUT})
-  if(ARG_SAMPLE_PORT)
-    list(JOIN ARG_SAMPLE_PORT ":" sample_port_filter)
-    gtest_discover_tests(${ARG_NAME} ${limits} TEST_LIST ${ARG_NAME}_OWN_PORT
-                         TEST_FILTER "-${sample_port_filter}"
-                         PROPERTIES TIMEOUT ${ROBOCITY_TEST_TIMEOUT})
-    gtest_discover_tests(${ARG_NAME} ${limits} TEST_LIST ${ARG_NAME}_SAMPLE_PORT
-                         TEST_FILTER "${sample_port_filter}"
-                         PROPERTIES TIMEOUT ${ROBOCITY_TEST_TIMEOUT}
-                                    RESOURCE_LOCK sample_config_server_port)
-  else()
-    gtest_discover_tests(${ARG_NAME} ${limits} PROPERTIES TIMEOUT ${ROBOCITY_TEST_TIMEOUT})
-  endif()
+  gtest_discover_tests(${ARG_NAME} ${limits} PROPERTIES TIMEOUT ${ROBOCITY_TEST_TIMEOUT})
 endfunction()
 
 # robocity_benchmark(NAME <target> SOURCES <files...> [DEPS <targets...>])

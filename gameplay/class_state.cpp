@@ -1,6 +1,7 @@
 #include "gameplay/class_state.hpp"
 
 #include "engine/class_state.hpp"
+#include "gameplay/damage/damage_manager.hpp"
 #include "gameplay/flow/fps_reader.hpp"
 #include "gameplay/flow/game_dialogs.hpp"
 #include "gameplay/flow/game_manager.hpp"
@@ -15,6 +16,7 @@ void ResetClassState() {
   ObjectiveHandler::state = {};
   TimeController::state = {};
   FPSReader::state = {};
+  DamageManager::state = {};
 }
 
 namespace {

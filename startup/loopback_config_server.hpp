@@ -21,6 +21,15 @@ class ConfigServerError : public std::runtime_error {
 
 class LoopbackConfigServer {
  public:
+  // The port of the sample configuration's loopback links (http://127.0.0.1:18480/...): the
+  // shipped document, the served ones and the connectivity probe's default address name it.
+  static constexpr int kSamplePort = 18480;
+
+  // From now on the game's requests to the sample's loopback links connect to 127.0.0.1:port;
+  // the links themselves stay as written (kSamplePort puts them back). Only the port moves: any
+  // other address is left alone.
+  static void RouteSampleLinksTo(int port);
+
   LoopbackConfigServer() = default;
   ~LoopbackConfigServer();
   LoopbackConfigServer(const LoopbackConfigServer&) = delete;

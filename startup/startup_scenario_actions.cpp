@@ -1,7 +1,8 @@
 // Scenario steps of the start-up work:
 //   {"config_server": {"root": DIR, "port": N, "stall": [PATH...], "status": {PATH: CODE}}}
 //       starts the loopback configuration server (root: the sample build's served folder,
-//       port: 18480 unless given); {"config_server": "stop"} stops it. While it runs, its
+//       port: a free one unless given) and routes the sample's loopback links (127.0.0.1:18480)
+//       to it, also after it stops; {"config_server": "stop"} stops it. While it runs, its
 //       request lines join the game's log ("orv-config-server: GET /account.xml 200").
 //   {"setting": {"key": K, "string"|"int"|"float": V}} or {"setting": {"key": K, "delete": true}}
 //       changes a persistent setting, e.g. points the connectivity probe elsewhere.
@@ -26,8 +27,6 @@ namespace {
 
 using engine::ScenarioFailure;
 using engine::ScenarioStep;
-
-constexpr int kSampleServerPort = 18480;
 
 LoopbackConfigServer& Server() {
   static LoopbackConfigServer server;
@@ -65,7 +64,7 @@ std::string TextField(const nlohmann::json& object, const char* key) {
 
 void StartServer(const nlohmann::json& options) {
   std::filesystem::path root = LoopbackConfigServer::FindServedFolder();
-  int port = kSampleServerPort;
+  int port = 0;
   std::vector<std::string> extra;
   if (options.contains("root")) root = TextField(options, "root");
   if (options.contains("port")) {
@@ -88,6 +87,7 @@ void StartServer(const nlohmann::json& options) {
   if (root.empty()) throw ScenarioFailure("no served folder found: give \"root\"");
   try {
     Server().Start(LoopbackConfigServer::FindProgram(), root, port, extra);
+    LoopbackConfigServer::RouteSampleLinksTo(Server().Port());
     engine::Debug::Log("config server listening on " + Server().BaseUrl());
     ServerLogHook() = engine::FrameHooks::Add([](bool) { CopyServerLines(); });
   } catch (const ConfigServerError& error) {
@@ -146,7 +146,7 @@ void RegisterScenarioSteps() {
   engine::Scenario::RegisterAction(
       "config_server",
       "\"start\"|\"stop\"|{options}: the loopback configuration server of the sample "
-      "configuration",
+      "configuration, on a free port unless \"port\" says, which the sample's links then reach",
       ConfigServerStep);
   engine::Scenario::RegisterAction(
       "setting",

@@ -99,17 +99,15 @@ std::optional<RunResult> RunThroughFault(const FaultCase& row) {
   {
     FaultServer server(0, scratch / "served", row.path, row.fault);
     if (server.listening()) {
-      const SampleConfiguration sample = SampleConfiguration::Make(scratch, server.port());
+      const SampleConfiguration sample = SampleConfiguration::Make(scratch);
       std::ofstream(sample.served / "connectivity-check.html") << "<html>ok</html>";
-      const std::string probe =
-          "http://127.0.0.1:" + std::to_string(server.port()) + "/connectivity-check.html";
       std::ofstream(scratch / "script.json")
-          << R"([{"at": 0.0, "setting": {"key": "ConnectivityProbeURL", "string": ")" << probe
-          << R"("}}, {"at": 0.0, "setting": {"key": "ConsentAd", "int": 1}}])";
+          << R"([{"at": 0.0, "setting": {"key": "ConsentAd", "int": 1}}])";
       result =
           RunGame({std::string(ROBOCITY_BINARY_DIR) + "/app/robocity", "--headless", "--seconds",
                    "30", "--data-dir", (scratch / "data").string(), "--streaming-assets",
-                   sample.shipped.string(), "--script", (scratch / "script.json").string()},
+                   sample.shipped.string(), "--config-server-port", std::to_string(server.port()),
+                   "--script", (scratch / "script.json").string()},
                   scratch / "run.out");
     }
   }

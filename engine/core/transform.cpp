@@ -14,8 +14,23 @@ Vector3 Divide(Vector3 v, Vector3 s) {
 }
 }  // namespace
 
+const Transform::WorldPose& Transform::World() const {
+  const std::uint64_t mark = changeMark();
+  if (world_.mark == mark) return world_;
+  if (parent_ == nullptr) {
+    world_ = {localPosition_, localRotation_, localScale_, mark};
+    return world_;
+  }
+  const WorldPose& up = parent_->World();
+  world_.position = up.position + up.rotation * Vector3::Scale(up.scale, localPosition_);
+  world_.rotation = up.rotation * localRotation_;
+  world_.scale = Vector3::Scale(up.scale, localScale_);
+  world_.mark = mark;
+  return world_;
+}
+
 Vector3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  return parent_ ? World().position : localPosition_;
 }
 
 void Transform::SetPosition(Vector3 value) {
@@ -24,7 +39,7 @@ void Transform::SetPosition(Vector3 value) {
 }
 
 Quaternion Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+  return parent_ ? World().rotation : localRotation_;
 }
 
 void Transform::SetRotation(Quaternion value) {
@@ -39,17 +54,18 @@ void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
 }
 
 Vector3 Transform::lossyScale() const {
-  return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+  return parent_ ? World().scale : localScale_;
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-  Vector3 p = rotation() * Vector3::Scale(lossyScale(), local);
-  return position() + p;
+  const WorldPose& pose = World();
+  return pose.position + pose.rotation * Vector3::Scale(pose.scale, local);
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-  Vector3 p = Quaternion::Inverse(rotation()) * (world - position());
-  return Divide(p, lossyScale());
+  const WorldPose& pose = World();
+  Vector3 p = Quaternion::Inverse(pose.rotation) * (world - pose.position);
+  return Divide(p, pose.scale);
 }
 
 void Transform::Translate(Vector3 offset, bool inWorldSpace) {

@@ -108,6 +108,18 @@ class Transform final : public Component {
   std::vector<Transform*> children_;
   std::uint64_t changed_ = 0;
 
+  // The pose in the world as last worked out, from the parent's; right while the chain's change
+  // mark is `mark` (0: never worked out). A deep object is read many times a frame (animation,
+  // physics, aiming) and moves far less often.
+  struct WorldPose {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+    std::uint64_t mark = 0;
+  };
+  mutable WorldPose world_;
+  [[nodiscard]] const WorldPose& World() const;
+
   // Every write to the fields above goes through here (the world's hierarchy code included).
   void Touch() { changed_ = ++changes_; }
   static inline std::uint64_t changes_ = 0;

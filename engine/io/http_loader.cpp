@@ -36,6 +36,7 @@ struct Transfer {
   Source source = Source::Network;
   std::string target;  // file path, or the cause for a request refused before it started
   CURL* easy = nullptr;
+  curl_slist* connectTo = nullptr;  // the loopback ports moved elsewhere, for this transfer
   HttpSettings settings;
   std::string body;
   bool tooLarge = false;
@@ -80,6 +81,8 @@ struct HttpLoader::State {
     curl_multi_remove_handle(multi, transfer.easy);
     curl_easy_cleanup(transfer.easy);
     transfer.easy = nullptr;
+    curl_slist_free_all(transfer.connectTo);
+    transfer.connectTo = nullptr;
   }
 };
 
@@ -184,6 +187,14 @@ CURL* OpenEasy(Transfer& transfer) {
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
   curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+  for (const auto& [from, to] : settings.loopbackPorts) {
+    const std::string route =
+        "127.0.0.1:" + std::to_string(from) + ":127.0.0.1:" + std::to_string(to);
+    if (curl_slist* more = curl_slist_append(transfer.connectTo, route.c_str())) {
+      transfer.connectTo = more;
+    }
+  }
+  if (transfer.connectTo != nullptr) curl_easy_setopt(easy, CURLOPT_CONNECT_TO, transfer.connectTo);
   return easy;
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,9 @@ struct HttpSettings {
   std::chrono::milliseconds headlessWait{5};
   // PEM file of the certificate authorities trusted for https; empty: the system's store.
   std::string caFile;
+  // Loopback ports served elsewhere: a request to 127.0.0.1:FROM connects to 127.0.0.1:TO, while
+  // its URL (in the request, its errors, the log and recordings) stays as written.
+  std::map<int, int> loopbackPorts;
 };
 
 // One http(s) answer as it was handed to its request: body, status and error text as the

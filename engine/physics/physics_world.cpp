@@ -10,6 +10,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/time.hpp"
 #include "engine/core/world.hpp"
+#include "engine/physics/box_sweep.hpp"
 #include "engine/platform/log.hpp"
 
 namespace engine::detail {
@@ -1067,17 +1068,30 @@ class RayCollector : public btCollisionWorld::RayResultCallback {
 
 class SweepCollector : public btCollisionWorld::ConvexResultCallback {
  public:
+  struct Cast {
+    btVector3 start;
+    btVector3 direction;  // unit length
+    btScalar length;
+    btScalar radius;
+  };
+
   SweepCollector(const PhysicsWorld& world, LayerMask layers, bool triggers,
-                 const GameObject* ignore)
-      : world_(world), layers_(layers), triggers_(triggers), ignore_(ignore) {}
+                 const GameObject* ignore, const Cast& cast)
+      : world_(world), layers_(layers), triggers_(triggers), ignore_(ignore), cast_(cast) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const PhysicsOwner* owner =
-        OwnerOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const PhysicsOwner* owner = OwnerOf(o);
     if (owner == nullptr) return false;
-    if (owner->body != nullptr) return ignore_ == nullptr || owner->body->gameObject() != ignore_;
-    if (ignore_ != nullptr && owner->collider->gameObject() == ignore_) return false;
-    return world_.Accepts(owner->collider, layers_, triggers_);
+    if (owner->body != nullptr) {
+      if (ignore_ != nullptr && owner->body->gameObject() == ignore_) return false;
+    } else {
+      if (ignore_ != nullptr && owner->collider->gameObject() == ignore_) return false;
+      if (!world_.Accepts(owner->collider, layers_, triggers_)) return false;
+    }
+    // Bullet asks through a const hook; boxes are met here in closed form all the same, and only
+    // other shapes are left to its general cast.
+    return !const_cast<SweepCollector*>(this)->SweepBoxes(o, *owner);
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
@@ -1103,10 +1117,47 @@ class SweepCollector : public btCollisionWorld::ConvexResultCallback {
   btVector3 point;
 
  private:
+  // True when the object is a box or a body of boxes, whose hit (if any) is taken now.
+  bool SweepBoxes(const btCollisionObject* o, const PhysicsOwner& owner) {
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (!(cast_.length > 0)) return shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      SweepBox(static_cast<const btBoxShape&>(*shape), o->getWorldTransform(), owner.collider);
+      return true;
+    }
+    if (owner.body == nullptr || shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return false;
+    const auto& compound = static_cast<const btCompoundShape&>(*shape);
+    const int count = compound.getNumChildShapes();
+    for (int i = 0; i < count; ++i) {
+      if (compound.getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    }
+    for (int i = 0; i < count; ++i) {
+      Collider* c = world_.ColliderOf(o, i);
+      if (!world_.Accepts(c, layers_, triggers_)) continue;
+      SweepBox(static_cast<const btBoxShape&>(*compound.getChildShape(i)),
+               o->getWorldTransform() * compound.getChildTransform(i), c);
+    }
+    return true;
+  }
+
+  void SweepBox(const btBoxShape& box, const btTransform& pose, Collider* c) {
+    auto hit = SweepSphereBox(cast_.start, cast_.direction, cast_.length, cast_.radius, pose,
+                              box.getHalfExtentsWithoutMargin(), box.getMargin());
+    if (!hit) return;
+    const btScalar fraction = hit->distance / cast_.length;
+    if (!(fraction < m_closestHitFraction)) return;
+    m_closestHitFraction = fraction;
+    collider = c;
+    triangle = -1;
+    normal = hit->normal;
+    point = hit->point;
+  }
+
   const PhysicsWorld& world_;
   LayerMask layers_;
   bool triggers_;
   const GameObject* ignore_;
+  Cast cast_;
 };
 
 class OverlapCollector : public btCollisionWorld::ContactResultCallback {
@@ -1222,7 +1273,8 @@ bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, f
   btSphereShape sphere(radius);
   btTransform from(btQuaternion::getIdentity(), Bt(origin));
   btTransform to(btQuaternion::getIdentity(), Bt(origin + dir * length));
-  SweepCollector collector(*this, layers, HitsTriggers(triggers), ignore);
+  SweepCollector collector(*this, layers, HitsTriggers(triggers), ignore,
+                           {from.getOrigin(), Bt(dir), length, radius});
   world_->convexSweepTest(&sphere, from, to, collector);
   if (collector.collider == nullptr) return false;
   hit.distance = static_cast<float>(collector.m_closestHitFraction) * length;

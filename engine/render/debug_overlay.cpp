@@ -13,6 +13,7 @@
 #include "engine/platform/log.hpp"
 #include "engine/platform/program_version.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/render/world_pass.hpp"
 
 namespace engine {
 namespace {
@@ -92,6 +93,7 @@ DebugOverlay::DebugOverlay(Window& window) : window_(window), impl_(std::make_un
 }
 
 DebugOverlay::~DebugOverlay() {
+  if (measuring_) WorldPass::MeasureOverdraw(false);
   Renderer::RemovePass(passId_);
   window_.RemoveEventListener(listener_);
   Debug::RemoveSink(impl_->log);
@@ -114,6 +116,11 @@ void DebugOverlay::Draw() {
   Impl& s = *impl_;
   s.frameMs[s.nextSample] = Time::unscaledDeltaTime() * 1000.f;
   s.nextSample = (s.nextSample + 1) % kFrameSamples;
+  // The world measures its overdraw only while someone looks at the figure.
+  if (measuring_ != visible_) {
+    measuring_ = visible_;
+    WorldPass::MeasureOverdraw(visible_);
+  }
   if (!visible_) return;
 
   ImGui_ImplOpenGL3_NewFrame();
@@ -127,6 +134,12 @@ void DebugOverlay::Draw() {
   ImGui::Text("frame %lld  %.2f ms  (%.0f fps)", static_cast<long long>(Time::frameCount()), last,
               last > 0.f ? 1000.f / last : 0.f);
   ImGui::Text("draw calls %d  vertices %d", stats.drawCalls, stats.vertices);
+  const WorldPassStats world = WorldPass::lastFrame();
+  ImGui::Text("world: %d objects in %d batches, %d culled", world.instances, world.batches,
+              world.culled);
+  const Overdraw overdraw = WorldPass::lastOverdraw();
+  ImGui::Text("overdraw %.2f  (%lld fragments on %lld pixels)", overdraw.perPixel(),
+              overdraw.fragments, overdraw.pixelsCovered);
   ImGui::Text("time %.2f s  unscaled %.2f s  scale %.2f", Time::time(), Time::unscaledTime(),
               Time::timeScale());
   ImGui::PlotLines("##frames", s.frameMs.data(), static_cast<int>(kFrameSamples),

@@ -1,7 +1,8 @@
 // DebugOverlay: the window build's Dear ImGui overlay, toggled with F1: frame time (with a graph
-// of the last seconds), the renderer's draw calls, the log's last lines, and sections that other
-// parts of the game add (the configuration state, the ad networks' journal), each a JSON value
-// shown as a tree. Hidden, it costs nothing but its F1 check.
+// of the last seconds), the renderer's draw calls, the world's overdraw (measured while the
+// overlay shows), the log's last lines, and sections that other parts of the game add (the
+// configuration state, the ad networks' journal), each a JSON value shown as a tree. Hidden, it
+// costs nothing but its F1 check.
 #pragma once
 
 #include <functional>
@@ -38,6 +39,7 @@ class DebugOverlay {
   Window& window_;
   std::unique_ptr<Impl> impl_;
   bool visible_ = false;
+  bool measuring_ = false;
   int listener_ = 0;
   int passId_ = 0;
 };

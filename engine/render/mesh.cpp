@@ -28,6 +28,7 @@ void Mesh::SetGeometry(std::vector<Vector3> vertices, std::vector<Vector3> norma
   }
   vertices_ = std::move(vertices);
   triangles_ = std::move(triangles);
+  coarse.reset();
   uv_ = uv.empty() ? std::vector<Vector2>(vertices_.size()) : std::move(uv);
   if (normals.empty()) {
     RecalculateNormals();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,10 @@ class Mesh {
   [[nodiscard]] const Bounds& bounds() const { return bounds_; }
   // Moves on with every change of the geometry.
   [[nodiscard]] std::uint64_t version() const { return version_; }
+
+  // A simpler shape drawn instead while the object covers only a few pixels (null: none); a
+  // change of the geometry drops it.
+  std::shared_ptr<Mesh> coarse;
 
  private:
   void RecalculateBounds();

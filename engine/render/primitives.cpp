@@ -19,6 +19,12 @@ constexpr std::array<Names, 6> kNames = {{{PrimitiveType::Cube, "Cube"},
                                           {PrimitiveType::Plane, "Plane"},
                                           {PrimitiveType::Quad, "Quad"}}};
 
+// How finely round shapes are divided.
+struct Detail {
+  int segments;
+  int rings;
+};
+
 struct Geometry {
   std::vector<Vector3> vertices;
   std::vector<Vector3> normals;
@@ -48,12 +54,12 @@ struct Ring {
 
 // Turns rings about the y axis and joins neighbouring rings with quads; a ring of radius 0 is a
 // pole, joined by single triangles. The seam column is doubled so texture rows wrap cleanly.
-void Lathe(Geometry& g, const std::vector<Ring>& rings) {
-  const int columns = Primitives::kSegments + 1;
+void Lathe(Geometry& g, const std::vector<Ring>& rings, int segments) {
+  const int columns = segments + 1;
   const std::uint32_t first = static_cast<std::uint32_t>(g.vertices.size());
   for (const Ring& ring : rings) {
     for (int j = 0; j < columns; ++j) {
-      const float u = static_cast<float>(j) / Primitives::kSegments;
+      const float u = static_cast<float>(j) / static_cast<float>(segments);
       const float a = u * 2.0f * Mathf::PI;
       const float c = std::cos(a), s = std::sin(a);
       g.Add({ring.radius * c, ring.y, ring.radius * s},
@@ -62,7 +68,7 @@ void Lathe(Geometry& g, const std::vector<Ring>& rings) {
     }
   }
   for (std::size_t r = 0; r + 1 < rings.size(); ++r) {
-    for (int j = 0; j < Primitives::kSegments; ++j) {
+    for (int j = 0; j < segments; ++j) {
       const std::uint32_t a = first + static_cast<std::uint32_t>(r * columns + j);
       const std::uint32_t b = a + 1;
       const std::uint32_t c = a + static_cast<std::uint32_t>(columns);
@@ -74,15 +80,15 @@ void Lathe(Geometry& g, const std::vector<Ring>& rings) {
 }
 
 // A flat disc at height y facing up (+1) or down (-1).
-void Cap(Geometry& g, float radius, float y, float facing) {
+void Cap(Geometry& g, float radius, float y, float facing, int segments) {
   const std::uint32_t centre = g.Add({0.0f, y, 0.0f}, {0.0f, facing, 0.0f}, {0.5f, 0.5f});
   const std::uint32_t first = static_cast<std::uint32_t>(g.vertices.size());
-  for (int j = 0; j <= Primitives::kSegments; ++j) {
-    const float a = static_cast<float>(j) / Primitives::kSegments * 2.0f * Mathf::PI;
+  for (int j = 0; j <= segments; ++j) {
+    const float a = static_cast<float>(j) / static_cast<float>(segments) * 2.0f * Mathf::PI;
     const float c = std::cos(a), s = std::sin(a);
     g.Add({radius * c, y, radius * s}, {0.0f, facing, 0.0f}, {0.5f + 0.5f * c, 0.5f + 0.5f * s});
   }
-  for (int j = 0; j < Primitives::kSegments; ++j) {
+  for (int j = 0; j < segments; ++j) {
     const std::uint32_t a = first + static_cast<std::uint32_t>(j);
     if (facing > 0.0f) {
       g.Triangle(centre, a + 1, a);
@@ -95,8 +101,8 @@ void Cap(Geometry& g, float radius, float y, float facing) {
 // Rings of a half sphere of `radius` from its pole (`up` +1 top, -1 bottom) to its equator,
 // lifted by `lift`; texture rows from vPole to vEquator.
 void HalfSphereRings(std::vector<Ring>& rings, float radius, float lift, float up, float vPole,
-                     float vEquator, bool poleFirst) {
-  const int steps = Primitives::kRings / 2;
+                     float vEquator, bool poleFirst, int ringCount) {
+  const int steps = ringCount / 2;
   std::vector<Ring> half;
   for (int i = 0; i <= steps; ++i) {
     const float polar = static_cast<float>(i) / steps * Mathf::PI * 0.5f;  // 0 at the pole
@@ -133,36 +139,36 @@ Geometry Cube() {
   return g;
 }
 
-Geometry Sphere() {
+Geometry Sphere(Detail d) {
   Geometry g;
   std::vector<Ring> rings;
-  for (int i = 0; i <= Primitives::kRings; ++i) {
-    const float polar = static_cast<float>(i) / Primitives::kRings * Mathf::PI;
+  for (int i = 0; i <= d.rings; ++i) {
+    const float polar = static_cast<float>(i) / static_cast<float>(d.rings) * Mathf::PI;
     const float out = std::sin(polar), up = std::cos(polar);
-    rings.push_back({i == 0 || i == Primitives::kRings ? 0.0f : 0.5f * out, 0.5f * up, out, up,
-                     1.0f - static_cast<float>(i) / Primitives::kRings});
+    rings.push_back({i == 0 || i == d.rings ? 0.0f : 0.5f * out, 0.5f * up, out, up,
+                     1.0f - static_cast<float>(i) / static_cast<float>(d.rings)});
   }
-  Lathe(g, rings);
+  Lathe(g, rings, d.segments);
   return g;
 }
 
-Geometry Capsule() {
+Geometry Capsule(Detail d) {
   // Two half spheres of radius 0.5 whose equators are joined by a straight band of height 1.
   Geometry g;
   std::vector<Ring> rings;
-  HalfSphereRings(rings, 0.5f, 0.5f, 1.0f, 1.0f, 0.75f, true);
-  HalfSphereRings(rings, 0.5f, -0.5f, -1.0f, 0.0f, 0.25f, false);
+  HalfSphereRings(rings, 0.5f, 0.5f, 1.0f, 1.0f, 0.75f, true, d.rings);
+  HalfSphereRings(rings, 0.5f, -0.5f, -1.0f, 0.0f, 0.25f, false, d.rings);
   rings.front().radius = 0.0f;
   rings.back().radius = 0.0f;
-  Lathe(g, rings);
+  Lathe(g, rings, d.segments);
   return g;
 }
 
-Geometry Cylinder() {
+Geometry Cylinder(Detail d) {
   Geometry g;
-  Lathe(g, {{0.5f, 1.0f, 1.0f, 0.0f, 1.0f}, {0.5f, -1.0f, 1.0f, 0.0f, 0.0f}});
-  Cap(g, 0.5f, 1.0f, 1.0f);
-  Cap(g, 0.5f, -1.0f, -1.0f);
+  Lathe(g, {{0.5f, 1.0f, 1.0f, 0.0f, 1.0f}, {0.5f, -1.0f, 1.0f, 0.0f, 0.0f}}, d.segments);
+  Cap(g, 0.5f, 1.0f, 1.0f, d.segments);
+  Cap(g, 0.5f, -1.0f, -1.0f, d.segments);
   return g;
 }
 
@@ -198,16 +204,16 @@ Geometry Quad() {
   return g;
 }
 
-Geometry Build(PrimitiveType type) {
+Geometry Build(PrimitiveType type, Detail d) {
   switch (type) {
     case PrimitiveType::Cube:
       return Cube();
     case PrimitiveType::Sphere:
-      return Sphere();
+      return Sphere(d);
     case PrimitiveType::Capsule:
-      return Capsule();
+      return Capsule(d);
     case PrimitiveType::Cylinder:
-      return Cylinder();
+      return Cylinder(d);
     case PrimitiveType::Plane:
       return Plane();
     case PrimitiveType::Quad:
@@ -219,10 +225,19 @@ Geometry Build(PrimitiveType type) {
 }  // namespace
 
 std::shared_ptr<Mesh> Primitives::Create(PrimitiveType type) {
-  Geometry g = Build(type);
-  auto mesh = std::make_shared<Mesh>(std::string(Name(type)));
-  mesh->SetGeometry(std::move(g.vertices), std::move(g.normals), std::move(g.uv),
-                    std::move(g.triangles));
+  auto make = [type](Detail d) {
+    Geometry g = Build(type, d);
+    auto mesh = std::make_shared<Mesh>(std::string(Name(type)));
+    mesh->SetGeometry(std::move(g.vertices), std::move(g.normals), std::move(g.uv),
+                      std::move(g.triangles));
+    return mesh;
+  };
+  std::shared_ptr<Mesh> mesh = make({kSegments, kRings});
+  // Round shapes far away are drawn with half the segments and rings: a quarter of the triangles.
+  if (type == PrimitiveType::Sphere || type == PrimitiveType::Capsule ||
+      type == PrimitiveType::Cylinder) {
+    mesh->coarse = make({kSegments / 2, kRings / 2});
+  }
   return mesh;
 }
 

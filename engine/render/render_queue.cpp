@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <span>
+#include <utility>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
@@ -46,15 +48,24 @@ struct Frustum {
   }
 };
 
-// Centre and radius in the world of a box of the mesh's bounds under `model`.
+// Centre and radius in the world of a box of the mesh's bounds under `model`: the box turns into
+// a parallelepiped whose farthest corners from its centre lie on one of its four diagonals.
 void WorldSphere(const Matrix4x4& model, const Bounds& bounds, Vector3& centre, float& radius) {
   centre = model.MultiplyPoint3x4(bounds.center);
   const Vector3 ax = model.MultiplyVector({bounds.extents.x, 0.0f, 0.0f});
   const Vector3 ay = model.MultiplyVector({0.0f, bounds.extents.y, 0.0f});
   const Vector3 az = model.MultiplyVector({0.0f, 0.0f, bounds.extents.z});
-  radius = ax.magnitude() + ay.magnitude() + az.magnitude();
-  // The box's own half-diagonal is tighter for boxes that are not rotated and scaled oddly.
-  radius = Mathf::Min(radius, (ax + ay + az).magnitude() + (ax - ay + az).magnitude());
+  radius = Mathf::Max(Mathf::Max((ax + ay + az).sqrMagnitude(), (ax + ay - az).sqrMagnitude()),
+                      Mathf::Max((ax - ay + az).sqrMagnitude(), (ax - ay - az).sqrMagnitude()));
+  radius = std::sqrt(radius);
+}
+
+// A model matrix with a negative determinant turns its mesh inside out.
+bool Mirrors(const Matrix4x4& m) {
+  const float det = m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) -
+                    m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
+                    m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
+  return det < 0.0f;
 }
 
 }  // namespace
@@ -62,7 +73,9 @@ void WorldSphere(const Matrix4x4& model, const Bounds& bounds, Vector3& centre, 
 std::size_t RenderQueue::KeyHash::operator()(const Key& k) const {
   const std::size_t a = std::hash<const void*>()(k.mesh);
   const std::size_t b = std::hash<const void*>()(k.texture);
-  return a ^ (b * 0x9e3779b97f4a7c15ull) ^ static_cast<std::size_t>(k.kind);
+  const auto flags =
+      static_cast<std::size_t>(k.kind) * 4 + (k.blended ? 2 : 0) + (k.mirrored ? 1 : 0);
+  return a ^ (b * 0x9e3779b97f4a7c15ull) ^ (flags * 0xff51afd7ed558ccdull);
 }
 
 Matrix4x4 RenderQueue::LocalToWorld(const Transform& transform) {
@@ -73,8 +86,9 @@ Matrix4x4 RenderQueue::LocalToWorld(const Transform& transform) {
 }
 
 MeshBatch& RenderQueue::BatchFor(const std::shared_ptr<Mesh>& mesh,
-                                 const std::shared_ptr<Texture2D>& texture, BatchKind kind) {
-  const Key key{mesh.get(), texture.get(), kind};
+                                 const std::shared_ptr<Texture2D>& texture, BatchKind kind,
+                                 bool blended, bool mirrored) {
+  const Key key{mesh.get(), texture.get(), kind, blended, mirrored};
   auto it = index_.find(key);
   MeshBatch* batch = nullptr;
   if (it != index_.end()) {
@@ -85,13 +99,35 @@ MeshBatch& RenderQueue::BatchFor(const std::shared_ptr<Mesh>& mesh,
     batch->mesh = mesh;
     batch->texture = texture;
     batch->kind = kind;
+    batch->blended = blended;
+    batch->mirrored = mirrored;
     index_.emplace(key, batch);
   }
   if (batch->lastFrame != frameNumber_) {
     batch->lastFrame = frameNumber_;
     batch->instances.clear();
+    batch->depths.clear();
   }
   return *batch;
+}
+
+bool RenderQueue::Translucent(const std::shared_ptr<Texture2D>& texture) {
+  if (!texture) return false;
+  TextureLook& look = textureLooks_[texture.get()];
+  if (look.texture.lock() == texture && look.revision == texture->revision()) {
+    return look.translucent;
+  }
+  look.texture = texture;
+  look.revision = texture->revision();
+  look.translucent = false;
+  const std::span<const std::uint8_t> pixels = std::as_const(*texture).pixels();
+  for (std::size_t i = 3; i < pixels.size(); i += 4) {
+    if (pixels[i] != 255) {
+      look.translucent = true;
+      break;
+    }
+  }
+  return look.translucent;
 }
 
 void RenderQueue::CollectLights(Vector3 cameraPosition) {
@@ -130,6 +166,14 @@ const DrawList& RenderQueue::Collect(const Camera& camera, float aspect) {
   frame_.objectsCulled = 0;
   CollectLights(frame_.cameraPosition);
   const Frustum frustum(frame_.projection * frame_.view);
+  const Vector3 eye = frame_.cameraPosition;
+  const Vector3 ahead = camera.transform()->forward();
+  // Pixels across an object of size 1 at distance 1, and the largest size for distance 1 that
+  // is drawn coarse.
+  const float pixelsPerSlope =
+      static_cast<float>(pictureHeight_) * 0.5f /
+      std::tan(Mathf::Clamp(camera.fieldOfView, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad);
+  const float coarseSlope = pictureHeight_ > 0 ? kCoarseBelowPixels / pixelsPerSlope : 0.0f;
 
   for (const MeshRenderer* renderer : MeshRenderer::Live()) {
     const MeshFilter* filter = renderer->GetComponent<MeshFilter>();
@@ -142,9 +186,14 @@ const DrawList& RenderQueue::Collect(const Camera& camera, float aspect) {
       ++frame_.objectsCulled;
       continue;
     }
-    MeshBatch& batch = BatchFor(filter->mesh, renderer->texture,
-                                renderer->lit ? BatchKind::Lit : BatchKind::Unlit);
+    const bool blended = renderer->color.a < 1.0f || Translucent(renderer->texture);
+    const float depth = Vector3::Dot(centre - eye, ahead);
+    const bool coarse = filter->mesh->coarse && 2.0f * radius < coarseSlope * depth;
+    MeshBatch& batch =
+        BatchFor(coarse ? filter->mesh->coarse : filter->mesh, renderer->texture,
+                 renderer->lit ? BatchKind::Lit : BatchKind::Unlit, blended, Mirrors(model));
     batch.instances.push_back({model, renderer->color, {0.0f, 0.0f, 1.0f, 1.0f}});
+    batch.depths.push_back(depth);
     ++frame_.objectsDrawn;
   }
 
@@ -174,29 +223,51 @@ const DrawList& RenderQueue::Collect(const Camera& camera, float aspect) {
     MeshInstance instance{model,
                           renderer->color,
                           {r.x / tw, 1.0f - (r.y + r.height) / th, r.width / tw, r.height / th}};
-    BatchFor(quad, sprite.texture(), BatchKind::Sprite).instances.push_back(instance);
+    MeshBatch& batch = BatchFor(quad, sprite.texture(), BatchKind::Sprite);
+    batch.instances.push_back(instance);
+    batch.depths.push_back(Vector3::Dot(centre - eye, ahead));
     ++frame_.objectsDrawn;
   }
 
-  CollectParticles(camera.transform()->rotation(), quad);
-
-  for (const auto& batch : batches_) {
-    if (batch->lastFrame == frameNumber_ && !batch->instances.empty() &&
-        batch->kind != BatchKind::Sprite) {
-      frame_.batches.push_back(batch.get());
-    }
-  }
-  for (const auto& batch : batches_) {
-    if (batch->lastFrame == frameNumber_ && !batch->instances.empty() &&
-        batch->kind == BatchKind::Sprite) {
-      frame_.batches.push_back(batch.get());
-    }
-  }
+  CollectParticles(camera.transform()->rotation(), quad, eye, ahead);
+  Order();
   DropStaleBatches();
   return frame_;
 }
 
-void RenderQueue::CollectParticles(Quaternion facing, const std::shared_ptr<Mesh>& quad) {
+void RenderQueue::Order() {
+  for (const auto& batch : batches_) {
+    if (batch->lastFrame != frameNumber_ || batch->instances.empty()) continue;
+    MeshBatch& b = *batch;
+    // Solid instances nearest first, see-through ones farthest first.
+    const float sign = b.blended ? -1.0f : 1.0f;
+    order_.clear();
+    for (std::size_t i = 0; i < b.instances.size(); ++i) {
+      order_.emplace_back(sign * b.depths[i], static_cast<std::uint32_t>(i));
+    }
+    std::sort(order_.begin(), order_.end());
+    sorted_.clear();
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+      sorted_.push_back(b.instances[order_[i].second]);
+      b.depths[i] = sign * order_[i].first;
+    }
+    b.instances.swap(sorted_);
+    frame_.batches.push_back(&b);
+  }
+  // Solid batches grouped by how they are shaded, then nearest first; see-through ones after
+  // them, farthest first.
+  std::stable_sort(frame_.batches.begin(), frame_.batches.end(),
+                   [](const MeshBatch* a, const MeshBatch* b) {
+                     if (a->blended != b->blended) return b->blended;
+                     if (a->blended) return a->depths.front() > b->depths.front();
+                     if (a->kind != b->kind) return a->kind < b->kind;
+                     if (a->texture != b->texture) return a->texture < b->texture;
+                     return a->depths.front() < b->depths.front();
+                   });
+}
+
+void RenderQueue::CollectParticles(Quaternion facing, const std::shared_ptr<Mesh>& quad,
+                                   Vector3 eye, Vector3 ahead) {
   for (const ParticleSystemRenderer* renderer : ParticleSystemRenderer::Live()) {
     const ParticleSystem* system = renderer->GetComponent<ParticleSystem>();
     if (system == nullptr || system->particleCount() == 0) continue;
@@ -216,6 +287,7 @@ void RenderQueue::CollectParticles(Quaternion facing, const std::shared_ptr<Mesh
       batch.instances.push_back({Matrix4x4::TRS(at, facing, {size, size, 1.0f}),
                                  Color::Lerp(renderer->startColor, renderer->endColor, k),
                                  {0.0f, 0.0f, 1.0f, 1.0f}});
+      batch.depths.push_back(Vector3::Dot(at - eye, ahead));
       ++frame_.objectsDrawn;
     }
   }
@@ -237,9 +309,11 @@ void RenderQueue::DropStaleBatches() {
   };
   if (std::none_of(batches_.begin(), batches_.end(), stale)) return;
   for (const auto& b : batches_) {
-    if (stale(b)) index_.erase(Key{b->mesh.get(), b->texture.get(), b->kind});
+    if (stale(b))
+      index_.erase(Key{b->mesh.get(), b->texture.get(), b->kind, b->blended, b->mirrored});
   }
   batches_.erase(std::remove_if(batches_.begin(), batches_.end(), stale), batches_.end());
+  std::erase_if(textureLooks_, [](const auto& entry) { return entry.second.texture.expired(); });
 }
 
 }  // namespace engine

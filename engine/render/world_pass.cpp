@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <unordered_map>
 
+#include "engine/core/time.hpp"
 #include "engine/render/gl_program.hpp"
 #include "engine/render/graphics_quality.hpp"
 #include "engine/render/renderer.hpp"
@@ -17,7 +19,9 @@ namespace {
 static_assert(std::is_standard_layout_v<MeshInstance> && sizeof(MeshInstance) == 96,
               "the instance attributes below read MeshInstance as 24 packed floats");
 
-constexpr const char* kVertexShader = R"(#version 330 core
+// Shaders come in variants, lit or not and textured or not, and each passes on only what its
+// fragments use: under a software renderer every value handed on costs setup per triangle.
+constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -25,28 +29,43 @@ layout(location = 3) in mat4 aModel;
 layout(location = 7) in vec4 aColor;
 layout(location = 8) in vec4 aUvRect;
 uniform mat4 uViewProjection;
+#if LIT
 out vec3 vWorld;
 out vec3 vNormal;
+#endif
+#if TEXTURED
 out vec2 vUv;
+#endif
 out vec4 vColor;
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
+#if LIT
   vWorld = world.xyz;
-  vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+  // The normal matrix up to scale (the fragments normalise it): the model's cofactors, turned
+  // back out for a mirrored model.
+  vec3 c0 = aModel[0].xyz, c1 = aModel[1].xyz, c2 = aModel[2].xyz;
+  mat3 cofactors = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
+  vNormal = sign(dot(c0, cofactors[0])) * (cofactors * aNormal);
+#endif
+#if TEXTURED
   vUv = aUvRect.xy + aUv * aUvRect.zw;
+#endif
   vColor = aColor;
   gl_Position = uViewProjection * world;
 }
 )";
 
 // Texture rows are stored top row first, so v is turned over when sampling.
-constexpr const char* kMeshFragmentShader = R"(#version 330 core
+constexpr const char* kMeshFragmentShader = R"(
+#if LIT
 in vec3 vWorld;
 in vec3 vNormal;
+#endif
+#if TEXTURED
 in vec2 vUv;
+#endif
 in vec4 vColor;
 uniform sampler2D uTexture;
-uniform int uLit;
 uniform vec3 uAmbient;
 uniform int uDirectionalCount;
 uniform vec3 uDirectional[4];
@@ -56,11 +75,12 @@ uniform vec4 uPoint[8];
 uniform vec3 uPointColor[8];
 out vec4 fragColor;
 void main() {
+#if TEXTURED
   vec4 base = vColor * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
-  if (uLit == 0) {
-    fragColor = base;
-    return;
-  }
+#else
+  vec4 base = vColor;
+#endif
+#if LIT
   vec3 n = normalize(vNormal);
   vec3 light = uAmbient;
   for (int i = 0; i < uDirectionalCount; ++i) {
@@ -73,14 +93,20 @@ void main() {
     light += uPointColor[i] * max(dot(n, toLight / max(distance, 1e-4)), 0.0) * fade * fade;
   }
   fragColor = vec4(base.rgb * light, base.a);
+#else
+  fragColor = base;
+#endif
 }
 )";
+
+std::string Variant(const char* source, bool lit, bool textured) {
+  return std::string("#version 330 core\n#define LIT ") + (lit ? "1" : "0") +
+         "\n#define TEXTURED " + (textured ? "1" : "0") + "\n" + source;
+}
 
 // The default sprite shader: picture times colour, fully transparent texels left out so they do
 // not hide what lies behind them in the depth buffer.
 constexpr const char* kSpriteFragmentShader = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
@@ -89,6 +115,22 @@ void main() {
   vec4 base = vColor * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
   if (base.a < 0.004) discard;
   fragColor = base;
+}
+)";
+
+// Counts the pixels the world covered: one triangle over the whole picture, drawn where the
+// stencil buffer was marked, with colour writes off.
+constexpr const char* kCoverVertexShader = R"(#version 330 core
+void main() {
+  vec2 corner = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kCoverFragmentShader = R"(#version 330 core
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(0.0);
 }
 )";
 
@@ -101,6 +143,7 @@ struct GpuMesh {
 
 struct GpuTexture {
   std::weak_ptr<Texture2D> source;
+  std::uint64_t revision = 0;
   GLuint name = 0;
 };
 
@@ -111,7 +154,7 @@ struct WorldPass::State {
   int passId = 0;
   bool ready = false;
   bool broken = false;  // the shaders did not build: said once, then the world is not drawn
-  GlProgram lit;
+  GlProgram meshPrograms[2][2];  // [lit][textured]
   GlProgram sprite;
   GLuint instanceBuffer = 0;
   GLuint white = 0;
@@ -126,6 +169,15 @@ struct WorldPass::State {
   GLuint scaledDepth = 0;
   int scaledWidth = 0;
   int scaledHeight = 0;
+  // The overdraw measurement: asked for, in flight (its two queries), and the last one read.
+  bool measure = false;
+  bool measuring = false;
+  long measuredFrame = -1;
+  GlProgram cover;
+  GLuint coverArray = 0;
+  GLuint fragmentsQuery = 0;
+  GLuint coveredQuery = 0;
+  Overdraw overdraw;
 };
 
 WorldPass::State& WorldPass::state() {
@@ -184,13 +236,24 @@ void FreeMesh(GpuMesh& m) {
 void Prepare(WorldPass::State& s) {
   if (s.ready) return;
   try {
-    s.lit = GlProgram("world meshes", kVertexShader, kMeshFragmentShader);
-    s.sprite = GlProgram("world sprites", kVertexShader, kSpriteFragmentShader);
+    for (int lit = 0; lit < 2; ++lit) {
+      for (int textured = 0; textured < 2; ++textured) {
+        s.meshPrograms[lit][textured] =
+            GlProgram("world meshes", Variant(kVertexShader, lit != 0, textured != 0).c_str(),
+                      Variant(kMeshFragmentShader, lit != 0, textured != 0).c_str());
+      }
+    }
+    s.sprite = GlProgram("world sprites", Variant(kVertexShader, false, true).c_str(),
+                         kSpriteFragmentShader);
+    s.cover = GlProgram("world coverage", kCoverVertexShader, kCoverFragmentShader);
   } catch (...) {
     s.broken = true;
     throw;
   }
   glGenBuffers(1, &s.instanceBuffer);
+  glGenVertexArrays(1, &s.coverArray);
+  glGenQueries(1, &s.fragmentsQuery);
+  glGenQueries(1, &s.coveredQuery);
   const unsigned char white[4] = {255, 255, 255, 255};
   glGenTextures(1, &s.white);
   glBindTexture(GL_TEXTURE_2D, s.white);
@@ -254,9 +317,13 @@ GpuMesh& MeshOnGpu(WorldPass::State& s, const std::shared_ptr<Mesh>& mesh) {
 GLuint TextureOnGpu(WorldPass::State& s, const std::shared_ptr<Texture2D>& texture) {
   if (!texture) return s.white;
   GpuTexture& t = s.textures[texture.get()];
-  if (t.name != 0 && !t.source.expired()) return t.name;
+  // A picture changed since it was copied (a texture drawn into, a new frame) is copied again.
+  if (t.name != 0 && t.source.lock() == texture && t.revision == texture->revision()) {
+    return t.name;
+  }
   if (t.name == 0) glGenTextures(1, &t.name);
   t.source = texture;
+  t.revision = texture->revision();
   glBindTexture(GL_TEXTURE_2D, t.name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
@@ -322,6 +389,49 @@ void SetLights(const GlProgram& program, const DrawList& list) {
   glUniform3fv(program.Uniform("uPointColor"), RenderQueue::kMaxPointLights, pointColor);
 }
 
+// Reads the measurement in flight once the GPU has finished it (or at once with `wait`).
+void ReadOverdraw(WorldPass::State& s, bool wait) {
+  if (!s.measuring) return;
+  if (!wait) {
+    GLuint available = 0;
+    glGetQueryObjectuiv(s.coveredQuery, GL_QUERY_RESULT_AVAILABLE, &available);
+    if (available == 0) return;
+  }
+  GLuint64 fragments = 0, covered = 0;
+  glGetQueryObjectui64v(s.fragmentsQuery, GL_QUERY_RESULT, &fragments);
+  glGetQueryObjectui64v(s.coveredQuery, GL_QUERY_RESULT, &covered);
+  s.overdraw = {static_cast<long long>(fragments), static_cast<long long>(covered),
+                s.measuredFrame};
+  s.measuring = false;
+}
+
+// Every fragment that passes the depth test marks its pixel in the stencil buffer and is counted.
+void BeginOverdraw(WorldPass::State& s) {
+  glEnable(GL_STENCIL_TEST);
+  glStencilMask(0xFF);
+  glStencilFunc(GL_ALWAYS, 1, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+  glBeginQuery(GL_SAMPLES_PASSED, s.fragmentsQuery);
+}
+
+void EndOverdraw(WorldPass::State& s) {
+  glEndQuery(GL_SAMPLES_PASSED);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glStencilFunc(GL_EQUAL, 1, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  s.cover.Use();
+  glBindVertexArray(s.coverArray);
+  glBeginQuery(GL_SAMPLES_PASSED, s.coveredQuery);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glEndQuery(GL_SAMPLES_PASSED);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_STENCIL_TEST);
+  s.measuring = true;
+  s.measuredFrame = static_cast<long>(Time::frameCount());
+}
+
 }  // namespace
 
 void WorldPass::Install() {
@@ -343,9 +453,16 @@ void WorldPass::Uninstall() {
   s.textures.clear();
   glDeleteBuffers(1, &s.instanceBuffer);
   glDeleteTextures(1, &s.white);
-  s.instanceBuffer = s.white = 0;
+  glDeleteVertexArrays(1, &s.coverArray);
+  glDeleteQueries(1, &s.fragmentsQuery);
+  glDeleteQueries(1, &s.coveredQuery);
+  s.instanceBuffer = s.white = s.coverArray = s.fragmentsQuery = s.coveredQuery = 0;
+  s.measuring = false;
+  s.cover = GlProgram();
   FreeScaledFrame(s);
-  s.lit = GlProgram();
+  for (auto& row : s.meshPrograms) {
+    for (GlProgram& program : row) program = GlProgram();
+  }
   s.sprite = GlProgram();
   s.ready = false;
   s.broken = false;
@@ -355,6 +472,7 @@ void WorldPass::Draw(int width, int height) {
   WorldPass::State& s = WorldPass::state();
   s.stats = {};
   const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+  s.queue.SetPictureHeight(GraphicsQuality::Scaled(height));
   const DrawList& list = s.queue.CollectMain(aspect);
   if (!list.hasCamera || s.broken) return;
   Prepare(s);
@@ -364,32 +482,60 @@ void WorldPass::Draw(int width, int height) {
       (drawWidth < width || drawHeight < height) && BindScaledFrame(s, drawWidth, drawHeight);
   s.stats.pictureWidth = scaled ? drawWidth : width;
   s.stats.pictureHeight = scaled ? drawHeight : height;
+  ReadOverdraw(s, false);
+  const bool measure = s.measure && !s.measuring;
   glClearColor(list.background.r, list.background.g, list.background.b, list.background.a);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (measure ? GL_STENCIL_BUFFER_BIT : 0));
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  // Meshes are wound counter-clockwise seen from outside in the world's left-handed axes, which
+  // the view turns into GL's right-handed ones: on screen their front faces run clockwise. A
+  // mirrored model turns its winding over.
+  glCullFace(GL_BACK);
   glActiveTexture(GL_TEXTURE0);
   const Matrix4x4 viewProjection = list.projection * list.view;
 
+  if (measure) BeginOverdraw(s);
   const GlProgram* current = nullptr;
+  int blended = -1, culled = -1, mirrored = -1;
   for (const MeshBatch* batch : list.batches) {
     const bool sprite = batch->kind == BatchKind::Sprite;
-    const GlProgram& program = sprite ? s.sprite : s.lit;
+    const GlProgram& program =
+        sprite ? s.sprite
+               : s.meshPrograms[batch->kind == BatchKind::Lit ? 1 : 0][batch->texture ? 1 : 0];
     if (current != &program) {
       current = &program;
       program.Use();
       glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, viewProjection.m.data());
       glUniform1i(program.Uniform("uTexture"), 0);
-      if (!sprite) SetLights(program, list);
-      // Sprites are blended over the solid world without hiding one another.
-      glDepthMask(sprite ? GL_FALSE : GL_TRUE);
+      if (batch->kind == BatchKind::Lit) SetLights(program, list);
     }
-    if (!sprite) glUniform1i(program.Uniform("uLit"), batch->kind == BatchKind::Lit ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, TextureOnGpu(s, batch->texture));
+    // The solid world is drawn without blending and writes depth; see-through batches blend over
+    // it without hiding one another.
+    if (blended != (batch->blended ? 1 : 0)) {
+      blended = batch->blended ? 1 : 0;
+      if (batch->blended) {
+        glEnable(GL_BLEND);
+      } else {
+        glDisable(GL_BLEND);
+      }
+      glDepthMask(batch->blended ? GL_FALSE : GL_TRUE);
+    }
+    // Sprites and particles are seen from both sides; meshes only from outside.
+    if (culled != (sprite ? 0 : 1)) {
+      culled = sprite ? 0 : 1;
+      if (sprite) {
+        glDisable(GL_CULL_FACE);
+      } else {
+        glEnable(GL_CULL_FACE);
+      }
+    }
+    if (mirrored != (batch->mirrored ? 1 : 0)) {
+      mirrored = batch->mirrored ? 1 : 0;
+      glFrontFace(batch->mirrored ? GL_CCW : GL_CW);
+    }
+    if (batch->texture) glBindTexture(GL_TEXTURE_2D, TextureOnGpu(s, batch->texture));
     const GpuMesh& mesh = MeshOnGpu(s, batch->mesh);
     glBindBuffer(GL_ARRAY_BUFFER, s.instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER,
@@ -404,9 +550,13 @@ void WorldPass::Draw(int width, int height) {
     s.stats.instances += count;
   }
   s.stats.culled = list.objectsCulled;
+  if (measure) EndOverdraw(s);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+  glDisable(GL_BLEND);
   if (scaled) {
     // Stretched to the whole back buffer, smoothly, under the UI drawn next.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.scaledFrame);
@@ -421,6 +571,20 @@ void WorldPass::Draw(int width, int height) {
 
 WorldPassStats WorldPass::lastFrame() {
   return WorldPass::state().stats;
+}
+
+void WorldPass::MeasureOverdraw(bool on) {
+  WorldPass::state().measure = on;
+}
+
+bool WorldPass::measuringOverdraw() {
+  return WorldPass::state().measure;
+}
+
+Overdraw WorldPass::lastOverdraw(bool wait) {
+  WorldPass::State& s = WorldPass::state();
+  if (s.ready) ReadOverdraw(s, wait);
+  return s.overdraw;
 }
 
 RenderQueue& WorldPass::queue() {

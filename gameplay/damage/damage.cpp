@@ -62,7 +62,7 @@ void Damage::OnCollisionEnter(const engine::Collision& collision) {
   const engine::GameObject& hit = *collision.gameObject;
   if (hit.CompareTag("Particle") || hit.CompareTag(gameObject()->tag()) || IsOwner(hit)) return;
   if (!Ignored(hit) && !Explosive) {
-    if (DamageManager* health = HealthOf(hit)) health->ApplyDamage(damage);
+    if (DamageManager* health = HealthOf(hit)) health->ApplyDamageFrom(damage, Owner.Get());
   }
   Active();
 }
@@ -100,7 +100,7 @@ void Damage::ExplosionDamage() {
       if (std::find(hurt.begin(), hurt.end(), health) == hurt.end()) {
         hurt.push_back(health);
         MarkTargetKindHit(*health->gameObject());
-        health->ApplyDamage(damage);
+        health->ApplyDamageFrom(damage, Owner.Get());
       }
     }
     if (engine::Rigidbody* body = collider->attachedRigidbody()) {

@@ -2,11 +2,13 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/math/random.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/ui/image.hpp"
@@ -21,6 +23,8 @@
 #include "menus/global_scripts.hpp"
 
 namespace gameplay {
+
+DamageManager::State DamageManager::state;
 
 ROBOCITY_REGISTER(DamageManager, t) {
   t.Field("HealthBar", &DamageManager::HealthBar)
@@ -65,6 +69,36 @@ void MarkTargetKindHit(const engine::GameObject& hit) {
   if (!kind.empty() && hit.CompareTag(kind)) GlobalScripts::state.enemydead = true;
 }
 
+bool OfPlayer(const engine::GameObject* object) {
+  for (const engine::Transform* t = object != nullptr ? object->transform() : nullptr; t != nullptr;
+       t = t->parent()) {
+    if (t->gameObject()->CompareTag(kPlayerTag)) return true;
+  }
+  return false;
+}
+
+const std::vector<engine::Ref<DamageManager>>& DamageManager::Wounded() {
+  PruneWounded();
+  return state.wounded;
+}
+
+void DamageManager::PruneWounded() {
+  std::erase_if(state.wounded, [](const engine::Ref<DamageManager>& entry) {
+    DamageManager* health = entry.Get();
+    if (health == nullptr) return true;
+    const bool gone = health->hp <= 0 || health->hp >= health->HP;
+    if (gone) health->listedWounded_ = false;
+    return gone;
+  });
+}
+
+void DamageManager::NoteWounded() {
+  if (listedWounded_ || hp <= 0 || hp >= HP) return;
+  PruneWounded();  // what is over goes before the list grows
+  listedWounded_ = true;
+  state.wounded.emplace_back(this);
+}
+
 void DamageManager::Awake() {
   hp = HP;
   ShowHealth();
@@ -82,6 +116,10 @@ void DamageManager::ShowHealth() {
 }
 
 void DamageManager::ApplyDamage(int damage) {
+  ApplyDamageFrom(damage, nullptr);
+}
+
+void DamageManager::ApplyDamageFrom(int damage, const engine::GameObject* attacker) {
   auto& shared = GlobalScripts::state;
   // The target-kind mark belongs to this hit alone: a hit the object survives (or one on a wreck)
   // leaves nothing behind for the next death of something else to count.
@@ -92,6 +130,13 @@ void DamageManager::ApplyDamage(int damage) {
     if (clip) engine::AudioSource::PlayClipAtPoint(clip, transform()->position());
   }
   hp -= damage;
+  if (OfPlayer(attacker) && !OfPlayer(gameObject())) {
+    ++state.playerHits;
+    state.lastPlayerHit = engine::Ref<DamageManager>(this);
+    state.lastPlayerHitAt = transform()->position();
+    state.lastPlayerHitKilled = hp <= 0;
+  }
+  NoteWounded();
   if (hp <= 0) {
     Dead();
     engine::Debug::Log("mrrrr gya");

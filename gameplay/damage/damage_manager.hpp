@@ -11,6 +11,7 @@
 #include "engine/core/behaviour.hpp"
 #include "engine/core/field_codec.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/math/math.hpp"
 
 namespace engine {
 class GameObject;
@@ -25,6 +26,19 @@ enum class EffectRotations { Effect = 0, Self = 1 };
 
 class DamageManager : public engine::Behaviour {
  public:
+  struct State {
+    // Objects a hit has left alive below full health (the health bars over them read this);
+    // entries that died, went or were healed are dropped as the list is read.
+    std::vector<engine::Ref<DamageManager>> wounded;
+    // Hits the player's bodies have landed on something else, and the last one's object, where
+    // it stood and whether it destroyed it (the hit marker and the flash follow them).
+    int playerHits = 0;
+    engine::Ref<DamageManager> lastPlayerHit;
+    engine::Vector3 lastPlayerHitAt;
+    bool lastPlayerHitKilled = false;
+  };
+  static State state;
+
   engine::Ref<engine::Image> HealthBar;
   std::vector<std::shared_ptr<engine::AudioClip>> HitSound;
   engine::Ref<engine::GameObject> Effect;
@@ -35,6 +49,11 @@ class DamageManager : public engine::Behaviour {
   bool CanDestroy = false;
 
   void ApplyDamage(int damage);
+  // The same hit, dealt by `attacker` (the shooter, the kicking robot, the thrower); a hit from
+  // one of the player's bodies on anything else counts in `state.playerHits`.
+  void ApplyDamageFrom(int damage, const engine::GameObject* attacker);
+  // The objects below full health and still alive, in the order they were first hurt.
+  [[nodiscard]] static const std::vector<engine::Ref<DamageManager>>& Wounded();
   // The destruction step. A call made while another runs for the same object (an enemy robot's
   // death exploding its car) does its own counting and effect; the object goes, and the success
   // test runs, once, when the outermost call ends.
@@ -51,7 +70,11 @@ class DamageManager : public engine::Behaviour {
   void Remove(Removal removal);
   void ShowHealth();
 
+  void NoteWounded();
+  static void PruneWounded();
+
   int deadDepth_ = 0;
+  bool listedWounded_ = false;
   Removal removal_ = Removal::None;
 };
 
@@ -61,6 +84,8 @@ class DamageManager : public engine::Behaviour {
 // Before a hit is applied (kicks on police cars, area damage): raises `GlobalScripts.enemydead`
 // when `hit` is of the current level's target kind.
 void MarkTargetKindHit(const engine::GameObject& hit);
+// `object` is one of the player's bodies or part of one.
+[[nodiscard]] bool OfPlayer(const engine::GameObject* object);
 
 }  // namespace gameplay
 

@@ -21,7 +21,7 @@ ROBOCITY_REGISTER(HurtFeedback, t) {
 }
 
 void HurtFeedback::Update() {
-  const double now = engine::Time::time();
+  const double now = engine::Time::unscaledTime();
   lastHp_.resize(bodies.size(), -1);
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     const DamageManager* health = bodies[i].Get();

@@ -1,6 +1,7 @@
 // HurtFeedback: tells the player they are being hurt. When the health of the body that is out
 // (robot, car, dragon) drops, the red edges of the screen flash and fade within `showFor` seconds
-// and the hurt sound plays (at most every `soundGap` seconds, so a burst of shots is one cry).
+// (of real time: a flash the pause or a result dialog freezes the game in still fades) and the hurt
+// sound plays (at most every `soundGap` seconds, so a burst of shots is one cry).
 #pragma once
 
 #include <memory>

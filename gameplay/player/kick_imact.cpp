@@ -74,7 +74,7 @@ void KickImact::OnTriggerEnter(engine::Collider* other) {
     body->AddRelativeTorque(carForward * kTrafficSpin);
     if (damage != nullptr) {
       engine::Debug::Log("bbbbbbbb");
-      damage->ApplyDamage(kKickDamage);
+      damage->ApplyDamageFrom(kKickDamage, robot->gameObject());
     }
   } else if (hit->CompareTag("PoliceCar")) {
     body->isKinematic = false;
@@ -84,7 +84,7 @@ void KickImact::OnTriggerEnter(engine::Collider* other) {
     if (damage != nullptr) {
       if (PoliceCarLevel(GlobalScripts::state.CurrLevelIndex))
         GlobalScripts::state.enemydead = true;
-      damage->ApplyDamage(kKickDamage);
+      damage->ApplyDamageFrom(kKickDamage, robot->gameObject());
     }
   } else {
     return;
@@ -100,7 +100,7 @@ void KickImact::KickPoliceman(const engine::GameObject& policeman) {
   DamageManager* health = HealthOf(policeman);
   if (health == nullptr || health->hp <= 0) return;
   MarkTargetKindHit(*health->gameObject());
-  health->ApplyDamage(kKickDamage);
+  health->ApplyDamageFrom(kKickDamage, transform()->root()->gameObject());
   Close();
   kits::Commotion::Raise(policeman.transform()->position(), kKickAlarmRadius);
   if (auto* sound = GetComponent<engine::AudioSource>()) sound->Play();

@@ -58,7 +58,7 @@ void ThrownCar::Strike(DamageManager* health) {
   if (std::find(struck_.begin(), struck_.end(), health) != struck_.end()) return;
   struck_.push_back(health);
   MarkTargetKindHit(*health->gameObject());
-  health->ApplyDamage(damage);
+  health->ApplyDamageFrom(damage, Owner.Get());
 }
 
 }  // namespace gameplay

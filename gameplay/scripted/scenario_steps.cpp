@@ -3,6 +3,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/scenario/scenario.hpp"
 #include "gameplay/scripted/scripted_player.hpp"
+#include "kits/effects/crosshair.hpp"
 
 namespace gameplay {
 
@@ -54,6 +55,18 @@ void ScriptedPlayerStep(const engine::ScenarioStep& step, engine::Scenario&) {
   }
 }
 
+// {"aim_on_target": PATH}: the aim marker at PATH is over a target (it shows red).
+void ExpectAimOnTarget(const nlohmann::json& expect, engine::Scenario&) {
+  const std::string path =
+      expect["aim_on_target"].is_string() ? expect["aim_on_target"].get<std::string>() : "";
+  engine::GameObject* object = engine::GameObject::Find(path);
+  const auto* aim = object != nullptr ? object->GetComponent<kits::Crosshair>() : nullptr;
+  if (aim == nullptr || !object->activeInHierarchy()) {
+    throw engine::ScenarioFailure("no aim marker showing at \"" + path + "\"");
+  }
+  if (aim->target() == nullptr) throw engine::ScenarioFailure("the aim marker is over no target");
+}
+
 }  // namespace
 
 void RegisterScenarioSteps() {
@@ -63,6 +76,8 @@ void RegisterScenarioSteps() {
   engine::Scenario::RegisterAction(
       "scripted_player", std::string(kUsage) + ": a stand-in player fights the level's targets",
       ScriptedPlayerStep);
+  engine::Scenario::RegisterExpectation(
+      "aim_on_target", "PATH: the aim marker at PATH shows over a target", ExpectAimOnTarget);
 }
 
 }  // namespace gameplay

@@ -27,6 +27,7 @@ constexpr float kJunctionLookahead = 12.0f;
 constexpr float kTurnSpeed = 6.0f;
 constexpr float kProbeHeight = 1.0f;
 constexpr float kProbeRadius = 0.7f;
+constexpr float kAtRest = 1e-4f;  // (m/s)²: a body slower than a centimetre a second stands still
 
 Vector3 Flat(Vector3 v) {
   return {v.x, 0, v.z};
@@ -225,7 +226,11 @@ DriveCommand TSSimpleCar::Drive(float) {
 void TSSimpleCar::Apply(const DriveCommand& command, float dt) {
   float brake = brakeTorque > 0 ? command.brakeTorque / brakeTorque : 1.0f;
   float change = command.throttle * acceleration - brake * deceleration;
+  const float was = speed_;
   speed_ = std::clamp(speed_ + change * dt, 0.0f, std::max(ownSpeed_, cruiseSpeed) * 1.5f);
+  // A car that stood still and stays put leaves its body alone, so the body can fall asleep
+  // (waiting in a queue, crashed); anything that pushes it wakes it, and it is stopped again.
+  if (body_ && was == 0 && speed_ == 0 && Flat(body_->velocity()).sqrMagnitude() < kAtRest) return;
 
   // Bicycle steering: the yaw rate of a car of this wheel base at this speed and wheel angle.
   float yawRate = speed_ / wheelBase * std::tan(command.steerAngle * engine::Mathf::Deg2Rad);

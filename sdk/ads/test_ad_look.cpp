@@ -16,13 +16,6 @@ using engine::GameObject;
 using engine::Vector2;
 
 constexpr float kUnitsPerPoint = 2.0f;
-constexpr float kFullWidth = 1280.0f;
-
-struct Box {
-  Vector2 anchor;  // also the pivot: the box hangs from its edge or corner
-  Vector2 size;
-  Vector2 offset;
-};
 
 engine::RectTransform* Rect(GameObject* object, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
                             Vector2 size, Vector2 position) {
@@ -65,36 +58,58 @@ std::string Title(std::string_view network) {
   return std::string(network);
 }
 
-Vector2 SizeOf(const BannerState& banner) {
-  const std::string& size = banner.size;
-  if (size == "medium_rectangle") return {300 * kUnitsPerPoint, 250 * kUnitsPerPoint};
-  if (size == "banner") return {320 * kUnitsPerPoint, 50 * kUnitsPerPoint};
-  if (size == "height_90") return {kFullWidth, 90 * kUnitsPerPoint};
-  if (size == "rectangle_250") return {kFullWidth, 250 * kUnitsPerPoint};
-  return {kFullWidth, 50 * kUnitsPerPoint};  // smart and 50-point banners span the screen
-}
+// Banner sizes in points; width 0 is the screen's whole width.
+struct BannerSize {
+  const char* name;
+  Vector2 points;
+};
+constexpr BannerSize kBannerSizes[] = {
+    {"banner", {320, 50}},
+    {"smart", {0, 32}},  // a landscape phone's smart banner
+    {"medium_rectangle", {300, 250}},
+    {"height_50", {0, 50}},
+    {"height_90", {0, 90}},
+    {"rectangle_250", {0, 250}},
+};
 
-// "x,y" in points from the top-left corner, or an edge or corner by name.
-Box BoxOf(const BannerState& banner) {
-  const std::string& at = banner.position;
-  const Vector2 size = SizeOf(banner);
-  if (auto comma = at.find(','); comma != std::string::npos) {
-    float x = 0;
-    float y = 0;
-    std::from_chars(at.data(), at.data() + comma, x);
-    std::from_chars(at.data() + comma + 1, at.data() + at.size(), y);
-    return {{0, 1}, size, {x * kUnitsPerPoint, -y * kUnitsPerPoint}};
-  }
-  if (at == "top") return {{0.5f, 1}, size, {}};
-  if (at == "top_left") return {{0, 1}, size, {}};
-  if (at == "top_right") return {{1, 1}, size, {}};
-  if (at == "bottom_left") return {{0, 0}, size, {}};
-  if (at == "bottom_right") return {{1, 0}, size, {}};
-  if (at == "center") return {{0.5f, 0.5f}, size, {}};
-  return {{0.5f, 0}, size, {}};
-}
+struct NamedAnchor {
+  const char* position;
+  Vector2 anchor;
+};
+constexpr NamedAnchor kAnchors[] = {
+    {"top", {0.5f, 1}},       {"bottom", {0.5f, 0}},   {"top_left", {0, 1}},
+    {"top_right", {1, 1}},    {"bottom_left", {0, 0}}, {"bottom_right", {1, 0}},
+    {"center", {0.5f, 0.5f}},
+};
 
 }  // namespace
+
+BannerPlacement PlaceBanner(const std::string& size, const std::string& position) {
+  Vector2 points = kBannerSizes[0].points;
+  for (const BannerSize& row : kBannerSizes) {
+    if (size == row.name) points = row.points;
+  }
+  BannerPlacement placed{{0.5f, 0}, points * kUnitsPerPoint, {}};  // bottom unless named
+  bool named = false;
+  for (const NamedAnchor& row : kAnchors) {
+    if (position == row.position) {
+      placed.anchor = row.anchor;
+      named = true;
+    }
+  }
+  if (auto comma = position.find(','); !named && comma != std::string::npos) {
+    // Points from the top-left corner to the banner's top-left corner.
+    float x = 0;
+    float y = 0;
+    std::from_chars(position.data(), position.data() + comma, x);
+    std::from_chars(position.data() + comma + 1, position.data() + position.size(), y);
+    placed.anchor = {0, 1};
+    placed.offset = {x * kUnitsPerPoint, -y * kUnitsPerPoint};
+  }
+  // A full-width banner hangs from the middle of its edge.
+  if (placed.units.x == 0) placed.anchor.x = 0.5f;
+  return placed;
+}
 
 void BuildOverlayLook(GameObject* root, std::string_view network, std::string_view format,
                       const std::string& unit) {
@@ -148,14 +163,15 @@ GameObject* BuildBannerLook(const BannerState& banner) {
 void PlaceBannerLook(GameObject* object, const BannerState& banner) {
   engine::Transform* strip = object->transform()->Find("Banner");
   if (strip == nullptr) return;
-  const Box box = BoxOf(banner);
-  if (box.size.x >= kFullWidth) {
+  const BannerPlacement placed = PlaceBanner(banner.size, banner.position);
+  if (placed.units.x == 0) {
     // Full-width banners span the screen's width whatever its aspect.
-    Rect(strip->gameObject(), {0, box.anchor.y}, {1, box.anchor.y}, box.anchor, {0, box.size.y},
-         box.offset);
+    Rect(strip->gameObject(), {0, placed.anchor.y}, {1, placed.anchor.y}, placed.anchor,
+         placed.units, placed.offset);
     return;
   }
-  Rect(strip->gameObject(), box.anchor, box.anchor, box.anchor, box.size, box.offset);
+  Rect(strip->gameObject(), placed.anchor, placed.anchor, placed.anchor, placed.units,
+       placed.offset);
 }
 
 }  // namespace sdk::ads

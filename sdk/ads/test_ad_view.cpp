@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "engine/core/object.hpp"
@@ -16,6 +15,7 @@
 #include "engine/ui/text.hpp"
 #include "sdk/ads/banner_board.hpp"
 #include "sdk/ads/full_screen_ad.hpp"
+#include "sdk/ads/test_ad_look.hpp"
 
 namespace sdk::ads {
 namespace {
@@ -49,18 +49,6 @@ const NetworkLook& LookOf(const std::string& name) {
   }
   return kLooks[0];
 }
-
-// Banner sizes in dp; width 0 = the full width of the screen.
-struct BannerSize {
-  const char* name;
-  Vector2 dp;
-};
-constexpr BannerSize kBannerSizes[] = {
-    {"banner", {320, 50}},
-    {"smart", {0, 32}},  // a landscape phone's smart banner
-    {"medium_rectangle", {300, 250}},
-    {"height_50", {0, 50}},
-};
 
 GameObject* Child(GameObject* parent, const char* name) {
   GameObject* go = GameObject::Create(name);
@@ -108,37 +96,6 @@ GameObject* TestAdView::Create() {
   canvas->safeArea = false;
   go->AddComponent<TestAdView>();
   return go;
-}
-
-TestAdView::Placement TestAdView::PlaceBanner(const std::string& size,
-                                              const std::string& position) {
-  Vector2 dp{320, 50};
-  for (const BannerSize& row : kBannerSizes) {
-    if (size == row.name) dp = row.dp;
-  }
-  Placement p;
-  p.size = {dp.x * kUnitsPerDp, dp.y * kUnitsPerDp};
-  bool fullWidth = dp.x == 0;
-  // Anchor (and pivot) at the edge or corner the position names.
-  if (position == "top") {
-    p.anchor = {0.5f, 1.f};
-  } else if (position == "top_left") {
-    p.anchor = {0.f, 1.f};
-  } else if (position == "top_right") {
-    p.anchor = {1.f, 1.f};
-  } else if (position == "bottom_left") {
-    p.anchor = {0.f, 0.f};
-  } else if (position == "bottom_right") {
-    p.anchor = {1.f, 0.f};
-  } else if (float x = 0, y = 0; std::sscanf(position.c_str(), "%f,%f", &x, &y) == 2) {
-    // Points from the top-left corner to the banner's top-left corner.
-    p.anchor = {0.f, 1.f};
-    p.offset = {x * kUnitsPerDp, -y * kUnitsPerDp};
-  } else {
-    p.anchor = {0.5f, 0.f};  // bottom, the default
-  }
-  if (fullWidth) p.anchor.x = 0.5f;
-  return p;
 }
 
 void TestAdView::LateUpdate() {
@@ -217,15 +174,14 @@ void TestAdView::UpdateBanners() {
       continue;
     }
     const BannerState& state = *onScreen[i];
-    Placement p = PlaceBanner(state.size, state.position);
-    bool fullWidth = p.size.x == 0;
+    const BannerPlacement p = PlaceBanner(state.size, state.position);
     Vector2 anchorMin = p.anchor;
     Vector2 anchorMax = p.anchor;
-    if (fullWidth) {
+    if (p.units.x == 0) {
       anchorMin.x = 0.f;
       anchorMax.x = 1.f;
     }
-    Rect(banner, anchorMin, anchorMax, p.size, p.offset, p.anchor);
+    Rect(banner, anchorMin, anchorMax, p.units, p.offset, p.anchor);
     const NetworkLook& look = LookOf(state.network);
     banner->GetComponent<engine::Image>()->color = look.accent;
     banner->transform()->Find("Label")->gameObject()->GetComponent<engine::Text>()->text =

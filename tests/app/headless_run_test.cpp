@@ -216,6 +216,12 @@ TEST_F(HeadlessRunTest, CommandLineErrorsExitTwoWithTheUsage) {
                       {{"--dt", "1e-300"}, "--dt: expected a number of seconds"},
                       {{"--seconds", "1e308"}, "--seconds: expected a number of seconds"},
                       {{"--screenshot", "1e308=F.png"}, "--screenshot: expected a number of"},
+                      // A port number and nothing else: no wrapping, no host, no path.
+                      {{"--config-server-port", "4294967297"},
+                       "--config-server-port: expected a port from 1 to 65535, got \"4294967297\""},
+                      {{"--config-server-port", "0"}, "expected a port from 1 to 65535, got \"0\""},
+                      {{"--config-server-port", "18481/../x"}, "got \"18481/../x\""},
+                      {{"--config-server-port", "example.org:80"}, "got \"example.org:80\""},
                       {{"--script"}, "--script needs a value"}};
   for (const Row& row : rows) {
     Result result = Run(row.args);

@@ -1,6 +1,6 @@
 // The headless game as a scenario test runs it: a scratch copy of the sample build's shipped and
-// served files on a free port of the test's own, the robocity executable run with a script and
-// a trace, and readers of what the trace says happened.
+// served files, served on a free port of the run's own, the robocity executable run with a script
+// and a trace, and readers of what the trace says happened.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/scenario/free_port.hpp"
 #include "tests/startup/sample_configuration.hpp"
 
 namespace scenariotest {
@@ -94,18 +93,17 @@ class SplashScenario : public ::testing::Test {
         fs::temp_directory_path() / ("scenario-test-" + std::to_string(getpid()) + "-" + name);
     fs::remove_all(scratch);
     fs::create_directories(scratch / "data");
-    port = FreePort();
-    ASSERT_NE(port, 0);
-    // Every shipped file first; the sample then writes its documents for this port.
+    // Every shipped file first; the sample then writes its documents over them.
     fs::copy(startuptest::kShipped, scratch / "StreamingAssets", fs::copy_options::recursive);
-    sample = SampleConfiguration::Make(scratch, port);
+    sample = SampleConfiguration::Make(scratch);
   }
   void TearDown() override { fs::remove_all(scratch); }
 
-  [[nodiscard]] std::string Base() const { return "http://127.0.0.1:" + std::to_string(port); }
+  // The address the documents' links name; the run's server takes it over.
+  [[nodiscard]] static std::string Base() { return startuptest::kSampleBase; }
 
-  // The start of every run: the probe asks this test's server, and the consent was given before
-  // unless the run gives it itself.
+  // The start of every run: the probe asks the sample's address (this test's server once it
+  // runs), and the consent was given before unless the run gives it itself.
   [[nodiscard]] json Boot(bool consentGiven = true) const {
     json steps = json::array();
     steps.push_back(
@@ -116,13 +114,13 @@ class SplashScenario : public ::testing::Test {
       steps.push_back({{"at", 0.0}, {"setting", {{"key", "ConsentAd"}, {"int", 1}}}});
     return steps;
   }
+  // The run's own server on a free port, serving this test's folder.
   [[nodiscard]] json Server(json options = json::object()) const {
     options["root"] = sample.served.string();
-    options["port"] = port;
     return {{"at", 0.0}, {"config_server", options}};
   }
-  // A shipped scenario (assets/scenarios/NAME.json) from the first start, with its server moved
-  // to this test's port.
+  // A shipped scenario (assets/scenarios/NAME.json) from the first start, serving this test's
+  // folder.
   [[nodiscard]] json Shipped(const std::string& name) const {
     json steps = Boot(false);
     for (json& step :
@@ -157,8 +155,7 @@ class SplashScenario : public ::testing::Test {
   void ShipDocument(const std::function<std::string(std::string)>& edit) {
     SampleConfiguration::WriteEncrypted(
         sample.shipped / "RobocityUserDetails.xml",
-        edit(SampleConfiguration::MovePort(
-            ReadFile(startuptest::kSources / "shipped" / "UserDetails.xml"), port)));
+        edit(ReadFile(startuptest::kSources / "shipped" / "UserDetails.xml")));
   }
 
   // Every stored setting of the data folder, by key, as the operator's prefs command prints them.
@@ -175,7 +172,6 @@ class SplashScenario : public ::testing::Test {
   }
 
   fs::path scratch;
-  int port = 0;
   SampleConfiguration sample;
 };
 

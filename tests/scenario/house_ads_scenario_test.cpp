@@ -14,8 +14,7 @@ class HouseAdScenario : public SplashScenario {
   void ServeGlobal(const std::function<std::string(std::string)>& edit) {
     SampleConfiguration::WriteEncrypted(
         sample.served / "global.xml",
-        edit(SampleConfiguration::MovePort(
-            ReadFile(startuptest::kSources / "config-server" / "global.xml"), port)));
+        edit(ReadFile(startuptest::kSources / "config-server" / "global.xml")));
   }
   static std::function<std::string(std::string)> Flag(const std::string& name) {
     return [name](std::string text) {

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/scenario/free_port.hpp"
 #include "tests/startup/sample_configuration.hpp"
 
 namespace {
@@ -32,32 +31,24 @@ class MenusScenario : public ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(scratch);
     fs::create_directories(scratch);
-    port = scenariotest::FreePort();
-    ASSERT_NE(port, 0);
-    // Every shipped file first; the sample then writes its documents for this port.
+    // Every shipped file first; the sample then writes its documents over them.
     fs::copy(startuptest::kShipped, scratch / "StreamingAssets", fs::copy_options::recursive);
-    sample = SampleConfiguration::Make(scratch, port);
+    sample = SampleConfiguration::Make(scratch);
   }
   void TearDown() override { fs::remove_all(scratch); }
 
-  // Runs a shipped scenario with its server moved to this test's port; the exit code and the
-  // trace.
+  // Runs a shipped scenario with its server serving this test's folder (on a free port, which
+  // the sample's links and the probe's default address reach); the exit code and the trace.
   int Play(const std::string& name) {
     return PlaySteps(json::parse(ReadFile(startuptest::kSources / "scenarios" / (name + ".json"))),
                      name, 60);
   }
   int PlaySteps(json steps, const std::string& name, int seconds) {
     trace.clear();
-    const std::string base = "http://127.0.0.1:" + std::to_string(port);
     for (auto& step : steps) {
       if (step.contains("config_server") && step["config_server"] == "start")
-        step["config_server"] = {{"root", sample.served.string()}, {"port", port}};
+        step["config_server"] = {{"root", sample.served.string()}};
     }
-    json probe = json::object();
-    probe["at"] = 0.0;
-    probe["setting"] = {{"key", "ConnectivityProbeURL"},
-                        {"string", base + "/connectivity-check.html"}};
-    steps.insert(steps.begin(), probe);
     const fs::path script = scratch / (name + ".json");
     std::ofstream(script) << steps.dump();
     const fs::path out = scratch / (name + ".out");
@@ -130,7 +121,6 @@ class MenusScenario : public ::testing::Test {
   }
 
   fs::path scratch;
-  int port = 0;
   SampleConfiguration sample;
   std::string output;
   std::vector<json> trace;
@@ -192,7 +182,7 @@ TEST_F(MenusScenario, OnlyTheWatchVideoButtonPlaysARewardedVideoAndItPaysOnce) {
            {{"at", 50.0}, {"expect", {{"text", "Canvas/CoinText"}, {"equals", "Coins: 200"}}}},
        }))
     steps.push_back(step);
-  sample = SampleConfiguration::Make(scratch, port, true);
+  sample = SampleConfiguration::Make(scratch, true);
   ASSERT_EQ(PlaySteps(steps, "watch", 52), 0) << output;
   std::vector<double> rewardedShows;
   int rewards = 0;
@@ -260,7 +250,7 @@ TEST_F(MenusScenario, EighteenMinutesOfPlayKeepTheSamplesPacingAndWithoutItShowW
   fs::create_directories(scratch / "paced");
   fs::copy(startuptest::kShipped, scratch / "paced" / "StreamingAssets",
            fs::copy_options::recursive);
-  sample = SampleConfiguration::Make(scratch / "paced", port, true);
+  sample = SampleConfiguration::Make(scratch / "paced", true);
   ASSERT_EQ(PlaySteps(steps, "paced", seconds), 0) << output;
   const std::vector<double> paced = FullScreenShows();
 

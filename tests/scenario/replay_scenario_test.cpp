@@ -128,6 +128,11 @@ TEST_F(RecordedSession, APlayedLevelWithTheServerAnsweringReplaysWithoutTheNetwo
   // Nothing the server could answer now is what it answered then: the replay must not ask it.
   // Its port taken, it could not even start again: the replay must not need it.
   for (const auto& entry : fs::directory_iterator(sample.served)) fs::remove_all(entry.path());
+  const std::string listening = "config server listening on http://127.0.0.1:";
+  const std::string played = ReadFile(scratch / "played.jsonl");
+  const auto at = played.find(listening);
+  ASSERT_NE(at, std::string::npos) << played;
+  const int port = std::stoi(played.substr(at + listening.size()));
   const int taken = socket(AF_INET, SOCK_STREAM, 0);
   const int reuse = 1;  // the recorded run's connections may still linger on it
   setsockopt(taken, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);

@@ -300,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
 // nor hangs: the splash ends by its rules for that stage. A failed account download gives "L" and
 // the menu 3 s later; a failed global download gives "L" with the menu after the timed exit; a
 // download still trickling when the timer fires, or one that arrives empty, leaves the stage to
-// the timed exit. The faults come from a server of the test's own on the documents' port.
+// the timed exit. The faults come from a server of the test's own.
 enum class SplashEnd { AccountL, GlobalL, GlobalG, TimedExit };
 
 struct DownloadFaultCase {
@@ -315,14 +315,12 @@ class DownloadFaults : public SplashScenario,
 
 TEST_P(DownloadFaults, SplashEndsByItsRules) {
   const DownloadFaultCase& row = GetParam();
-  // A port the system picks, so these runs never draw from the ports the other runs share; the
-  // documents are written anew for it.
+  // A port the system picks, and the game told to reach the sample's address there.
   scenariotest::FaultServer server(0, sample.served, row.path, row.fault);
   ASSERT_TRUE(server.listening());
-  port = server.port();
-  sample = SampleConfiguration::Make(scratch, port);
   std::ofstream(sample.served / "connectivity-check.html") << "<html>ok</html>";
-  GameRun run = Play(Boot(), row.name);
+  GameRun run =
+      Play(Boot(), row.name, 30.0, "--config-server-port " + std::to_string(server.port()));
 
   const auto splash = run.SceneTime("Splash");
   const auto menu = run.SceneTime("MainMenu");

@@ -4,11 +4,11 @@
 // (window-screenshots/) for people and CI to look at, and pixel checks of what they show.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "tests/scenario/free_port.hpp"
 #include "tests/scenario/window_game.hpp"
 #include "tests/startup/sample_configuration.hpp"
 
@@ -22,32 +22,25 @@ class WindowScenario : public WindowGame {
   void SetUp() override {
     WindowGame::SetUp();
     if (HasFatalFailure()) return;
-    port = scenariotest::FreePort();
-    ASSERT_NE(port, 0);
     fs::copy(startuptest::kShipped, data / "StreamingAssets", fs::copy_options::recursive);
-    sample = startuptest::SampleConfiguration::Make(data, port);
+    sample = startuptest::SampleConfiguration::Make(data);
   }
 
-  // The newcomer's script, against this test's server: consent ticked and confirmed by clicks,
-  // the splash's three stages (outcome G), the main menu.
+  // The newcomer's script, against this test's server (the probe's default address and the
+  // documents' links reach it): consent ticked and confirmed by clicks, the splash's three stages
+  // (outcome G), the main menu.
   [[nodiscard]] fs::path NewcomerScript() const {
-    const std::string base = "http://127.0.0.1:" + std::to_string(port);
-    json steps = {
-        {{"at", 0.0},
-         {"setting",
-          {{"key", "ConnectivityProbeURL"}, {"string", base + "/connectivity-check.html"}}}},
-        {{"at", 0.0}, {"config_server", {{"root", sample.served.string()}, {"port", port}}}},
-        {{"at", 0.0}, {"expect", {{"scene", "Consent"}}}},
-        {{"at", 0.5}, {"click", "Canvas/ConsentUntick/TickButton"}},
-        {{"at", 1.0}, {"click", "Canvas/ConsentTick/OkButton"}},
-        {{"at", 1.3}, {"expect", {{"scene", "Splash"}}}},
-        {{"at", 4.0}, {"expect", {{"log", "G"}}}},
-        {{"at", 28.0}, {"expect", {{"scene", "MainMenu"}}}},
-        {{"at", 28.55}, {"config_server", "stop"}}};
+    json steps = {{{"at", 0.0}, {"config_server", {{"root", sample.served.string()}}}},
+                  {{"at", 0.0}, {"expect", {{"scene", "Consent"}}}},
+                  {{"at", 0.5}, {"click", "Canvas/ConsentUntick/TickButton"}},
+                  {{"at", 1.0}, {"click", "Canvas/ConsentTick/OkButton"}},
+                  {{"at", 1.3}, {"expect", {{"scene", "Splash"}}}},
+                  {{"at", 4.0}, {"expect", {{"log", "G"}}}},
+                  {{"at", 28.0}, {"expect", {{"scene", "MainMenu"}}}},
+                  {{"at", 28.55}, {"config_server", "stop"}}};
     return Script(steps, "newcomer");
   }
 
-  int port = 0;
   startuptest::SampleConfiguration sample;
 };
 
@@ -121,6 +114,13 @@ TEST_F(WindowScenario, APlayerClicksFromTheMenuIntoTheFirstLevel) {
                         {"43.0", "12-pre-game.png"}});
   ASSERT_EQ(run.code, 0) << run.output;
 
+  // The daily-reward panel sits between the menu's title and its row of buttons along the bottom:
+  // with the panel up the row looks as it does without it, and so does the title.
+  const engine::Texture2D daily = Picture("7-menu-daily-rewards.png");
+  const engine::Texture2D menu = Picture("8-menu.png");
+  EXPECT_LT(Difference(daily, menu, {100, 455, 1215, 510}), 0.5);
+  EXPECT_LT(Difference(daily, menu, {520, 110, 760, 160}), 0.5);
+
   // Level 1's button shows its own blue; level 2's is dimmed by its lock overlay. The buttons sit
   // at (-360, 120) and (-180, 120) units from the middle of the list; the normal banner is up at
   // the bottom, so the list is laid out on the 1280 x 620 pixels above it, at 620/720 the scale.
@@ -191,10 +191,105 @@ TEST_F(WindowScenario, TheGameKeepsItsHealthBarAndControlsClearOfTheNormalAndThe
     const engine::Texture2D frame = Picture(shot.file);
     // The banner is the strip along the bottom 100 pixels...
     EXPECT_GT(Count(frame, strip, {shot.stripLeft, 640, shot.stripLeft + 300, 700}, 4), 500);
+    // ...whose network colour hides the light strip drawn beneath it for the layout: both are the
+    // same size and in the same place.
+    EXPECT_EQ(Count(frame, Near("#f5f5f0", 12), {0, 560, 1280, 720}, 2), 0);
     // ...and the green health bar lies above it, whole, none of it in the strip.
     EXPECT_GT(Count(frame, green, {400, 520, 880, 620}), 1500);
     EXPECT_EQ(Count(frame, green, {0, 620, 1280, 720}), 0);
   }
+}
+
+// Level 1 from the menus, and the window twice in the background: the first time of a run only
+// notes the hour (as a phone's first resume does), the second, over three seconds of wall time,
+// is reported as the time away. While the window is in the background the level's clock and the
+// world stand still; with the focus back the level goes on.
+TEST_F(WindowScenario, ALevelStandsStillWhileTheWindowIsInTheBackgroundAndReportsTheTimeAway) {
+  json steps = json::parse(std::ifstream(NewcomerScript()));
+  steps.erase(steps.end() - 1);  // the server stays up
+  for (const char* step : {
+           R"({"at": 28.1, "click": "Canvas/WelcomePanel/CollectButton"})",
+           R"({"at": 28.3, "click": "Canvas/DailyRewardPanel/CloseButton"})",
+           R"({"at": 28.7, "click": "Canvas/PlayButton"})",
+           R"({"at": 30.1, "ad": "close"})",
+           R"({"at": 30.6, "click": "Canvas/ChallengeButton"})",
+           R"({"at": 32.0, "ad": "close"})",
+           R"({"at": 32.6, "click": "Canvas/Scroll/Level1"})",
+           R"({"at": 42.8, "expect": {"scene": "PrewScene"}})",
+           R"({"at": 42.9, "click": "Canvas/StartButton"})",
+           R"({"at": 43.0, "await": {"within": 5, "active": "Canvas/PlayButton"}})",
+           R"({"at": 43.1, "click": "Canvas/PlayButton"})",
+           R"({"at": 43.2, "axis": {"name": "Vertical", "value": 1}})",
+           R"({"at": 44.0, "focus": false})",
+           R"({"at": 44.2, "focus": true})",
+           R"({"at": 44.5, "focus": false})",
+           R"({"at": 44.6, "screenshot": "SHOTS/focus-1-away.png"})",
+           R"({"at": 44.6, "expect": {"text": "Canvas/Clock", "equals": "02:58"}})",
+           R"({"at": 44.7, "await": {"within": 600, "unfocused_for": 3}})",
+           R"({"at": 44.8, "screenshot": "SHOTS/focus-2-away-later.png"})",
+           R"({"at": 44.8, "expect": {"text": "Canvas/Clock", "equals": "02:58"}})",
+           R"({"at": 44.9, "focus": true})",
+           R"({"at": 45.0, "expect": {"log_contains": "resume: "}})",
+           R"({"at": 47.0, "screenshot": "SHOTS/focus-3-back.png"})",
+           R"({"at": 47.0, "expect": {"text": "Canvas/Clock", "equals": "02:56"}})",
+           R"({"at": 47.1, "quit": true})",
+       }) {
+    std::string text = step;
+    if (auto at = text.find("SHOTS"); at != std::string::npos) text.replace(at, 5, kShots.string());
+    steps.push_back(json::parse(text));
+  }
+  for (const char* name : {"focus-1-away.png", "focus-2-away-later.png", "focus-3-back.png"})
+    fs::remove(kShots / name);
+  const fs::path trace = data / "trace.jsonl";
+  WindowRun run =
+      Play("--dt 0.05 --seconds 900 --streaming-assets " + sample.shipped.string() + " --trace " +
+           trace.string() + " --script " + Script(steps, "focus-away").string());
+  ASSERT_EQ(run.code, 0) << run.output;
+
+  // The trace: the first resume stored "FirstTime", the second reported its time away, at least
+  // the three seconds waited, as the log line and as the analytics event of the same text.
+  std::vector<std::string> resumes;
+  std::vector<std::string> pausedFor;
+  bool firstTimeStoredBeforeAReport = false;
+  std::ifstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    const json entry = json::parse(line);
+    const std::string text = entry.value("text", "");
+    if (text.starts_with("resume: ")) resumes.push_back(text.substr(8));
+    if (entry.value("event", "") == "setting" && entry.value("key", "") == "FirstTime" &&
+        entry.value("int", -1) == 1)
+      firstTimeStoredBeforeAReport |= resumes.empty();
+    if (entry.value("event", "") == "analytics" && entry.value("service", "") == "events" &&
+        entry.value("name", "").starts_with("Paused For: "))
+      pausedFor.push_back(entry["name"].get<std::string>().substr(12));
+  }
+  EXPECT_TRUE(firstTimeStoredBeforeAReport);
+  ASSERT_EQ(resumes.size(), 1u) << run.output;
+  EXPECT_EQ(pausedFor, resumes);
+  int h = -1, m = -1, sec = -1;
+  ASSERT_EQ(std::sscanf(resumes[0].c_str(), "%d:%d:%d", &h, &m, &sec), 3) << resumes[0];
+  EXPECT_EQ(h, 0);
+  EXPECT_EQ(m, 0);
+  EXPECT_GE(sec, 3);
+  EXPECT_LT(sec, 30);
+
+  // Away, three seconds of wall time apart, the frames are the same picture although the robot is
+  // told to walk on: nothing moved, the clock did not count. With the focus back it walks on.
+  const engine::Texture2D away = Picture("focus-1-away.png");
+  const engine::Texture2D later = Picture("focus-2-away-later.png");
+  const engine::Texture2D back = Picture("focus-3-back.png");
+  const auto changed = [](const engine::Texture2D& a, const engine::Texture2D& b) {
+    int count = 0;
+    for (int y = 0; y < a.height(); y += 2) {
+      for (int x = 0; x < a.width(); x += 2) {
+        const engine::Color32 p = a.GetPixel(x, y), q = b.GetPixel(x, y);
+        count += std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)}) > 24;
+      }
+    }
+    return count;
+  };
+  EXPECT_EQ(changed(away, later), 0);
+  EXPECT_GT(changed(later, back), 20000);
 }
 
 // The privacy panel over the menu takes every press: a click in its middle, where the menu's
@@ -218,11 +313,12 @@ TEST_F(WindowScenario, ThePrivacyPanelTakesTheClickAboveTheMenuAndItsTextScrolls
   for (int i = 0; i < 30; ++i) {
     texts.push_back(R"({"at": )" + std::to_string(29.6 + 0.1 * i) + R"(, "key": "down"})");
   }
-  for (const char* step :
-       {R"({"at": 33.0, "expect": {"scrolled_to_end": "Canvas/PrivacyPanel/FullText/PrivacyText"}})",
-        R"({"at": 33.0, "expect": {"layout": "clear"}})",
-        R"({"at": 33.0, "screenshot": "SHOTS/privacy-2-scrolled.png"})",
-        R"({"at": 33.1, "quit": true})"}) {
+  for (
+      const char* step :
+      {R"({"at": 33.0, "expect": {"scrolled_to_end": "Canvas/PrivacyPanel/FullText/PrivacyText"}})",
+       R"({"at": 33.0, "expect": {"layout": "clear"}})",
+       R"({"at": 33.0, "screenshot": "SHOTS/privacy-2-scrolled.png"})",
+       R"({"at": 33.1, "quit": true})"}) {
     texts.emplace_back(step);
   }
   for (std::string text : texts) {

@@ -1,7 +1,8 @@
 // SampleConfiguration: the sample build's shipped and served folders, copied into a scratch
-// folder with every link to the sample server's fixed port moved to the port a test's own
-// server listens on (and the documents encrypted again), so downloads run for real in parallel
-// tests.
+// folder (the documents written again from their plain sources and encrypted), for a test's own
+// server. Their links keep naming the sample's address (kSampleBase); the game is routed to the
+// test's server (the `config_server` step does it, as does --config-server-port), so downloads
+// run for real in parallel tests.
 #pragma once
 
 #include <filesystem>
@@ -15,20 +16,11 @@
 namespace startuptest {
 
 inline const fs::path kServed = fs::path(ROBOCITY_BINARY_DIR) / "assets" / "orv-config-server";
-inline constexpr const char* kSampleHost = "127.0.0.1:18480";
+inline constexpr const char* kSampleBase = "http://127.0.0.1:18480";
 
 struct SampleConfiguration {
   fs::path shipped;
   fs::path served;
-
-  static std::string MovePort(std::string text, int port) {
-    const std::string from = kSampleHost;
-    const std::string to = "127.0.0.1:" + std::to_string(port);
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-      text.replace(at, from.size(), to);
-    }
-    return text;
-  }
 
   static void WriteEncrypted(const fs::path& file, const std::string& plain) {
     std::ofstream(file, std::ios::binary)
@@ -49,7 +41,7 @@ struct SampleConfiguration {
   }
 
   // With `paced` false the documents leave out the sample's pacing.
-  static SampleConfiguration Make(const fs::path& scratch, int port, bool paced = false) {
+  static SampleConfiguration Make(const fs::path& scratch, bool paced = false) {
     SampleConfiguration sample{scratch / "StreamingAssets", scratch / "served"};
     fs::create_directories(sample.shipped);
     fs::copy(kShipped, sample.shipped, fs::copy_options::overwrite_existing);
@@ -59,10 +51,10 @@ struct SampleConfiguration {
       return paced ? text : WithoutPacing(std::move(text));
     };
     WriteEncrypted(sample.shipped / "RobocityUserDetails.xml",
-                   pacing(MovePort(ReadFile(kSources / "shipped" / "UserDetails.xml"), port)));
+                   pacing(ReadFile(kSources / "shipped" / "UserDetails.xml")));
     for (const char* document : {"account.xml", "global.xml"}) {
       WriteEncrypted(sample.served / document,
-                     pacing(MovePort(ReadFile(kSources / "config-server" / document), port)));
+                     pacing(ReadFile(kSources / "config-server" / document)));
     }
     return sample;
   }

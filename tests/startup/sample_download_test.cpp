@@ -36,7 +36,8 @@ class SampleDownload : public startuptest::StartupTest {
     StartupTest::SetUp();
     std::filesystem::create_directories(scratch / "served");
     server.Start(kServerProgram, scratch / "served", 0);
-    sample = startuptest::SampleConfiguration::Make(scratch, server.Port());
+    LoopbackConfigServer::RouteSampleLinksTo(server.Port());
+    sample = startuptest::SampleConfiguration::Make(scratch);
     UseShippedFolder(sample.shipped, "Robocity");
     receiver = engine::GameObject::Create("Main Camera")->AddComponent<Receiver>();
   }
@@ -61,7 +62,7 @@ TEST_F(SampleDownload, ShippedAccountAndGlobalDocumentsApplyOverRealDownloads) {
   KestrovaAds::temp_parsingxml(
       LocalContent::ReadEncryptedFile(LocalContent::PrefixedPath("UserDetails.xml")));
   ASSERT_EQ(Kestronelocal::xmltype, XML::AGlobal);
-  EXPECT_EQ(KestrovaAds::state.AUR, server.BaseUrl() + "/account.xml");
+  EXPECT_EQ(KestrovaAds::state.AUR, std::string(startuptest::kSampleBase) + "/account.xml");
 
   Download();
   ASSERT_EQ(Kestronelocal::xmltype, XML::Global) << "account document not applied; the run's log:\n"

@@ -211,6 +211,42 @@ TEST(WebRequestNetwork, ConnectionRefused) {
   HttpLoader::ResetClassState();
 }
 
+// A loopback port moved elsewhere: requests naming 127.0.0.1 on it connect to the server, their
+// URL (and so their errors) stays as written, redirects keep the move, and nothing else moves:
+// another name for the same host, another port, or the port once the settings are reset.
+TEST_F(WebRequestTest, AMovedLoopbackPortConnectsElsewhereWithItsUrlAsWritten) {
+  ClosedPort moved;
+  ClosedPort other;
+  const std::string port = std::to_string(moved.port());
+  engine::HttpSettings settings = HttpLoader::Settings();
+  settings.loopbackPorts[moved.port()] = server_.port();
+  HttpLoader::SetSettings(settings);
+  struct Case {
+    std::string url;
+    std::string body;
+    std::string cause;  // "" for success
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:" + port + "/text", "hello robocity", ""},
+      {"http://127.0.0.1:" + port + "/hop/2", "arrived", ""},
+      {"http://127.0.0.1:" + port + "/missing", "not here", "HTTP 404"},
+      {"http://localhost:" + port + "/text", "", "connection refused"},
+      {"http://127.0.0.1:" + std::to_string(other.port()) + "/text", "", "connection refused"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.url);
+    auto request = WebRequest::Get(row.url)->Send();
+    Drive(*request);
+    ASSERT_TRUE(request->isDone());
+    EXPECT_EQ(request->text(), row.body);
+    EXPECT_EQ(request->error(), row.cause.empty() ? "" : Failed(row.url, row.cause));
+  }
+  HttpLoader::ResetClassState();
+  auto reset = WebRequest::Get(cases[0].url)->Send();
+  Drive(*reset);
+  EXPECT_EQ(reset->error(), Failed(cases[0].url, "connection refused"));
+}
+
 TEST_F(WebRequestTest, StalledServerTimesOutByTheTotalLimit) {
   engine::HttpSettings settings = HttpLoader::Settings();
   settings.totalTimeout = 300ms;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/data/data_error.hpp"
 #include "engine/platform/log.hpp"
@@ -23,18 +24,41 @@ struct PrimitiveRow {
   int vertices;
   int triangles;
   Vector3 size;  // of the bounds
+  // The coarse shape drawn far away: half the segments and rings (0: none).
+  int coarseVertices;
+  int coarseTriangles;
 };
 
 constexpr int kS = Primitives::kSegments;
 constexpr int kR = Primitives::kRings;
+constexpr int kCs = kS / 2;
+constexpr int kCr = kR / 2;
 const PrimitiveRow kPrimitives[] = {
-    {"Cube", PrimitiveType::Cube, 24, 12, {1, 1, 1}},
-    {"Sphere", PrimitiveType::Sphere, (kR + 1) * (kS + 1), 2 * kS*(kR - 1), {1, 1, 1}},
+    {"Cube", PrimitiveType::Cube, 24, 12, {1, 1, 1}, 0, 0},
+    {"Sphere",
+     PrimitiveType::Sphere,
+     (kR + 1) * (kS + 1),
+     2 * kS*(kR - 1),
+     {1, 1, 1},
+     (kCr + 1) * (kCs + 1),
+     2 * kCs*(kCr - 1)},
     // Two half spheres of kR/2 steps with a doubled equator ring joined by a band.
-    {"Capsule", PrimitiveType::Capsule, (kR + 2) * (kS + 1), 2 * kS* kR, {1, 2, 1}},
-    {"Cylinder", PrimitiveType::Cylinder, 2 * (kS + 1) + 2 * (kS + 2), 4 * kS, {1, 2, 1}},
-    {"Plane", PrimitiveType::Plane, 121, 200, {10, 0, 10}},
-    {"Quad", PrimitiveType::Quad, 4, 2, {1, 1, 0}},
+    {"Capsule",
+     PrimitiveType::Capsule,
+     (kR + 2) * (kS + 1),
+     2 * kS* kR,
+     {1, 2, 1},
+     (kCr + 2) * (kCs + 1),
+     2 * kCs* kCr},
+    {"Cylinder",
+     PrimitiveType::Cylinder,
+     2 * (kS + 1) + 2 * (kS + 2),
+     4 * kS,
+     {1, 2, 1},
+     2 * (kCs + 1) + 2 * (kCs + 2),
+     4 * kCs},
+    {"Plane", PrimitiveType::Plane, 121, 200, {10, 0, 10}, 0, 0},
+    {"Quad", PrimitiveType::Quad, 4, 2, {1, 1, 0}, 0, 0},
 };
 
 void PrintTo(const PrimitiveRow& row, std::ostream* os) {
@@ -51,40 +75,58 @@ Vector3 FaceNormal(const Mesh& m, int t) {
 
 }  // namespace
 
+// Back faces are culled when drawn: a triangle wound against its normals would vanish.
 TEST_P(PrimitiveMesh, HasItsCountsBoundsAndUnitNormalsPointingAwayFromTheCentre) {
   const PrimitiveRow& row = GetParam();
   auto mesh = Primitives::Create(row.type);
   EXPECT_EQ(mesh->name(), row.name);
-  EXPECT_EQ(mesh->vertexCount(), row.vertices);
-  EXPECT_EQ(mesh->triangleCount(), row.triangles);
-  EXPECT_EQ(mesh->normals().size(), mesh->vertices().size());
-  EXPECT_EQ(mesh->uv().size(), mesh->vertices().size());
-  EXPECT_TRUE(mesh->bounds().center == Vector3::zero());
-  const Vector3 size = mesh->bounds().size();
-  EXPECT_NEAR(size.x, row.size.x, 1e-5f);
-  EXPECT_NEAR(size.y, row.size.y, 1e-5f);
-  EXPECT_NEAR(size.z, row.size.z, 1e-5f);
-  for (int i = 0; i < mesh->vertexCount(); ++i) {
-    const Vector3 n = mesh->normals()[i];
-    const Vector3 p = mesh->vertices()[i];
-    ASSERT_NEAR(n.magnitude(), 1.0f, 1e-4f) << "vertex " << i;
-    if (row.type == PrimitiveType::Plane) {
-      ASSERT_TRUE(n == Vector3::up());
-    } else if (row.type == PrimitiveType::Quad) {
-      ASSERT_TRUE(n == Vector3::back());
-    } else {
-      ASSERT_GT(Vector3::Dot(n, p), 0.0f) << "vertex " << i << " normal points inwards";
+  ASSERT_EQ(mesh->coarse != nullptr, row.coarseVertices > 0);
+  struct Shape {
+    const char* what;
+    const Mesh* mesh;
+    int vertices, triangles;
+  };
+  std::vector<Shape> shapes = {{"full", mesh.get(), row.vertices, row.triangles}};
+  if (mesh->coarse) {
+    shapes.push_back({"coarse", mesh->coarse.get(), row.coarseVertices, row.coarseTriangles});
+  }
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.what);
+    const Mesh& m = *shape.mesh;
+    EXPECT_EQ(m.vertexCount(), shape.vertices);
+    EXPECT_EQ(m.triangleCount(), shape.triangles);
+    EXPECT_EQ(m.normals().size(), m.vertices().size());
+    EXPECT_EQ(m.uv().size(), m.vertices().size());
+    EXPECT_TRUE(m.bounds().center == Vector3::zero());
+    const Vector3 size = m.bounds().size();
+    EXPECT_NEAR(size.x, row.size.x, 1e-5f);
+    EXPECT_NEAR(size.y, row.size.y, 1e-5f);
+    EXPECT_NEAR(size.z, row.size.z, 1e-5f);
+    for (int i = 0; i < m.vertexCount(); ++i) {
+      const Vector3 n = m.normals()[i];
+      const Vector3 p = m.vertices()[i];
+      ASSERT_NEAR(n.magnitude(), 1.0f, 1e-4f) << "vertex " << i;
+      if (row.type == PrimitiveType::Plane) {
+        ASSERT_TRUE(n == Vector3::up());
+      } else if (row.type == PrimitiveType::Quad) {
+        ASSERT_TRUE(n == Vector3::back());
+      } else {
+        ASSERT_GT(Vector3::Dot(n, p), 0.0f) << "vertex " << i << " normal points inwards";
+      }
+      const float u = m.uv()[i].x, v = m.uv()[i].y;
+      ASSERT_TRUE(u >= 0 && u <= 1 && v >= 0 && v <= 1) << "vertex " << i;
     }
-    const float u = mesh->uv()[i].x, v = mesh->uv()[i].y;
-    ASSERT_TRUE(u >= 0 && u <= 1 && v >= 0 && v <= 1) << "vertex " << i;
+    // Every triangle has an area, and winds the same way as its normals.
+    for (int t = 0; t < m.triangleCount(); ++t) {
+      const Vector3 face = FaceNormal(m, t);
+      ASSERT_GT(face.magnitude(), 1e-7f) << "triangle " << t << " is degenerate";
+      const Vector3 n = m.normals()[m.triangles()[t * 3]];
+      ASSERT_GT(Vector3::Dot(face, n), 0.0f) << "triangle " << t << " winds against its normal";
+    }
   }
-  // Every triangle has an area, and for closed shapes winds the same way as its normals.
-  for (int t = 0; t < mesh->triangleCount(); ++t) {
-    const Vector3 face = FaceNormal(*mesh, t);
-    ASSERT_GT(face.magnitude(), 1e-7f) << "triangle " << t << " is degenerate";
-    const Vector3 n = mesh->normals()[mesh->triangles()[t * 3]];
-    ASSERT_GT(Vector3::Dot(face, n), 0.0f) << "triangle " << t << " winds against its normal";
-  }
+  // New geometry drops the coarse shape, which would no longer match it.
+  mesh->SetGeometry(mesh->vertices(), mesh->normals(), mesh->uv(), mesh->triangles());
+  EXPECT_EQ(mesh->coarse, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, PrimitiveMesh, ::testing::ValuesIn(kPrimitives),

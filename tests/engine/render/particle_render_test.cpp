@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/effects/particle_system.hpp"
@@ -81,11 +84,18 @@ TEST_F(ParticleDrawing, EachLiveParticleIsABillboardThatKeepsItsPathShrinksAndFa
   Frames(60);
   batch = ParticleBatch();
   ASSERT_EQ(batch->instances.size(), 21u);
+  // Drawn farthest first (they blend), so each old particle is looked for among them all.
+  std::vector<Vector3> now;
+  for (const auto& instance : batch->instances) {
+    now.push_back(instance.model.MultiplyPoint3x4(Vector3::zero()) - Vector3(1, 2, 3));
+  }
+  for (std::size_t i = 1; i < now.size(); ++i) EXPECT_GE(now[i - 1].z, now[i].z) << i;
   for (std::size_t i = 0; i < before.size(); ++i) {
-    const Vector3 travelled =
-        batch->instances[i].model.MultiplyPoint3x4(Vector3::zero()) - Vector3(1, 2, 3);
-    EXPECT_NEAR(Vector3::Angle(travelled, before[i]), 0.0f, 0.1f) << "particle " << i;
-    EXPECT_NEAR(travelled.magnitude() / before[i].magnitude(), 3.0f, 0.02f) << "particle " << i;
+    const auto along = std::find_if(now.begin(), now.end(), [&](Vector3 travelled) {
+      return Vector3::Angle(travelled, before[i]) < 0.1f &&
+             std::abs(travelled.magnitude() / before[i].magnitude() - 3.0f) < 0.02f;
+    });
+    EXPECT_NE(along, now.end()) << "particle " << i << " left its path";
   }
   renderer->SetEnabled(false);
   EXPECT_EQ(ParticleBatch(), nullptr);

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/render/camera.hpp"
@@ -75,10 +81,15 @@ TEST_F(RenderQueueTest, DisabledInactiveAndOutOfViewRenderersAreLeftOut) {
   Add(PrimitiveType::Cube, {0, 0, -20});   // behind the camera
   Add(PrimitiveType::Cube, {500, 0, 0});   // far to the side
   Add(PrimitiveType::Cube, {0, 0, 2000});  // past the far plane
+  // Wholly past the left edge of the view, by 1.2 m: less than a loose bound of its corners
+  // (1.5 m) would allow, more than its half-diagonal (0.87 m).
+  Add(PrimitiveType::Cube, {-10.0f * std::tan(30.0f * engine::Mathf::Deg2Rad) -
+                                1.2f / std::cos(30.0f * engine::Mathf::Deg2Rad),
+                            0, 0});
   Add(PrimitiveType::Cube, {0, 0, 0}, Color::green());
   const auto& frame = queue.CollectMain(1.0f);
   EXPECT_EQ(frame.objectsDrawn, 1);
-  EXPECT_EQ(frame.objectsCulled, 3);
+  EXPECT_EQ(frame.objectsCulled, 4);
   ASSERT_EQ(frame.batches.size(), 1u);
   EXPECT_TRUE(frame.batches[0]->instances[0].color == Color::green());
 
@@ -149,4 +160,57 @@ TEST_F(RenderQueueTest, WithoutAMainCameraTheFrameIsEmpty) {
   const auto& frame = queue.CollectMain(1.0f);
   EXPECT_FALSE(frame.hasCamera);
   EXPECT_TRUE(frame.batches.empty());
+}
+
+TEST_F(RenderQueueTest, SolidInstancesComeNearestFirstAndSeeThroughOnesAfterThemFarthestFirst) {
+  for (float z : {5.0f, 1.0f, 3.0f}) Add(PrimitiveType::Cube, {0, 0, z});
+  Add(PrimitiveType::Sphere, {0, 0, 2});
+  for (float z : {1.0f, 4.0f, 2.0f}) Add(PrimitiveType::Cube, {0, 0, z}, Color(1, 0, 0, 0.5f));
+  Add(PrimitiveType::Sphere, {0, 0, 3}, Color(0, 1, 0, 0.5f));
+  const auto& frame = queue.CollectMain(1.0f);
+  ASSERT_EQ(frame.batches.size(), 4u);
+  // Solid cubes (nearest 11 m away) before the solid sphere (12 m), then the see-through sphere
+  // (13 m) and cubes (14 m farthest): the see-through batch whose farthest instance is farthest
+  // first.
+  const std::vector<std::pair<std::shared_ptr<engine::Mesh>, bool>> order = {
+      {Primitives::Shared(PrimitiveType::Cube), false},
+      {Primitives::Shared(PrimitiveType::Sphere), false},
+      {Primitives::Shared(PrimitiveType::Cube), true},
+      {Primitives::Shared(PrimitiveType::Sphere), true}};
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    SCOPED_TRACE(i);
+    const engine::MeshBatch& batch = *frame.batches[i];
+    EXPECT_EQ(batch.mesh, order[i].first);
+    EXPECT_EQ(batch.blended, order[i].second);
+    std::vector<float> z;
+    for (const auto& instance : batch.instances) z.push_back(instance.model(2, 3));
+    if (batch.blended) std::reverse(z.begin(), z.end());
+    EXPECT_TRUE(std::is_sorted(z.begin(), z.end())) << "instances out of order";
+  }
+  EXPECT_EQ(frame.batches[0]->instances.front().model(2, 3), 1.0f);
+  EXPECT_EQ(frame.batches[2]->instances.front().model(2, 3), 4.0f);
+}
+
+TEST_F(RenderQueueTest, MirroredObjectsAndFarRoundShapesGetBatchesOfTheirOwn) {
+  Add(PrimitiveType::Cube, {0, 0, 0});
+  Add(PrimitiveType::Cube, {1, 0, 0})->transform()->SetLocalScale({-1, 1, 1});
+  Add(PrimitiveType::Cube, {2, 0, 0})->transform()->SetLocalScale({-1, -1, 1});
+  Add(PrimitiveType::Sphere, {0, 1, 0});
+  Add(PrimitiveType::Sphere, {0, 0, 600});  // 610 m away: well under 24 pixels across
+  const auto sphere = Primitives::Shared(PrimitiveType::Sphere);
+  auto count = [&](const std::shared_ptr<engine::Mesh>& mesh, bool mirrored) {
+    for (const auto* b : queue.frame().batches) {
+      if (b->mesh == mesh && b->mirrored == mirrored) return static_cast<int>(b->instances.size());
+    }
+    return 0;
+  };
+  // Without a picture size every shape is drawn in full.
+  (void)queue.CollectMain(1.0f);
+  EXPECT_EQ(count(Primitives::Shared(PrimitiveType::Cube), false), 2) << "turned over twice";
+  EXPECT_EQ(count(Primitives::Shared(PrimitiveType::Cube), true), 1);
+  EXPECT_EQ(count(sphere, false), 2);
+  queue.SetPictureHeight(720);
+  (void)queue.CollectMain(1.0f);
+  EXPECT_EQ(count(sphere, false), 1);
+  EXPECT_EQ(count(sphere->coarse, false), 1);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
@@ -153,6 +154,22 @@ TEST_F(WorldPassTest, ALitRedBoxCoversItsProjectedRectangleAndADisabledOneDrawsN
   }
 }
 
+TEST_F(WorldPassTest, AMirroredBoxShowsItsOutsideAsAPlainOneDoes) {
+  // Back faces are culled: a box turned inside out by a negative scale must still show its lit
+  // front face, not the dark inside of its far faces.
+  Sun(Vector3::forward());
+  for (Vector3 scale : {Vector3(1, 1, 1), Vector3(-1, 1, 1), Vector3(1, -1, -1)}) {
+    SCOPED_TRACE(scale.x + scale.y + scale.z);
+    engine::MeshRenderer* box = Add(PrimitiveType::Cube, {0, 0, 0}, Color::red());
+    box->transform()->SetLocalScale(scale);
+    Draw();
+    const Rgb middle = At(kWidth / 2, kHeight / 2);
+    EXPECT_GT(middle.r, 240);
+    EXPECT_LT(middle.g, 10);
+    box->gameObject()->SetActive(false);
+  }
+}
+
 TEST_F(WorldPassTest, FacesTurnedFromTheSunGetOnlyTheAmbientLight) {
   // The sun shines straight down: the front face of a box turned towards the camera gets only
   // the ambient part, its top (seen from above) the full light.
@@ -197,7 +214,7 @@ TEST_F(WorldPassTest, ThousandsOfBoxesAreOneDrawCallAndEachOneIsDrawn) {
   }
 }
 
-TEST_F(WorldPassTest, ASpriteShowsItsPictureUprightAndFlipXMirrorsIt) {
+TEST_F(WorldPassTest, ASpriteShowsItsPictureUprightFlipXMirrorsItAndAChangedPictureShows) {
   // 2 x 1 pixels: red on the left, green on the right; a top row of yellow.
   auto texture = std::make_shared<engine::Texture2D>(2, 2);
   texture->SetPixel(0, 0, {255, 255, 0, 255});
@@ -224,6 +241,12 @@ TEST_F(WorldPassTest, ASpriteShowsItsPictureUprightAndFlipXMirrorsIt) {
   Draw();
   EXPECT_EQ(probe(-0.5f, -0.5f).g, 255);
   EXPECT_EQ(probe(0.5f, -0.5f).r, 255);
+
+  // A picture changed after it was first drawn shows its new pixels.
+  texture->SetPixel(1, 1, {0, 0, 255, 255});
+  Draw();
+  EXPECT_EQ(probe(-0.5f, -0.5f).b, 255);
+  EXPECT_EQ(probe(-0.5f, -0.5f).g, 0);
 }
 
 TEST_F(WorldPassTest, ParticlesAreSoftDotsBlendedOverTheWorldInFrontOfThem) {
@@ -254,4 +277,71 @@ TEST_F(WorldPassTest, ParticlesAreSoftDotsBlendedOverTheWorldInFrontOfThem) {
   particles->SetEnabled(false);
   Draw();
   EXPECT_LT(probe({0, 0, 0}).r, 10);
+}
+
+TEST_F(WorldPassTest, OverdrawCountsTheFragmentsShadedPerPixelCovered) {
+  // Layers of quads facing the camera at distances from it, made in the order given; each one
+  // covers the whole picture, or only its left half.
+  struct Layer {
+    float z;
+    Color color;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Layer> layers;
+    bool leftHalf;
+    long long fragments;
+    long long pixels;
+  };
+  constexpr long long kAll = static_cast<long long>(kWidth) * kHeight;
+  const Color red{1, 0, 0, 0.5f}, green{0, 1, 0, 0.5f}, white{1, 1, 1, 0.5f};
+  const std::vector<Case> cases = {
+      {"see-through layers are all shaded, however they were made",
+       {{1, red}, {2, green}, {3, white}},
+       false,
+       3 * kAll,
+       kAll},
+      {"solid layers made far to near: only the nearest is shaded",
+       {{3, Color::blue()}, {2, Color::green()}, {1, Color::red()}},
+       false,
+       kAll,
+       kAll},
+      {"solid layers made near to far",
+       {{1, Color::red()}, {2, Color::green()}},
+       false,
+       kAll,
+       kAll},
+      {"one solid layer over half the picture", {{1, Color::red()}}, true, kAll / 2, kAll / 2},
+  };
+  engine::WorldPass::MeasureOverdraw(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<GameObject*> made;
+    for (const Layer& layer : c.layers) {
+      engine::MeshRenderer* quad =
+          Add(PrimitiveType::Quad, {c.leftHalf ? -20.0f : 0.0f, 0, layer.z}, layer.color);
+      quad->lit = false;
+      quad->transform()->SetLocalScale({40, 40, 1});
+      made.push_back(quad->gameObject());
+    }
+    Draw();
+    const engine::Overdraw overdraw = engine::WorldPass::lastOverdraw(true);
+    EXPECT_EQ(overdraw.fragments, c.fragments);
+    EXPECT_EQ(overdraw.pixelsCovered, c.pixels);
+    EXPECT_DOUBLE_EQ(overdraw.perPixel(),
+                     static_cast<double>(c.fragments) / static_cast<double>(c.pixels));
+    // The picture is the nearest layer's (blended over those behind it, farthest first).
+    const Rgb middle = At(kWidth / 4, kHeight / 2);
+    const Color nearest =
+        c.layers.front().z < c.layers.back().z ? c.layers.front().color : c.layers.back().color;
+    if (nearest.a == 1.0f) {
+      EXPECT_EQ(middle.r, static_cast<int>(nearest.r * 255));
+      EXPECT_EQ(middle.g, static_cast<int>(nearest.g * 255));
+    } else {
+      EXPECT_GT(middle.r, middle.g);
+      EXPECT_GT(middle.g, middle.b);
+    }
+    for (GameObject* go : made) go->SetActive(false);
+  }
+  engine::WorldPass::MeasureOverdraw(false);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_source.hpp"
+#include "engine/core/time.hpp"
 #include "engine/ui/image.hpp"
 #include "gameplay/damage/damage_manager.hpp"
 #include "gameplay/player/hurt_feedback.hpp"
@@ -57,11 +58,19 @@ TEST_F(Feedback, TheEdgesFlashRedAndTheHurtSoundPlaysWhenTheBodyOutIsHurt) {
   EXPECT_FALSE(edgeObject->activeSelf());
   EXPECT_EQ(edge->color.a, 0.0f);
 
+  // A flash the game freezes in (a pause, a result dialog) still fades.
+  robotHealth->ApplyDamage(10);
+  Frames(1);
+  engine::Time::SetTimeScale(0.0f);
+  RealSeconds(0.6);
+  EXPECT_FALSE(edgeObject->activeSelf());
+  engine::Time::SetTimeScale(1.0f);
+
   // A body that is put away is not the player's to feel.
   carHealth->ApplyDamage(10);
   Frames(2);
   EXPECT_FALSE(edgeObject->activeSelf());
-  EXPECT_EQ(Cries(), 1);
+  EXPECT_EQ(Cries(), 2);  // the burst's, and the one before the freeze
 }
 
 TEST_F(Feedback, TheAimMarkerShowsWhileAWeaponIsOut) {

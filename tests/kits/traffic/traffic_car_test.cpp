@@ -260,6 +260,33 @@ TEST_F(TrafficCar, StopsBehindAStoppedCarAndBeforeThePlayer) {
   }
 }
 
+// A car waiting in a queue leaves its body to sleep; a shove wakes it and it is held where it is
+// again; once the way is clear it drives on.
+TEST_F(TrafficCar, AWaitingCarSleepsIsHeldWhenShovedAndDrivesOnWhenTheWayClears) {
+  auto* lanes = Road();
+  auto* car = Car("Car", {0, 0.05f, 0}, 0, lanes);
+  car->PlayerLayer = {};
+  auto* stopped = Car("Stopped", {0, 0.05f, 40}, 0, lanes);
+  Frames(1);
+  stopped->crashed = true;
+  Seconds(12);
+  auto* body = car->GetComponent<engine::Rigidbody>();
+  ASSERT_LT(car->speed(), 0.05f);
+  EXPECT_TRUE(body->IsSleeping());
+  EXPECT_TRUE(stopped->GetComponent<engine::Rigidbody>()->IsSleeping());
+
+  const Vector3 before = car->transform()->position();
+  body->AddForce({4, 0, -3}, engine::ForceMode::VelocityChange);
+  Seconds(1);
+  EXPECT_LT((car->transform()->position() - before).magnitude(), 0.3f);
+  EXPECT_LT(car->speed(), 0.05f);
+
+  GameObject::Destroy(stopped->gameObject());
+  Seconds(4);
+  EXPECT_GT(car->transform()->position().z - before.z, 15.0f);
+  EXPECT_FALSE(body->IsSleeping());
+}
+
 // Two cars reach one junction from crossing streets: one crosses while the other waits, and
 // then the other crosses too.
 TEST_F(TrafficCar, OneCarAtATimeCrossesAJunction) {

@@ -19,6 +19,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "sdk/ads/full_screen_ad.hpp"
+#include "sdk/ads/test_ad_look.hpp"
 #include "sdk/ads/test_ad_view.hpp"
 #include "tests/engine/render/xvfb_display.hpp"
 #include "tests/sdk/ad_network_fixture.hpp"
@@ -125,17 +126,21 @@ TEST(TestAdViewBanners, SizesAndPlacesAreTheNetworksOwnInCanvasUnits) {
   const Row rows[] = {
       {"banner", "bottom", {0.5f, 0.f}, {640, 100}, {}},
       {"smart", "top", {0.5f, 1.f}, {0, 64}, {}},
+      {"smart", "bottom_left", {0.5f, 0.f}, {0, 64}, {}},
       {"medium_rectangle", "top_right", {1.f, 1.f}, {600, 500}, {}},
       {"height_50", "bottom", {0.5f, 0.f}, {0, 100}, {}},
+      {"height_90", "top", {0.5f, 1.f}, {0, 180}, {}},
+      {"rectangle_250", "center", {0.5f, 0.5f}, {0, 500}, {}},
       {"banner", "10,20", {0.f, 1.f}, {640, 100}, {20, -40}},
+      {"no such size", "nowhere", {0.5f, 0.f}, {640, 100}, {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.size) + " at " + row.position);
-    TestAdView::Placement p = TestAdView::PlaceBanner(row.size, row.position);
+    const BannerPlacement p = PlaceBanner(row.size, row.position);
     EXPECT_EQ(p.anchor.x, row.anchor.x);
     EXPECT_EQ(p.anchor.y, row.anchor.y);
-    EXPECT_EQ(p.size.x, row.units.x);
-    EXPECT_EQ(p.size.y, row.units.y);
+    EXPECT_EQ(p.units.x, row.units.x);
+    EXPECT_EQ(p.units.y, row.units.y);
     EXPECT_EQ(p.offset.x, row.offset.x);
     EXPECT_EQ(p.offset.y, row.offset.y);
   }
