@@ -67,7 +67,8 @@ class FirstLaunchKill : public SplashScenario {
   void SetUp() override {
     SplashScenario::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(server.Start(LoopbackConfigServer::FindProgram(), sample.served, port), port);
+    port = server.Start(LoopbackConfigServer::FindProgram(), sample.served, 0);
+    ASSERT_GT(port, 0);
     // The newcomer ticks the consent and confirms it; the splash then downloads the documents,
     // icons and GIFs and leaves for the menu.
     json first = Boot(false);
@@ -80,7 +81,8 @@ class FirstLaunchKill : public SplashScenario {
 
   [[nodiscard]] std::string Game(const std::string& script, const std::string& trace) const {
     return std::string(ROBOCITY_BINARY_DIR) + "/app/robocity --headless --seconds 28 --data-dir " +
-           Data().string() + " --streaming-assets " + sample.shipped.string() + " --script " +
+           Data().string() + " --config-server-port " + std::to_string(port) +
+           " --streaming-assets " + sample.shipped.string() + " --script " +
            (scratch / script).string() + " --trace " + (scratch / trace).string();
   }
   [[nodiscard]] fs::path Data() const { return scratch / "data"; }
@@ -214,6 +216,7 @@ class FirstLaunchKill : public SplashScenario {
   }
 
   LoopbackConfigServer server;
+  int port = 0;
   std::map<std::string, int> calls;  // file-changing calls of an unkilled first launch, by name
   std::vector<std::string> gifs;     // the GIFs it caches
 };
