@@ -1,8 +1,10 @@
 #include "startup/loopback_config_server.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,14 +117,25 @@ int LoopbackConfigServer::Start(const std::filesystem::path& program,
 
 int LoopbackConfigServer::Stop(int signal) {
   if (pid_ <= 0) return -1;
+  // A handle on the process tells the moment it ends; without one (an old kernel) its state is
+  // looked at every few milliseconds.
+  const int handle = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
   kill(pid_, signal);
   int status = 0;
   const auto deadline = std::chrono::steady_clock::now() + kStopWait;
   pid_t done = 0;
-  while ((done = waitpid(pid_, &status, WNOHANG)) == 0 &&
-         std::chrono::steady_clock::now() < deadline) {
-    usleep(5'000);
+  while ((done = waitpid(pid_, &status, WNOHANG)) == 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    if (handle >= 0) {
+      pollfd ended{handle, POLLIN, 0};
+      poll(&ended, 1, static_cast<int>(left.count()));
+    } else {
+      usleep(5'000);
+    }
   }
+  if (handle >= 0) close(handle);
   int code = -1;
   if (done == pid_) {
     code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -1,11 +1,12 @@
 // Frames of the window build as a player meets them: the main menu and the city of level 1 (its
-// start panel over the streets, traffic moving), each drawn by Mesa's software renderer under a
-// private Xvfb (skipped when Xvfb or GL 3.3 is missing). Each timed iteration is one whole frame:
-// the engine's step, the renderer's passes and glFinish, so the software renderer has drawn it
-// before the next one starts; the warm-up frames are finished the same way before timing starts.
-// Counters per frame: the main thread's CPU time in the engine's step (update_ms) and in the
-// renderer's GL calls (submit_ms, which under llvmpipe includes its vertex work), draw calls, and
-// the world's overdraw (fragments shaded per pixel covered) measured in one frame after timing.
+// streets behind the start panel and the controls), each drawn by Mesa's software renderer under
+// a private Xvfb (skipped when Xvfb or GL 3.3 is missing). Each timed iteration is one whole
+// frame: the engine's step, the renderer's passes and glFinish, so the software renderer has
+// drawn it before the next one starts; the warm-up frames are finished the same way before
+// timing starts. Counters per frame: the main thread's CPU time in the engine's step (update_ms)
+// and in the renderer's GL calls (submit_ms, which under llvmpipe includes its vertex work), draw
+// calls and the vertices they send, and the world's overdraw (fragments shaded per pixel
+// covered) measured in one frame after timing.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <unistd.h>
@@ -94,6 +95,7 @@ void BM_WindowFrame(benchmark::State& state, const char* scene, int width, int h
     state.counters["update_ms"] = benchmark::Counter(updateMs, benchmark::Counter::kAvgIterations);
     state.counters["submit_ms"] = benchmark::Counter(submitMs, benchmark::Counter::kAvgIterations);
     state.counters["draw_calls"] = engine::Renderer::lastFrame().drawCalls;
+    state.counters["vertices"] = engine::Renderer::lastFrame().vertices;
     // One more frame, measured, outside the timing.
     engine::WorldPass::MeasureOverdraw(true);
     engine::Engine::Step();

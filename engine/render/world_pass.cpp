@@ -143,6 +143,7 @@ struct GpuMesh {
 
 struct GpuTexture {
   std::weak_ptr<Texture2D> source;
+  std::uint64_t revision = 0;
   GLuint name = 0;
 };
 
@@ -316,9 +317,13 @@ GpuMesh& MeshOnGpu(WorldPass::State& s, const std::shared_ptr<Mesh>& mesh) {
 GLuint TextureOnGpu(WorldPass::State& s, const std::shared_ptr<Texture2D>& texture) {
   if (!texture) return s.white;
   GpuTexture& t = s.textures[texture.get()];
-  if (t.name != 0 && !t.source.expired()) return t.name;
+  // A picture changed since it was copied (a texture drawn into, a new frame) is copied again.
+  if (t.name != 0 && t.source.lock() == texture && t.revision == texture->revision()) {
+    return t.name;
+  }
   if (t.name == 0) glGenTextures(1, &t.name);
   t.source = texture;
+  t.revision = texture->revision();
   glBindTexture(GL_TEXTURE_2D, t.name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,

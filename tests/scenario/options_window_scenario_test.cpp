@@ -61,6 +61,12 @@ TEST_F(OptionsWindowScenario, EffectsVolumeAndAKeyOutlastARestartConflictsShowAn
   EXPECT_FALSE(Red(Picture("options-after-restart.png").GetPixel(kJumpKeyX, kJumpKeyY)));
   EXPECT_TRUE(Red(Picture("options-conflict.png").GetPixel(kJumpKeyX, kJumpKeyY)));
   EXPECT_FALSE(Red(Picture("options-reset.png").GetPixel(kJumpKeyX, kJumpKeyY)));
+
+  // The screen covers the menu it came from: none of the menu's yellow coin count or orange
+  // Watch video button shows at its edges.
+  const PixelTest menuGold = [](engine::Color32 c) { return c.r > 180 && c.g > 120 && c.b < 100; };
+  const engine::Texture2D changed = Picture("options-changed.png");
+  EXPECT_EQ(Count(changed, menuGold, Whole(changed), 2), 0);
 }
 
 }  // namespace

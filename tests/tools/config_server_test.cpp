@@ -57,17 +57,20 @@ class ConfigServerTest : public ::testing::Test {
     return fs::path(ROBOCITY_BINARY_DIR) / "tools" / "orv-config-server" / "orv-config-server";
   }
 
-  static httplib::Result Get(int port, const std::string& target) {
+  static httplib::Result Get(int port, const std::string& target,
+                             const httplib::Headers& headers = {}) {
     httplib::Client client("127.0.0.1", port);
     client.set_url_encode(false);  // send each target byte for byte
     client.set_read_timeout(30, 0);
-    return client.Get(target.c_str());
+    client.set_decompress(false);  // the body as it came over the wire
+    return client.Get(target.c_str(), headers);
   }
 
   fs::path base_;
   fs::path root_;
 };
 
+// Byte for byte, also to a client that takes compressed answers (as the game's does).
 TEST_F(ConfigServerTest, ServesFilesBelowRootWithTheirContentType) {
   auto server = Serve(root_);
   struct Row {
@@ -84,11 +87,12 @@ TEST_F(ConfigServerTest, ServesFilesBelowRootWithTheirContentType) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.target);
-    auto result = Get(server->Port(), row.target);
+    auto result = Get(server->Port(), row.target, {{"Accept-Encoding", "gzip, deflate, br"}});
     ASSERT_TRUE(result) << httplib::to_string(result.error());
     EXPECT_EQ(result->status, 200);
     EXPECT_EQ(result->body, row.body);
     EXPECT_EQ(result->get_header_value("Content-Type"), row.contentType);
+    EXPECT_FALSE(result->has_header("Content-Encoding"));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
@@ -53,6 +54,22 @@ bool IsWithin(const std::filesystem::path& root, const std::filesystem::path& ca
     if (it == candidate.end() || *it != *rootIt) return false;
   }
   return true;
+}
+
+// Answers are sent as they are, never compressed: the client is on the same machine, and the
+// library's brotli at its highest quality costs each XML answer milliseconds before it leaves.
+// (The library compresses bodies; a body handed over with its length is sent unchanged.)
+void SetBody(httplib::Response& response, std::string body, const std::string& type) {
+  auto shared = std::make_shared<std::string>(std::move(body));
+  const std::size_t length = shared->size();
+  if (length == 0) {
+    response.set_content(std::string(), type);
+    return;
+  }
+  response.set_content_provider(
+      length, type, [shared](std::size_t offset, std::size_t size, httplib::DataSink& sink) {
+        return sink.write(shared->data() + offset, size);
+      });
 }
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
@@ -142,26 +159,26 @@ void ConfigServer::Answer(const httplib::Request& request, httplib::Response& re
   }
   if (auto forced = options_.forcedStatus.find(path); forced != options_.forcedStatus.end()) {
     response.status = forced->second;
-    response.set_content("forced status\n", "text/plain; charset=utf-8");
+    SetBody(response, "forced status\n", "text/plain; charset=utf-8");
     return;
   }
   if (path == kProbePath) {
-    response.set_content(std::string(kProbePage), "text/html; charset=utf-8");
+    SetBody(response, std::string(kProbePage), "text/html; charset=utf-8");
     return;
   }
   auto file = ResolveUnderRoot(root_, path);
   if (!file) {
     response.status = 404;
-    response.set_content("not found\n", "text/plain; charset=utf-8");
+    SetBody(response, "not found\n", "text/plain; charset=utf-8");
     return;
   }
   auto content = ReadWholeFile(*file);
   if (!content) {
     response.status = 500;
-    response.set_content("cannot read\n", "text/plain; charset=utf-8");
+    SetBody(response, "cannot read\n", "text/plain; charset=utf-8");
     return;
   }
-  response.set_content(std::move(*content), ContentTypeFor(*file));
+  SetBody(response, std::move(*content), ContentTypeFor(*file));
 }
 
 void ConfigServer::WriteRequestLine(const httplib::Request& request,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -80,10 +81,15 @@ TEST_F(RenderQueueTest, DisabledInactiveAndOutOfViewRenderersAreLeftOut) {
   Add(PrimitiveType::Cube, {0, 0, -20});   // behind the camera
   Add(PrimitiveType::Cube, {500, 0, 0});   // far to the side
   Add(PrimitiveType::Cube, {0, 0, 2000});  // past the far plane
+  // Wholly past the left edge of the view, by 1.2 m: less than a loose bound of its corners
+  // (1.5 m) would allow, more than its half-diagonal (0.87 m).
+  Add(PrimitiveType::Cube, {-10.0f * std::tan(30.0f * engine::Mathf::Deg2Rad) -
+                                1.2f / std::cos(30.0f * engine::Mathf::Deg2Rad),
+                            0, 0});
   Add(PrimitiveType::Cube, {0, 0, 0}, Color::green());
   const auto& frame = queue.CollectMain(1.0f);
   EXPECT_EQ(frame.objectsDrawn, 1);
-  EXPECT_EQ(frame.objectsCulled, 3);
+  EXPECT_EQ(frame.objectsCulled, 4);
   ASSERT_EQ(frame.batches.size(), 1u);
   EXPECT_TRUE(frame.batches[0]->instances[0].color == Color::green());
 

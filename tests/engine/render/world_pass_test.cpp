@@ -214,7 +214,7 @@ TEST_F(WorldPassTest, ThousandsOfBoxesAreOneDrawCallAndEachOneIsDrawn) {
   }
 }
 
-TEST_F(WorldPassTest, ASpriteShowsItsPictureUprightAndFlipXMirrorsIt) {
+TEST_F(WorldPassTest, ASpriteShowsItsPictureUprightFlipXMirrorsItAndAChangedPictureShows) {
   // 2 x 1 pixels: red on the left, green on the right; a top row of yellow.
   auto texture = std::make_shared<engine::Texture2D>(2, 2);
   texture->SetPixel(0, 0, {255, 255, 0, 255});
@@ -241,6 +241,12 @@ TEST_F(WorldPassTest, ASpriteShowsItsPictureUprightAndFlipXMirrorsIt) {
   Draw();
   EXPECT_EQ(probe(-0.5f, -0.5f).g, 255);
   EXPECT_EQ(probe(0.5f, -0.5f).r, 255);
+
+  // A picture changed after it was first drawn shows its new pixels.
+  texture->SetPixel(1, 1, {0, 0, 255, 255});
+  Draw();
+  EXPECT_EQ(probe(-0.5f, -0.5f).b, 255);
+  EXPECT_EQ(probe(-0.5f, -0.5f).g, 0);
 }
 
 TEST_F(WorldPassTest, ParticlesAreSoftDotsBlendedOverTheWorldInFrontOfThem) {
