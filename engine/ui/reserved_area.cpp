@@ -33,6 +33,16 @@ Cache& TheCache() {
   return cache;
 }
 
+std::vector<ReservedArea*>& LiveAreas() {
+  static std::vector<ReservedArea*> live;
+  return live;
+}
+
+void Leave(ReservedArea* area) {
+  std::erase(LiveAreas(), area);
+  SafeArea::Invalidate();
+}
+
 // Strips count only on canvases that span the whole screen: a strip laid out on the safe area
 // would move the area it is taken off.
 bool OnFullScreenCanvas(const GameObject& object) {
@@ -44,6 +54,24 @@ bool OnFullScreenCanvas(const GameObject& object) {
 }
 
 }  // namespace
+
+ReservedArea::~ReservedArea() {
+  Leave(this);
+}
+
+void ReservedArea::OnEnable() {
+  auto& live = LiveAreas();
+  if (std::find(live.begin(), live.end(), this) == live.end()) live.push_back(this);
+  SafeArea::Invalidate();
+}
+
+void ReservedArea::OnDisable() {
+  Leave(this);
+}
+
+const std::vector<ReservedArea*>& ReservedArea::Live() {
+  return LiveAreas();
+}
 
 ScreenInsets SafeArea::FromStrips(PixelSize screen, std::span<const Rect> strips) {
   const auto width = static_cast<float>(screen.width);
@@ -94,8 +122,8 @@ Rect SafeArea::For(PixelSize screen) {
   const std::int64_t frame = Time::frameCount();
   if (cache.frame == frame && cache.screen == screen) return cache.area;
   std::vector<Rect> strips;
-  for (ReservedArea* reserved : Object::FindObjectsOfType<ReservedArea>()) {
-    if (!reserved->strip || !reserved->isActiveAndEnabled()) continue;
+  for (ReservedArea* reserved : ReservedArea::Live()) {
+    if (!reserved->strip) continue;
     if (!OnFullScreenCanvas(*reserved->gameObject())) continue;
     if (auto placed = CanvasRenderer::Locate(*reserved->gameObject(), screen)) {
       strips.push_back(placed->rect);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "engine/core/behaviour.hpp"
 #include "engine/images/texture.hpp"
@@ -19,6 +20,14 @@ namespace engine {
 class ReservedArea : public Behaviour {
  public:
   bool strip = false;
+
+  ~ReservedArea() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // The areas that are on now (enabled, on an active object), in no particular order: the safe
+  // area is worked out every frame, and this spares it a search of every object.
+  [[nodiscard]] static const std::vector<ReservedArea*>& Live();
 };
 
 struct ScreenInsets {

@@ -6,6 +6,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/render/camera.hpp"
@@ -42,17 +43,6 @@ bool Overlap(const engine::Rect& a, const engine::Rect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-// The native ad boxes on screen now; banners are strips the safe area already leaves out.
-std::vector<engine::Rect> AdBoxes(engine::PixelSize screen) {
-  std::vector<engine::Rect> boxes;
-  for (engine::ReservedArea* area : engine::Object::FindObjectsOfType<engine::ReservedArea>()) {
-    if (area->strip || !area->isActiveAndEnabled()) continue;
-    if (auto placed = engine::CanvasRenderer::Locate(*area->gameObject(), screen))
-      boxes.push_back(placed->rect);
-  }
-  return boxes;
-}
-
 }  // namespace
 
 engine::Vector3 TopOfDrawn(const engine::GameObject& object) {
@@ -73,6 +63,33 @@ engine::Vector3 TopOfDrawn(const engine::GameObject& object) {
     }
   }
   return {at.x, top == -INFINITY ? at.y : top, at.z};
+}
+
+float HealthBars::HeightOf(DamageManager& health) {
+  const double now = engine::Time::time();
+  auto known = std::find_if(heights_.begin(), heights_.end(),
+                            [&](const Height& h) { return h.of.Get() == &health; });
+  if (known == heights_.end()) {
+    // Forget the objects that are gone before the list grows.
+    std::erase_if(heights_, [](const Height& h) { return h.of.Get() == nullptr; });
+    heights_.push_back({engine::Ref<DamageManager>(&health), 0, -1});
+    known = heights_.end() - 1;
+  }
+  if (now >= known->until) {
+    known->metres = TopOfDrawn(*health.gameObject()).y - health.transform()->position().y;
+    known->until = now + kHeightFor;
+  }
+  return known->metres;
+}
+
+const std::vector<engine::Rect>& HealthBars::AdBoxes(engine::PixelSize screen) {
+  adBoxes_.clear();
+  for (const engine::ReservedArea* area : engine::ReservedArea::Live()) {
+    if (area->strip) continue;
+    if (auto placed = engine::CanvasRenderer::Locate(*area->gameObject(), screen))
+      adBoxes_.push_back(placed->rect);
+  }
+  return adBoxes_;
 }
 
 bool HealthBars::Wanted(const engine::GameObject& object) const {
@@ -116,14 +133,16 @@ void HealthBars::LateUpdate() {
   if (!wounded.empty() && camera != nullptr && parent != nullptr)
     area = engine::CanvasRenderer::Locate(*parent->gameObject(), screen);
   std::size_t used = 0;
-  std::vector<engine::Rect> adBoxes;
-  bool adBoxesRead = false;
-  if (area && area->scale > 0.0f) {
+  const std::vector<engine::Rect>* adBoxes = nullptr;
+  if (area && area->scale > 0.0f && SlotAt(0) != nullptr) {
     const engine::Rect safe = engine::SafeArea::For(screen);
     for (const auto& entry : wounded) {
       DamageManager* health = entry.Get();
       if (health == nullptr || !Wanted(*health->gameObject())) continue;
-      const engine::Vector3 top = TopOfDrawn(*health->gameObject()) + engine::Vector3(0, above, 0);
+      const engine::Vector3 at = health->transform()->position();
+      const engine::Vector3 foot = camera->WorldToScreenPoint(at, screen.width, screen.height);
+      if (foot.z <= 0.0f || foot.z > maxDistance) continue;
+      const engine::Vector3 top = at + engine::Vector3(0, HeightOf(*health) + above, 0);
       const engine::Vector3 seen = camera->WorldToScreenPoint(top, screen.width, screen.height);
       if (seen.z <= camera->nearClipPlane || seen.z > maxDistance) continue;
       const float shrink = std::clamp(nearDistance / seen.z, farScale, 1.0f);
@@ -131,11 +150,8 @@ void HealthBars::LateUpdate() {
       const engine::Rect drawn{seen.x - size.x * area->scale * 0.5f, seen.y, size.x * area->scale,
                                size.y * area->scale};
       if (!Inside(drawn, safe)) continue;
-      if (!adBoxesRead) {
-        adBoxes = AdBoxes(screen);
-        adBoxesRead = true;
-      }
-      if (std::any_of(adBoxes.begin(), adBoxes.end(),
+      if (adBoxes == nullptr) adBoxes = &AdBoxes(screen);
+      if (std::any_of(adBoxes->begin(), adBoxes->end(),
                       [&](const engine::Rect& box) { return Overlap(drawn, box); })) {
         continue;
       }

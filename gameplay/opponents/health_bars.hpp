@@ -10,7 +10,9 @@
 
 #include "engine/core/behaviour.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/images/texture.hpp"
 #include "engine/math/math.hpp"
+#include "engine/platform/window.hpp"
 
 namespace engine {
 class GameObject;
@@ -49,6 +51,19 @@ class HealthBars : public engine::Behaviour {
     engine::Ref<engine::Image> fill;
   };
   [[nodiscard]] bool Wanted(const engine::GameObject& object) const;
+  // How high the object's drawn meshes reach above its position; measured again every
+  // kHeightFor seconds (a robot turning into a car changes it), not every frame.
+  float HeightOf(DamageManager& health);
+  static constexpr double kHeightFor = 0.25;
+  struct Height {
+    engine::Ref<DamageManager> of;
+    float metres = 0.0f;
+    double until = -1.0;
+  };
+  std::vector<Height> heights_;
+  // The native ad boxes on the screen now (banners are strips the safe area leaves out).
+  const std::vector<engine::Rect>& AdBoxes(engine::PixelSize screen);
+  std::vector<engine::Rect> adBoxes_;
   static Slot SlotOf(engine::GameObject& object);
   Slot* SlotAt(std::size_t index);
 
