@@ -59,6 +59,7 @@ struct Outcome {
   std::vector<std::string> temporaries;  // the game's temporary files after the next launch
   std::vector<std::string> broken;       // GIFs not whole after the next launch
   int fetchedAgain = 0;                  // GIFs the next launch found incomplete and downloaded
+  int removed = 0;                       // temporary files of the killed run the next one removed
   std::string problem;                   // a launch that did not run as it should
 };
 
@@ -186,6 +187,8 @@ class FirstLaunchKill : public SplashScenario {
       if (line.find("incomplete (") != std::string::npos &&
           line.find("): fetched again") != std::string::npos)
         ++outcome.fetchedAgain;
+      if (const auto at = line.find("\"text\":\"removed "); at != std::string::npos)
+        outcome.removed += std::atoi(line.c_str() + at + 16);
       if (line.find("GIF cache of ") != std::string::npos &&
           line.find(" skipped: ") != std::string::npos)
         outcome.problem += "the next launch skipped a GIF: " + line + "\n";
@@ -269,27 +272,30 @@ TEST_F(FirstLaunchKill, NoKillLosesAnAcknowledgedSettingOrLeavesAGifBroken) {
     }
   }
 
-  int killed = 0, acknowledged = 0, fetchedAgain = 0, losses = 0;
+  int killed = 0, acknowledged = 0, fetchedAgain = 0, removed = 0, losses = 0;
   for (const KillPoint& point : points) {
     const Outcome outcome = KillAt(point);
     ExpectNothingLost(point, outcome);
     killed += outcome.killed ? 1 : 0;
     acknowledged += outcome.acknowledged;
     fetchedAgain += outcome.fetchedAgain;
+    removed += outcome.removed;
     const int lost =
         static_cast<int>(outcome.lost.size() + outcome.temporaries.size() + outcome.broken.size()) +
         (outcome.problem.empty() ? 0 : 1);
     losses += lost;
     if (random != nullptr) {
-      std::printf("%-24s %s, %d settings acknowledged, %d GIFs fetched again, %d lost\n",
-                  point.Name().c_str(), outcome.killed ? "killed" : "ran through",
-                  outcome.acknowledged, outcome.fetchedAgain, lost);
+      std::printf(
+          "%-24s %s, %d settings acknowledged, %d temporary files removed, %d GIFs fetched "
+          "again, %d lost\n",
+          point.Name().c_str(), outcome.killed ? "killed" : "ran through", outcome.acknowledged,
+          outcome.removed, outcome.fetchedAgain, lost);
     }
   }
   std::printf(
-      "%zu first launches: %d killed, %d settings acknowledged, %d GIFs fetched again, "
-      "%d lost\n",
-      points.size(), killed, acknowledged, fetchedAgain, losses);
+      "%zu first launches: %d killed, %d settings acknowledged, %d temporary files removed, %d "
+      "GIFs fetched again, %d lost\n",
+      points.size(), killed, acknowledged, removed, fetchedAgain, losses);
   // The points fall inside the launch: nearly every one is killed before it ends.
   EXPECT_GE(killed * 10, static_cast<int>(points.size()) * 7);
 }
