@@ -113,7 +113,8 @@ int RunGame(const RunOptions& options, FrameDriver* driver) {
   try {
     engine::SceneManager::SetBuildList(engine::BuildList::Load(Resolve(options.buildList, assets)));
     engine::Templates::SetFolder(Resolve("templates", assets));
-    if (!options.script.empty()) scenario = engine::Scenario::Load(options.script);
+    if (driver != nullptr) scenario = driver->Script();
+    if (!scenario && !options.script.empty()) scenario = engine::Scenario::Load(options.script);
   } catch (const engine::DataError& e) {
     return Fail(e.what());
   }
@@ -145,7 +146,8 @@ int RunGame(const RunOptions& options, FrameDriver* driver) {
   auto stepsFailed = [&] { return scenario && !scenario->RunDue(engine::Time::unscaledTime()); };
   while (true) {
     if (stepsFailed()) return Fail(scenario->failure());
-    if (engine::Engine::stopRequested() || engine::Application::quitRequested()) break;
+    if (engine::Engine::stopRequested()) break;
+    if (engine::Application::quitRequested() && (driver == nullptr || driver->endsOnQuit())) break;
     if (engine::Time::unscaledTime() + kTimeTolerance >= seconds) break;
     if (driver != nullptr && !driver->BeforeFrame()) break;
     engine::Engine::Step();

@@ -3,9 +3,11 @@
 // planned, 1 when the data was unusable or a scenario step failed.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app/command_line.hpp"
+#include "engine/scenario/scenario.hpp"
 
 namespace app {
 
@@ -28,6 +30,13 @@ class FrameDriver {
   // True when the run lasts until the driver ends it (a window, a replay); false when it only
   // watches a headless run, which then ends as it would without it.
   [[nodiscard]] virtual bool runsUntilEnded() const { return true; }
+  // False when a quit leaves the last frame to the driver: a replay plays every frame of its
+  // recording, since a window that took the click on a quit button with a frame's input still
+  // ran that frame.
+  [[nodiscard]] virtual bool endsOnQuit() const { return true; }
+  // The steps the run plays instead of reading options.script again: a replay's, read line by
+  // line with its recording (which may be larger than a script file may be). Throws DataError.
+  [[nodiscard]] virtual std::optional<engine::Scenario> Script() const { return std::nullopt; }
 };
 
 // The run with a driver: the clock and headless flag are the caller's (RunHeadless sets the

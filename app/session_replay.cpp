@@ -146,9 +146,11 @@ class RecordingDriver final : public FrameDriver {
 
 class ReplayDriver final : public FrameDriver {
  public:
-  ReplayDriver(const engine::ReplayClock& clock, json settings,
-               std::optional<engine::PixelSize> canvas)
-      : clock_(clock), settings_(std::move(settings)), canvas_(canvas) {}
+  ReplayDriver(const engine::Recording& recording, const engine::ReplayClock& clock)
+      : recording_(recording),
+        clock_(clock),
+        settings_(recording.start["settings"]),
+        canvas_(recording.canvas) {}
 
   void Begin() override {
     // A window's recording lays its UI out on the window's canvas, so its presses and scripted
@@ -179,8 +181,13 @@ class ReplayDriver final : public FrameDriver {
     return clock_.framesLeft() > 0;
   }
   void End() override { engine::EventSystem::ResetClassState(); }
+  [[nodiscard]] bool endsOnQuit() const override { return false; }
+  [[nodiscard]] std::optional<engine::Scenario> Script() const override {
+    return engine::Scenario::Parse(recording_.steps, recording_.path);
+  }
 
  private:
+  const engine::Recording& recording_;
   const engine::ReplayClock& clock_;
   json settings_;
   std::optional<engine::PixelSize> canvas_;
@@ -312,7 +319,7 @@ int RunReplay(const RunOptions& given) {
   // The network is not asked again: every request gets the answer it got when recorded, in the
   // same frame. A recording from before answers were kept asks the servers as it did then.
   if (recording.answersRecorded) engine::HttpLoader::FeedAnswers(std::move(recording.answers));
-  ReplayDriver driver(replayClock, start["settings"], recording.canvas);
+  ReplayDriver driver(recording, replayClock);
   engine::ReplayCheck::Begin(given.check);
   const int code = RunGame(options, &driver);
   const json finalSettings = FinalSettings(options.dataDir);

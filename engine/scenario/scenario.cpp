@@ -200,7 +200,7 @@ const std::string& Scenario::failure() const {
 
 std::string Scenario::Describe(const ScenarioStep& step) {
   return "step " + std::to_string(step.number) + " (at " + Seconds(step.at) + " s, " + step.action +
-         " " + step.argument.dump() + ")";
+         " " + JsonExcerpt(step.argument) + ")";
 }
 
 }  // namespace engine

@@ -28,6 +28,11 @@
 namespace engine {
 namespace {
 
+// A text of the step or the scene in a message: quoted, and cut as every quoted value is.
+std::string Quoted(std::string_view text) {
+  return "\"" + TextExcerpt(text) + "\"";
+}
+
 std::string TextOf(const nlohmann::json& value, const char* what) {
   if (!value.is_string()) throw ScenarioFailure(std::string(what) + " must be a string");
   return value.get<std::string>();
@@ -73,7 +78,7 @@ GameObject* FindByPath(const std::string& path) {
 
 GameObject& Require(const std::string& path) {
   GameObject* object = FindByPath(path);
-  if (object == nullptr) throw ScenarioFailure("no object \"" + path + "\"");
+  if (object == nullptr) throw ScenarioFailure("no object " + Quoted(path));
   return *object;
 }
 
@@ -81,23 +86,24 @@ void Click(const ScenarioStep& step, Scenario&) {
   std::string path = TextOf(step.argument, "click");
   GameObject& object = Require(path);
   auto* button = object.GetComponent<Button>();
-  if (button == nullptr) throw ScenarioFailure("\"" + path + "\" has no Button");
-  if (!object.activeInHierarchy()) throw ScenarioFailure("button \"" + path + "\" is not active");
+  if (button == nullptr) throw ScenarioFailure(Quoted(path) + " has no Button");
+  if (!object.activeInHierarchy())
+    throw ScenarioFailure("button " + Quoted(path) + " is not active");
   // In a window the click is a real pointer press and release at the button's rectangle, so
   // whatever covers the button takes it, and a disabled button takes none.
   if (auto screen = EventSystem::screen()) {
     auto placement = CanvasRenderer::Locate(object, *screen);
-    if (!placement) throw ScenarioFailure("button \"" + path + "\" is not on an active canvas");
+    if (!placement) throw ScenarioFailure("button " + Quoted(path) + " is not on an active canvas");
     Rect r = placement->rect;
     EventSystem::QueueClick({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
     return;
   }
-  if (!button->enabled()) throw ScenarioFailure("button \"" + path + "\" is disabled");
+  if (!button->enabled()) throw ScenarioFailure("button " + Quoted(path) + " is disabled");
   if (!button->interactable) {
-    throw ScenarioFailure("button \"" + path + "\" is not interactable");
+    throw ScenarioFailure("button " + Quoted(path) + " is not interactable");
   }
   if (Modal::Blocks(&object)) {
-    throw ScenarioFailure("button \"" + path + "\" is covered by a full-screen overlay");
+    throw ScenarioFailure("button " + Quoted(path) + " is covered by a full-screen overlay");
   }
   button->Click();
 }
@@ -132,7 +138,7 @@ void Call(const ScenarioStep& step, Scenario&) {
   }
   auto dot = method.rfind('.');
   if (dot == std::string::npos || dot == 0 || dot + 1 == method.size()) {
-    throw ScenarioFailure("name the method as Type.Method, not \"" + method + "\"");
+    throw ScenarioFailure("name the method as Type.Method, not " + Quoted(method));
   }
   std::string typeName = method.substr(0, dot);
   std::string methodName = method.substr(dot + 1);
@@ -151,7 +157,7 @@ void Call(const ScenarioStep& step, Scenario&) {
   }
   if (receiver == nullptr) {
     throw ScenarioFailure("no live " + typeName +
-                          (objectPath.empty() ? "" : " on \"" + objectPath + "\""));
+                          (objectPath.empty() ? "" : " on " + Quoted(objectPath)));
   }
   const MethodEntry* entry = receiver->type().FindMethod(methodName);
   if (entry == nullptr) throw ScenarioFailure(typeName + " has no method " + methodName);
@@ -173,45 +179,45 @@ void ExpectScene(const nlohmann::json& expect, Scenario&) {
   if (wanted.is_number_integer()) {
     int index = active.IsValid() ? active.buildIndex() : -1;
     if (index != ReadInteger<int>(wanted, "", "scene")) {
-      throw ScenarioFailure("active scene is \"" + name + "\" (build index " +
+      throw ScenarioFailure("active scene is " + Quoted(name) + " (build index " +
                             std::to_string(index) + "), not build index " + JsonExcerpt(wanted));
     }
     return;
   }
   std::string text = TextOf(wanted, "scene");
   if (name != text) {
-    throw ScenarioFailure("active scene is \"" + name + "\", not \"" + text + "\"");
+    throw ScenarioFailure("active scene is " + Quoted(name) + ", not " + Quoted(text));
   }
 }
 
 void ExpectActive(const nlohmann::json& expect, Scenario&) {
   std::string path = TextOf(expect["active"], "active");
-  if (!Require(path).activeInHierarchy()) throw ScenarioFailure("\"" + path + "\" is inactive");
+  if (!Require(path).activeInHierarchy()) throw ScenarioFailure(Quoted(path) + " is inactive");
 }
 
 void ExpectInactive(const nlohmann::json& expect, Scenario&) {
   std::string path = TextOf(expect["inactive"], "inactive");
   GameObject* object = FindByPath(path);
   if (object != nullptr && object->activeInHierarchy()) {
-    throw ScenarioFailure("\"" + path + "\" is active");
+    throw ScenarioFailure(Quoted(path) + " is active");
   }
 }
 
 void ExpectText(const nlohmann::json& expect, Scenario&) {
   std::string path = TextOf(expect["text"], "text");
   auto* label = Require(path).GetComponent<engine::Text>();
-  if (label == nullptr) throw ScenarioFailure("\"" + path + "\" has no Text");
+  if (label == nullptr) throw ScenarioFailure(Quoted(path) + " has no Text");
   if (expect.contains("equals")) {
     std::string wanted = TextOf(expect["equals"], "equals");
     if (label->text != wanted) {
-      throw ScenarioFailure("text of \"" + path + "\" is \"" + label->text + "\", not \"" + wanted +
-                            "\"");
+      throw ScenarioFailure("text of " + Quoted(path) + " is " + Quoted(label->text) + ", not " +
+                            Quoted(wanted));
     }
   } else if (expect.contains("contains")) {
     std::string part = TextOf(expect["contains"], "contains");
     if (label->text.find(part) == std::string::npos) {
-      throw ScenarioFailure("text of \"" + path + "\" is \"" + label->text +
-                            "\", which does not contain \"" + part + "\"");
+      throw ScenarioFailure("text of " + Quoted(path) + " is " + Quoted(label->text) +
+                            ", which does not contain " + Quoted(part));
     }
   } else {
     throw ScenarioFailure("a text check needs \"equals\" or \"contains\"");
@@ -231,8 +237,8 @@ void ExpectPosition(const nlohmann::json& expect, Scenario&) {
   const Vector3 at = Require(path).transform()->position();
   const float distance = Vector3::Distance(at, point);
   auto describe = [&] {
-    return "\"" + path + "\" is at (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ", " +
-           std::to_string(at.z) + "), " + std::to_string(distance) + " from " + near.dump();
+    return Quoted(path) + " is at (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ", " +
+           std::to_string(at.z) + "), " + std::to_string(distance) + " from " + JsonExcerpt(near);
   };
   if (expect.contains("within") && expect["within"].is_number()) {
     if (distance > expect["within"].get<float>()) {
@@ -254,7 +260,7 @@ void ExpectTagged(const nlohmann::json& expect, Scenario&) {
   const std::string tag = TextOf(expect["tagged"], "tagged");
   const std::vector<GameObject*> tagged = GameObject::FindGameObjectsWithTag(tag);
   if (!expect.contains("near")) {
-    if (tagged.empty()) throw ScenarioFailure("no active object tagged \"" + tag + "\"");
+    if (tagged.empty()) throw ScenarioFailure("no active object tagged " + Quoted(tag));
     return;
   }
   const nlohmann::json& near = expect["near"];
@@ -264,12 +270,12 @@ void ExpectTagged(const nlohmann::json& expect, Scenario&) {
   std::vector<Vector3> points;
   std::string where;
   if (near.is_string()) {
-    where = "an active object tagged " + near.dump();
+    where = "an active object tagged " + JsonExcerpt(near);
     for (GameObject* other : GameObject::FindGameObjectsWithTag(near.get<std::string>()))
       points.push_back(other->transform()->position());
   } else if (near.is_array() && near.size() == 3 && near[0].is_number() && near[1].is_number() &&
              near[2].is_number()) {
-    where = near.dump();
+    where = JsonExcerpt(near);
     points.emplace_back(near[0].get<float>(), near[1].get<float>(), near[2].get<float>());
   } else {
     throw ScenarioFailure("\"near\" takes a tag or [x, y, z]");
@@ -280,7 +286,7 @@ void ExpectTagged(const nlohmann::json& expect, Scenario&) {
       nearest = std::min(nearest, Vector3::Distance(object->transform()->position(), point));
   }
   if (nearest < closer.get<float>()) return;
-  throw ScenarioFailure("no active object tagged \"" + tag + "\" closer than " +
+  throw ScenarioFailure("no active object tagged " + Quoted(tag) + " closer than " +
                         JsonExcerpt(closer) + " to " + where +
                         (tagged.empty() || points.empty()
                              ? std::string(tagged.empty() ? " (none tagged)" : " (none there)")
@@ -289,13 +295,13 @@ void ExpectTagged(const nlohmann::json& expect, Scenario&) {
 
 void ExpectLog(const nlohmann::json& expect, Scenario& scenario) {
   std::string text = TextOf(expect["log"], "log");
-  if (!scenario.log().Contains(text)) throw ScenarioFailure("no log line \"" + text + "\"");
+  if (!scenario.log().Contains(text)) throw ScenarioFailure("no log line " + Quoted(text));
 }
 
 void ExpectLogContains(const nlohmann::json& expect, Scenario& scenario) {
   std::string part = TextOf(expect["log_contains"], "log_contains");
   if (!scenario.log().ContainsPart(part)) {
-    throw ScenarioFailure("no log line containing \"" + part + "\"");
+    throw ScenarioFailure("no log line containing " + Quoted(part));
   }
 }
 
@@ -307,8 +313,8 @@ void SendPause(const ScenarioStep& step, bool pausing) {
   if (a.is_string()) {
     auto at = WallClock::ParseTimeOfDay(a.get<std::string>());
     if (!at) {
-      throw ScenarioFailure("expected a wall-clock time \"H:M:S\", got \"" + a.get<std::string>() +
-                            "\"");
+      throw ScenarioFailure("expected a wall-clock time \"H:M:S\", got " +
+                            Quoted(a.get<std::string>()));
     }
     WallClock::FixTimeOfDay(at->hour, at->minute, at->second);
   } else if (a.is_boolean()) {
@@ -433,7 +439,7 @@ void RegisterScenarioSteps() {
       [](const ScenarioStep& step, Scenario&) {
         const std::string text = TextOf(step.argument, "now");
         auto at = WallClock::ParseDateTime(text);
-        if (!at) throw ScenarioFailure("expected a local date and time, got \"" + text + "\"");
+        if (!at) throw ScenarioFailure("expected a local date and time, got " + Quoted(text));
         WallClock::Fix(*at);
       });
   Scenario::RegisterAction("pause", "true|false|\"H:M:S\": application pause (false resumes)",

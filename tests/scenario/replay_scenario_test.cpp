@@ -222,6 +222,28 @@ TEST_F(RecordedSession, ARecordingStartedWithStoredSettingsReplaysClean) {
   EXPECT_EQ(Lines(scratch / "replayed.jsonl"), Lines(scratch / "returning.jsonl"));
 }
 
+// A recording may be larger than a script file may be (a long session keeps every answer): its
+// replay plays the steps it read line by line and does not read the file again as a script.
+TEST_F(RecordedSession, ARecordingLargerThanAScriptFileReplays) {
+  const fs::path recording = Record(Boot(true), 2.0, "long");
+  // 1 MiB of blanks between the members of 65 frame steps: the same steps, in a file over the
+  // 64 MiB of a script.
+  std::vector<std::string> lines = Lines(recording);
+  int padded = 0;
+  for (std::string& line : lines) {
+    if (padded < 65 && line.find("\"frame\"") != std::string::npos) {
+      line.insert(line.find(',') + 1, std::string(std::size_t{1} << 20, ' '));
+      ++padded;
+    }
+  }
+  ASSERT_EQ(padded, 65);
+  WriteLines(recording, lines);
+  const Command replay = Replay(recording, "replayed");
+  EXPECT_EQ(replay.code, 0) << replay.output.substr(0, 2000);
+  EXPECT_NE(replay.output.find("trace: the same as recorded"), std::string::npos)
+      << replay.output.substr(0, 2000);
+}
+
 // Each damage is refused before the game starts, naming the file and the line it is on.
 TEST_F(RecordedSession, ADamagedRecordingIsRefusedWithItsFileAndLine) {
   json steps = Boot(true);

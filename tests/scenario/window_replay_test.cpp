@@ -1,6 +1,7 @@
 // A session played in a window under a private Xvfb, with real pointer clicks sent through the X
-// server (xdotool) against this test's configuration server, replays headless, without the
-// server, to the same scenes, settings and outcome.
+// server (xdotool) against this test's configuration server, from the consent through the menus
+// to Exit and Yes, replays headless, without the server, to the same trace, scenes and settings;
+// a recording with one of its clicks taken out diverges where that click was due.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -89,8 +90,10 @@ class WindowRecording : public SplashScenario {
   static bool Shows(const fs::path& trace, const json& fields) {
     return !Events(trace, fields).empty();
   }
-  static void WaitFor(const fs::path& trace, const json& fields) {
-    for (int i = 0; i < 600 && !Shows(trace, fields); ++i) std::this_thread::sleep_for(50ms);
+  static void WaitFor(const fs::path& trace, const json& fields,
+                      std::chrono::milliseconds limit = 30s) {
+    for (auto waited = 0ms; waited < limit && !Shows(trace, fields); waited += 50ms)
+      std::this_thread::sleep_for(50ms);
   }
 
   // A left click at a point of the canvas, given from its centre in canvas units (y up), sent to
@@ -104,16 +107,10 @@ class WindowRecording : public SplashScenario {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
 
-  // Unscaled time of the first scene event entering `name`.
-  static double SceneStart(const fs::path& trace, const std::string& name) {
-    std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);) {
-      const json entry = json::parse(line);
-      if (entry.value("event", "") == "scene" && entry.value("to_name", "") == name) {
-        return entry["t"].get<double>();
-      }
-    }
-    return -1.0;
+  // The second of unscaled time of the first trace event whose fields include `fields`.
+  static long SecondOf(const fs::path& trace, const json& fields) {
+    const std::vector<json> found = Events(trace, fields);
+    return found.empty() ? -1 : static_cast<long>(std::floor(found[0]["t"].get<double>()));
   }
 
   static std::vector<std::string> Scenes(const fs::path& trace) {
@@ -130,7 +127,7 @@ class WindowRecording : public SplashScenario {
   pid_t game = -1;
 };
 
-TEST_F(WindowRecording, PointerClicksInAWindowReplayHeadlessToTheSameScenesAndSettings) {
+TEST_F(WindowRecording, PointerClicksInAWindowUpToExitYesReplayHeadlessToTheSameTrace) {
   json steps = Boot(false);
   steps.push_back(Server());
   // The player asks for a rewarded video while the splash runs (as the menu's Watch video
@@ -139,11 +136,12 @@ TEST_F(WindowRecording, PointerClicksInAWindowReplayHeadlessToTheSameScenesAndSe
   std::ofstream(scratch / "server.json") << steps.dump();
   const fs::path recording = scratch / "window.recording.json";
   const fs::path trace = scratch / "window.jsonl";
-  // The steady clock: the clicks come while the consent waits, as a player's would.
-  Start("--window " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
-            " --seconds 12 --data-dir " + (scratch / "data").string() + " --streaming-assets " +
-            sample.shipped.string() + " --script " + (scratch / "server.json").string() +
-            " --trace " + trace.string() + " --record " + recording.string(),
+  // The steady clock: the clicks come while the game waits for them, as a player's would. The
+  // run ends when the player quits.
+  Start("--window " + std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --data-dir " +
+            (scratch / "data").string() + " --streaming-assets " + sample.shipped.string() +
+            " --script " + (scratch / "server.json").string() + " --trace " + trace.string() +
+            " --record " + recording.string(),
         "window");
   const json consent = {{"event", "scene"}, {"to_name", "Consent"}};
   WaitFor(trace, consent);
@@ -168,11 +166,43 @@ TEST_F(WindowRecording, PointerClicksInAWindowReplayHeadlessToTheSameScenesAndSe
   ASSERT_TRUE(Shows(trace, opened)) << ReadFile(scratch / "window.out");
   const double scale = std::min(kWidth / 1280.0, kHeight / 720.0);
   Click(window, kWidth / 2.0 / scale - 60, kHeight / 2.0 / scale - 60);
+
+  // The splash leaves for the main menu after its 25 s timer. There the welcome panel lies over
+  // the daily rewards: Collect, then Close, then Exit at the bottom right (the menu stands above
+  // the bottom banner).
+  const json menu = {{"event", "scene"}, {"to_name", "MainMenu"}};
+  WaitFor(trace, menu, 40s);
+  ASSERT_TRUE(Shows(trace, menu)) << ReadFile(scratch / "window.out");
+  std::this_thread::sleep_for(500ms);
+  Click(window, 0, -60);
+  std::this_thread::sleep_for(500ms);
+  Click(window, 120, -90);
+  std::this_thread::sleep_for(500ms);
+  Click(window, 460, -220);
+  const json exitAsked = {{"event", "analytics"}, {"name", "level_started_OnExit_MainMenu"}};
+  WaitFor(trace, exitAsked);
+  ASSERT_TRUE(Shows(trace, exitAsked)) << ReadFile(scratch / "window.out");
+  // The exit ad comes up full screen after its warning; closed, it leaves the dialog, whose Yes
+  // ends the run. The warning's overlay takes the dialog's clicks until it goes, 2 s after Exit:
+  // Yes is pressed again until one lands.
+  const json exitAd = {{"event", "ad"}, {"op", "impression"}, {"format", "interstitial"}};
+  WaitFor(trace, exitAd);
+  ASSERT_TRUE(Shows(trace, exitAd)) << ReadFile(scratch / "window.out");
+  Click(window, kWidth / 2.0 / scale - 60, kHeight / 2.0 / scale - 60);
+  const json exitAdClosed = {{"event", "ad"}, {"op", "close"}, {"format", "interstitial"}};
+  WaitFor(trace, exitAdClosed);
+  ASSERT_TRUE(Shows(trace, exitAdClosed)) << ReadFile(scratch / "window.out");
+  const json quit = {{"event", "analytics"}, {"name", "level_started_OnExit_Yes"}};
+  for (int i = 0; i < 20 && !Shows(trace, quit); ++i) {
+    Click(window, -120, -110);
+    WaitFor(trace, quit, 500ms);
+  }
+  ASSERT_TRUE(Shows(trace, quit)) << "the Yes click did not land\n" << ReadFile(trace);
   const int code = Wait();
   ASSERT_EQ(code, 0) << ReadFile(scratch / "window.out");
 
   const std::vector<std::string> played = Scenes(trace);
-  ASSERT_GE(played.size(), 2u) << ReadFile(scratch / "window.out");
+  ASSERT_EQ(played.size(), 3u) << ReadFile(scratch / "window.out");
   EXPECT_EQ(played[1], "Splash") << "the OK click did not land";
   const std::string recorded = ReadFile(recording);
   EXPECT_NE(recorded.find("\"press\""), std::string::npos);
@@ -186,53 +216,63 @@ TEST_F(WindowRecording, PointerClicksInAWindowReplayHeadlessToTheSameScenesAndSe
   for (const auto& [key, value] : stored.items()) settings += " " + key + "=" + value.dump();
   EXPECT_NE(settings.find(" ConsentAd=1"), std::string::npos) << settings;
 
-  // Headless, with the server's folder emptied and a fresh data folder.
+  // Headless, with the server's folder emptied and a fresh data folder: every second's trace as
+  // recorded, the last one (the Yes click's, whose frame the window still ran) included.
   for (const auto& entry : fs::directory_iterator(sample.served)) fs::remove_all(entry.path());
   fs::remove_all(scratch / "data");
   const fs::path replayed = scratch / "replayed.jsonl";
-  const std::string replay =
-      Output(std::string(ROBOCITY_BINARY_DIR) + "/app/robocity --headless --replay " +
-             recording.string() + " --trace " + replayed.string() + " 2>&1; echo \"exit $?\"");
+  const std::string replay = Output(
+      std::string(ROBOCITY_BINARY_DIR) + "/app/robocity --headless --replay " + recording.string() +
+      " --check --trace " + replayed.string() + " 2>&1; echo \"exit $?\"");
   EXPECT_EQ(Events(replayed, closed), closes);
-  std::string scenes = "scenes:";
-  for (const std::string& scene : played) scenes += " " + scene;
-  EXPECT_NE(replay.find(scenes + "\n"), std::string::npos) << replay;
+  EXPECT_EQ(Events(replayed, quit), Events(trace, quit));
+  EXPECT_NE(replay.find("trace: the same as recorded"), std::string::npos) << replay;
+  EXPECT_NE(replay.find("scenes: Consent Splash MainMenu\n"), std::string::npos) << replay;
   EXPECT_NE(replay.find(settings + "\n"), std::string::npos) << replay;
   EXPECT_NE(replay.find("result: the run ended as planned\nexit 0"), std::string::npos) << replay;
 
-  // Without the OK button's press the replay stays on the consent: --check names the second in
-  // which the window went on to the splash.
+  // A recording without one of its presses diverges in the second that press changed: without
+  // the OK button's the replay stays on the consent; without the Yes button's it never quits.
   std::vector<std::string> lines;
   {
     std::ifstream in(recording);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
   }
-  // The second press is the OK button's (the first ticks the box, the third closes the ad).
-  auto press = lines.end();
-  int presses = 0;
-  for (auto it = lines.begin(); it != lines.end() && press == lines.end(); ++it) {
+  std::vector<std::vector<std::string>::const_iterator> presses;
+  for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
     if (it->find("\"press\"") != std::string::npos &&
-        it->find("\"down\":true") != std::string::npos && ++presses == 2) {
-      press = it;
+        it->find("\"down\":true") != std::string::npos) {
+      presses.push_back(it);
     }
   }
-  ASSERT_NE(press, lines.end());
-  lines.erase(press);
-  const fs::path edited = scratch / "no-ok.recording.json";
-  {
-    std::ofstream out(edited);
-    for (const std::string& line : lines) out << line << "\n";
+  // Tick, OK, the video's close, Collect, Close, Exit, the exit ad's close, Yes (the last press).
+  ASSERT_GE(presses.size(), 8u) << recorded;
+  const struct {
+    std::size_t press;
+    long second;
+    std::string scenes;
+  } cuts[] = {
+      {1, SecondOf(trace, {{"event", "scene"}, {"to_name", "Splash"}}), "Consent"},
+      {presses.size() - 1, SecondOf(trace, quit), "Consent Splash MainMenu"},
+  };
+  for (const auto& cut : cuts) {
+    std::vector<std::string> edited = lines;
+    edited.erase(edited.begin() + (presses[cut.press] - lines.cbegin()));
+    const fs::path file = scratch / ("cut-" + std::to_string(cut.press) + ".recording.json");
+    {
+      std::ofstream out(file);
+      for (const std::string& line : edited) out << line << "\n";
+    }
+    const std::string diverged =
+        Output(std::string(ROBOCITY_BINARY_DIR) + "/app/robocity --headless --replay " +
+               file.string() + " --check 2>&1; echo \"exit $?\"");
+    EXPECT_NE(diverged.find("the trace diverges from the recording in second " +
+                            std::to_string(cut.second) + " ("),
+              std::string::npos)
+        << "press " << cut.press << ": " << diverged;
+    EXPECT_NE(diverged.find("scenes: " + cut.scenes + "\n"), std::string::npos) << diverged;
+    EXPECT_NE(diverged.find("\nexit 1"), std::string::npos) << diverged;
   }
-  const auto second = static_cast<long>(std::floor(SceneStart(trace, "Splash")));
-  const std::string diverged =
-      Output(std::string(ROBOCITY_BINARY_DIR) + "/app/robocity --headless --replay " +
-             edited.string() + " --check 2>&1; echo \"exit $?\"");
-  EXPECT_NE(diverged.find("the trace diverges from the recording in second " +
-                          std::to_string(second) + " ("),
-            std::string::npos)
-      << diverged;
-  EXPECT_NE(diverged.find("scenes: Consent\n"), std::string::npos) << diverged;
-  EXPECT_NE(diverged.find("\nexit 1"), std::string::npos) << diverged;
 }
 
 }  // namespace

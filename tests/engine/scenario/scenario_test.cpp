@@ -137,6 +137,13 @@ TEST_F(ScenarioTest, FailingStepsNameTheStepAndWhy) {
     EXPECT_NE(failure.find(row.message), std::string::npos) << failure;
     EXPECT_EQ(failure.rfind("test.json: ", 0), 0u) << failure;
   }
+  // A long value is quoted cut short, in the step and in the reason alike.
+  const std::string failure =
+      Run(R"([{"at": 0, "expect": {"log_contains": ")" + std::string(20000, 'x') + R"("}}])", 1.0);
+  EXPECT_NE(failure.find("no log line containing \"" + std::string(80, 'x') + "...\""),
+            std::string::npos)
+      << failure;
+  EXPECT_LT(failure.size(), 400u) << failure;
 }
 
 TEST_F(ScenarioTest, PassingStepsClickCallAndFeedInput) {
