@@ -134,6 +134,31 @@ TEST_F(LayoutOnTheSafeArea, AControlAtTheBottomRisesAboveABannerAndTheReferenceF
   EXPECT_TRUE(Has(Audit({1280, 720}), "Canvas/Run", "covered", "AdBanner/Banner"));
 }
 
+// The safe area follows banners as they come, are copied, go off and are destroyed; two stacked
+// at the bottom are both taken off.
+TEST_F(LayoutOnTheSafeArea, TheSafeAreaFollowsBannersComingCopiedSwitchedOffAndGone) {
+  const PixelSize screen{1280, 720};
+  auto bottom = [&] {
+    SafeArea::Invalidate();
+    return SafeArea::For(screen).y;
+  };
+  GameObject* banner = Banner({1280, 100}, {0.5f, 0});
+  EXPECT_NEAR(bottom(), 100.f, 0.01f);
+  GameObject* copy = GameObject::Instantiate(banner);
+  auto* strip = copy->transform()->Find("Banner")->GetComponent<engine::RectTransform>();
+  strip->anchoredPosition = {0, 100};
+  EXPECT_NEAR(bottom(), 200.f, 0.01f);
+  banner->SetActive(false);
+  EXPECT_NEAR(bottom(), 0.f, 0.01f);  // the copy alone no longer reaches the edge
+  strip->anchoredPosition = {0, 0};
+  EXPECT_NEAR(bottom(), 100.f, 0.01f);
+  GameObject::Destroy(copy);
+  Frames(1);
+  EXPECT_NEAR(bottom(), 0.f, 0.01f);
+  banner->SetActive(true);
+  EXPECT_NEAR(bottom(), 100.f, 0.01f);
+}
+
 TEST_F(LayoutOnTheSafeArea, TheAuditNamesOffScreenCoveredAndOverflowingElements) {
   Button(canvas, "Outside", {100, 60}, {700, 0});
   Button(canvas, "Under", {100, 60}, {0, 0});

@@ -203,6 +203,8 @@ TEST_F(HitsOnScreen, AHurtOpponentCarriesABarOverItWhileItIsAliveAndInView) {
 
 TEST_F(HitsOnScreen, ThePlayersHitShowsTheMarkerAndFlashesWhatItHurtOthersHitsDoNot) {
   GameObject* man = PolicemanAhead(12);
+  // Off to one side, where the marker over him is not the middle of the screen.
+  man->transform()->SetPosition(man->transform()->position() + Eye().transform()->right() * 3.0f);
   auto& health = Health(man);
   GameObject* marker = hits->marker.Get();
   ASSERT_NE(marker, nullptr);
@@ -232,6 +234,13 @@ TEST_F(HitsOnScreen, ThePlayersHitShowsTheMarkerAndFlashesWhatItHurtOthersHitsDo
   Frames(1);
   EXPECT_TRUE(marker->activeSelf());
   EXPECT_EQ(tinted(), static_cast<int>(parts.size()));
+  // With the gun away (a kick, a throw, fire) the marker shows over what was struck.
+  const auto placed = engine::CanvasRenderer::Locate(*marker, Screen());
+  ASSERT_TRUE(placed);
+  const Vector3 struck =
+      Eye().WorldToScreenPoint(man->transform()->position(), Screen().width, Screen().height);
+  EXPECT_NEAR(placed->rect.x + placed->rect.width / 2, struck.x, 2.0f);
+  EXPECT_NEAR(placed->rect.y + placed->rect.height / 2, struck.y, 2.0f);
   EXPECT_EQ(marker->GetComponentsInChildren<engine::Image>().front()->color, hits->hitColor);
   // A part given its own colour meanwhile keeps it; the rest go back after the flash.
   parts.front()->color = paint.front() = {0.1f, 0.7f, 0.2f, 1.0f};
