@@ -93,20 +93,34 @@ class FirstLaunchKill : public SplashScenario {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
-  // An unkilled first launch: how often it makes each file-changing call, and the GIFs it caches.
+  // Whether strace may follow the game: a machine that forbids tracing (a container without
+  // ptrace) still kills, after delays only.
+  static bool CanTrace() { return Shell("strace -f -o /dev/null true >/dev/null 2>&1") == 0; }
+
+  // An unkilled first launch: how long it takes, how often it makes each file-changing call
+  // (when it can be traced), and the GIFs it caches.
   void Reference() {
     fs::remove_all(Data());
     const fs::path counts = scratch / "counts.txt";
-    ASSERT_EQ(Shell("strace -f -c -U name,calls -o " + counts.string() + " -e trace=" + kFileCalls +
-                    " " + Game("first.json", "reference.jsonl") + " >/dev/null 2>&1"),
+    const bool traced = CanTrace();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Shell((traced ? "strace -f -c -U name,calls -o " + counts.string() +
+                                  " -e trace=" + kFileCalls + " "
+                            : std::string()) +
+                    Game("first.json", "reference.jsonl") + " >/dev/null 2>&1"),
               0)
         << ReadFile(counts);
-    std::ifstream in(counts);
-    for (std::string line; std::getline(in, line);) {
-      std::istringstream fields(line);
-      std::string name;
-      int calls = 0;
-      if (fields >> name >> calls && calls > 0 && name != "total") this->calls[name] = calls;
+    took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 start);
+    if (traced) {
+      std::ifstream in(counts);
+      for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string name;
+        int calls = 0;
+        if (fields >> name >> calls && calls > 0 && name != "total") this->calls[name] = calls;
+      }
+      ASSERT_FALSE(this->calls.empty()) << ReadFile(counts);
     }
     for (const auto& entry : fs::directory_iterator(Data())) {
       const std::string file = entry.path().filename().string();
@@ -114,7 +128,6 @@ class FirstLaunchKill : public SplashScenario {
       if (file.size() > side.size() && file.ends_with(side))
         gifs.push_back(file.substr(0, file.size() - side.size()));
     }
-    ASSERT_FALSE(this->calls.empty()) << ReadFile(counts);
     ASSERT_FALSE(gifs.empty()) << "the first launch cached no GIF";
   }
 
@@ -220,8 +233,9 @@ class FirstLaunchKill : public SplashScenario {
 
   LoopbackConfigServer server;
   int port = 0;
-  std::map<std::string, int> calls;  // file-changing calls of an unkilled first launch, by name
-  std::vector<std::string> gifs;     // the GIFs it caches
+  std::map<std::string, int> calls;   // file-changing calls of an unkilled first launch, by name
+  std::chrono::microseconds took{0};  // how long it ran (traced: strace slows it a little)
+  std::vector<std::string> gifs;      // the GIFs it caches
 };
 
 void ExpectNothingLost(const KillPoint& point, const Outcome& outcome) {
@@ -243,6 +257,11 @@ TEST_F(FirstLaunchKill, NoKillLosesAnAcknowledgedSettingOrLeavesAGifBroken) {
     for (const auto& [call, count] : calls) {
       for (int third : {1, 2}) points.push_back({call, std::max(1, count * third / 3)});
     }
+    // Untraceable here: as many kills spread over the launch's time instead.
+    if (calls.empty()) {
+      std::printf("strace cannot trace on this machine: killing after delays only\n");
+      for (int k = 1; k <= 14; ++k) points.push_back({"", 0, took * k / 16});
+    }
   } else {
     const char* seed = std::getenv("ROBOCITY_KILL_SEED");
     std::mt19937 draw(seed != nullptr ? static_cast<unsigned>(std::strtoul(seed, nullptr, 10))
@@ -253,17 +272,17 @@ TEST_F(FirstLaunchKill, NoKillLosesAnAcknowledgedSettingOrLeavesAGifBroken) {
       names.push_back(call);
       weights.push_back(count);
     }
-    std::discrete_distribution<std::size_t> which(weights.begin(), weights.end());
     // Delays within what an unkilled first launch takes.
     fs::remove_all(Data());
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(Shell(Game("first.json", "timed.jsonl") + " >/dev/null 2>&1"), 0);
-    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+    const auto untraced = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::steady_clock::now() - start);
-    std::uniform_int_distribution<long> delay(0, took.count());
+    std::uniform_int_distribution<long> delay(0, untraced.count());
     // Three in four on a call, weighted by how often it comes; the rest after a delay.
     for (int i = std::atoi(random); i > 0; --i) {
-      if (draw() % 4 != 0) {
+      if (!names.empty() && draw() % 4 != 0) {
+        std::discrete_distribution<std::size_t> which(weights.begin(), weights.end());
         const std::size_t k = which(draw);
         points.push_back({names[k], std::uniform_int_distribution<int>(1, weights[k])(draw)});
       } else {
