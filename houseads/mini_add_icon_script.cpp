@@ -42,6 +42,12 @@ bool HouseAdsOn() {
 
 }  // namespace
 
+void MiniADdIcon_script::ShowIcon(bool shown) {
+  if (auto* image = GetComponent<engine::Image>()) image->SetEnabled(shown);
+  // The cross closes a shown icon: with no icon it would be a button over nothing.
+  if (engine::Transform* cross = transform()->Find("Cross")) cross->gameObject()->SetActive(shown);
+}
+
 bool MiniADdIcon_script::HasDrawTarget() const {
   return GetComponent<engine::Image>() != nullptr ||
          gameObject()->GetComponent("MeshFilter") != nullptr ||
@@ -66,7 +72,7 @@ void MiniADdIcon_script::Awake() {
   miniicon_url.clear();
   tempaddpackage.clear();
   switchtempaddpackage.clear();
-  if (auto* image = GetComponent<engine::Image>()) image->SetEnabled(false);
+  ShowIcon(false);
   if (!HasDrawTarget()) checkshowadd = false;
   created_ = true;
   if (!HouseAdsOn()) gameObject()->SetActive(false);
@@ -83,7 +89,7 @@ void MiniADdIcon_script::OnEnable() {
     switchicontransitionmanager();
     return;
   }
-  if (auto* image = GetComponent<engine::Image>()) image->SetEnabled(false);
+  ShowIcon(false);
   checkurl = false;
   tempurl.clear();
 }
@@ -161,10 +167,10 @@ engine::Routine MiniADdIcon_script::ShowRoutine() {
     co_return;
   }
   if (auto* image = GetComponent<engine::Image>()) {
-    image->SetEnabled(true);
     tempaddsprite = houseads::WholeSprite(icon.texture);
     image->sprite = tempaddsprite;
   }
+  ShowIcon(true);
 }
 
 engine::Routine MiniADdIcon_script::CacheOnlyRoutine() {

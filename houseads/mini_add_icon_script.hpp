@@ -59,6 +59,8 @@ class MiniADdIcon_script : public engine::Behaviour {
   std::string DrawCandidate() const;
   void Rearrange();
   [[nodiscard]] bool HasDrawTarget() const;
+  // Shows or hides the icon's image and its cross together.
+  void ShowIcon(bool shown);
 
   engine::Routine ShowRoutine();
   engine::Routine CacheOnlyRoutine();

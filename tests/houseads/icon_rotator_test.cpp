@@ -34,7 +34,8 @@ class IconRotator : public HouseAdsTest {
     server.Put("/icons/com.example.two.png", IconPng({0, 0, 255, 255}));
   }
 
-  // The widget as the screens carry it: an image 120 wide with a child image beside it.
+  // The widget as the screens carry it: an image 120 wide with a child image beside it, then its
+  // cross on its corner.
   MiniADdIcon_script* Widget(bool withChild = true, bool withImage = true) {
     auto* widget = engine::GameObject::Create("MiniIcon");
     widget->SetActive(false);
@@ -44,11 +45,17 @@ class IconRotator : public HouseAdsTest {
       auto* next = engine::GameObject::Create("Next");
       next->AddComponent<engine::Image>();
       next->transform()->SetParent(widget->transform(), false);
+      auto* cross = engine::GameObject::Create("Cross");
+      cross->AddComponent<engine::Image>();
+      cross->transform()->SetParent(widget->transform(), false);
     }
     auto* icon = widget->AddComponent<MiniADdIcon_script>();
     icon->switchadicon = true;
     widget->SetActive(true);
     return icon;
+  }
+  static bool CrossUp(const MiniADdIcon_script& icon) {
+    return icon.transform()->Find("Cross")->gameObject()->activeSelf();
   }
   static engine::Color32 Shown(const MiniADdIcon_script& icon) {
     auto* image = icon.GetComponent<engine::Image>();
@@ -62,7 +69,9 @@ class IconRotator : public HouseAdsTest {
 TEST_F(IconRotator, OneCandidateStillRotatesOntoItselfAndTheTapOpensTheGameShown) {
   KestrovaAds::state.arlist = {server.Url("/icons/com.example.one.png")};
   MiniADdIcon_script* icon = Widget();
+  EXPECT_FALSE(CrossUp(*icon));  // nothing shown yet: no cross over an empty square
   ASSERT_TRUE(FramesUntil([&] { return Shown(*icon) == engine::Color32{255, 0, 0, 255}; }));
+  EXPECT_TRUE(CrossUp(*icon));
   EXPECT_TRUE(log->Contains("Count-1"));
   EXPECT_EQ(icon->miniicon_url, "market://details?id=com.example.one");
   EXPECT_TRUE(fs::exists(Data("com.example.one.png")));
@@ -115,6 +124,17 @@ TEST_F(IconRotator, ACachedIconShowsWithTheNetworkOff) {
   Frames(10 * 60);
   EXPECT_FALSE(icon->checktransition);
   EXPECT_TRUE(icon->switchtempaddpackage.empty());
+}
+
+// Off Android with no package links, nothing is ever picked: the widget stays up but draws
+// nothing, its cross included.
+TEST_F(IconRotator, WithNothingPickedNeitherTheIconNorItsCrossShows) {
+  engine::Application::SetPlatform(engine::RuntimePlatform::Other);
+  MiniADdIcon_script* icon = Widget();
+  Frames(3 * 60);
+  EXPECT_TRUE(icon->gameObject()->activeSelf());
+  EXPECT_FALSE(icon->GetComponent<engine::Image>()->enabled());
+  EXPECT_FALSE(CrossUp(*icon));
 }
 
 TEST_F(IconRotator, WithNothingToDrawOnItOnlyFillsTheCache) {
