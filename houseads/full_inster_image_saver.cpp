@@ -3,7 +3,6 @@
 #include "adsdk/kestrova_ads.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
-#include "engine/io/file.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
 #include "houseads/house_ad_cache.hpp"
@@ -49,7 +48,7 @@ void FuLLInster_ImageSaver::load_fullinsterimage() {
 
 engine::Routine FuLLInster_ImageSaver::FetchRoutine() {
   const auto file = houseads::CacheFile(tempaddpackage, fullinster_key + ".png");
-  if (file && engine::File::Exists(*file)) {
+  if (file && houseads::UsableCachedPicture(*file)) {
     Advance();
     co_return;
   }

@@ -6,7 +6,6 @@
 #include "adsdk/reader_random.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/time.hpp"
-#include "engine/io/file.hpp"
 #include "engine/platform/application.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/ui/image.hpp"
@@ -175,7 +174,7 @@ engine::Routine MiniADdIcon_script::ShowRoutine() {
 
 engine::Routine MiniADdIcon_script::CacheOnlyRoutine() {
   const auto file = houseads::CacheFile(tempaddpackage, ".png");
-  if (!file || engine::File::Exists(*file)) co_return;
+  if (!file || houseads::UsableCachedPicture(*file)) co_return;
   houseads::Picture icon;
   co_await houseads::DownloadPicture(url, file, icon);
   if (!icon.texture) engine::Debug::Log("Internet not connected-- couldnot find icon");

@@ -244,7 +244,7 @@ engine::Routine MyGifHandler::LoadNSaveAllRoutine(std::vector<std::string> list)
         continue;
       }
       IsLoadingAnyFromPersistance = true;
-      StartCoroutine(SaveInListFromPersistantData(name), "SaveInListFromPersistantData");
+      StartCoroutine(SaveInListFromPersistantData(name, list[i]), "SaveInListFromPersistantData");
       ++i;
       continue;
     }
@@ -262,7 +262,7 @@ engine::Routine MyGifHandler::LoadNSaveAllRoutine(std::vector<std::string> list)
   }
 }
 
-engine::Routine MyGifHandler::SaveInListFromPersistantData(std::string name) {
+engine::Routine MyGifHandler::SaveInListFromPersistantData(std::string name, std::string url) {
   auto firstFrame = houseads::CacheFile(name, FrameSuffix(0));
   auto sideFile = houseads::CacheFile(name, SideFileSuffix());
   std::string why = "side file missing";
@@ -278,29 +278,43 @@ engine::Routine MyGifHandler::SaveInListFromPersistantData(std::string name) {
     co_return;
   }
   std::vector<MyGifFrame> frames;
-  for (int k = 0; k < side->frames; ++k) {
+  std::string damage;
+  for (int k = 0; k < side->frames && damage.empty(); ++k) {
     co_await engine::NextFrame{};
     auto file = houseads::CacheFile(name, FrameSuffix(k));
-    if (!file || !engine::File::Exists(*file)) continue;  // a missing frame is skipped
+    if (!file) {
+      damage = "not a file name";
+      break;
+    }
     auto texture = std::make_shared<engine::Texture2D>(side->width, side->height);
     try {
       std::vector<std::uint8_t> bytes = engine::File::ReadAllBytes(*file);
       if (auto loaded = engine::ImageConversion::LoadImage(*texture, bytes); !loaded) {
-        engine::Debug::Log("GIF frame " + file->filename().string() + " skipped: " + loaded.error);
-        continue;
+        damage = file->filename().string() + ": " + loaded.error;
       }
     } catch (const std::exception& e) {
-      engine::Debug::Log(std::string("GIF frame skipped: ") + e.what());
-      continue;
+      damage = e.what();
     }
     texture->filterMode = engine::FilterMode::Point;
     texture->wrapMode = engine::TextureWrapMode::Clamp;
     frames.push_back({std::move(texture), 0.f});
   }
-  if (!frames.empty()) {
-    Gifs.AddGif(side->name, side->id, std::move(frames), side->frames, side->width, side->height);
-  }
   IsLoadingAnyFromPersistance = false;
+  if (damage.empty()) {
+    Gifs.AddGif(side->name, side->id, std::move(frames), side->frames, side->width, side->height);
+    co_return;
+  }
+  // A frame that does not decode (empty or cut short by a power cut, or no picture) makes the
+  // whole cache no cache: it is removed, side file first, and the GIF fetched as on a first run.
+  engine::Debug::Log("GIF cache of " + name + " damaged (" + damage + "): fetched again");
+  std::error_code ec;
+  std::filesystem::remove(*sideFile, ec);
+  for (int k = 0; k < side->frames; ++k) {
+    if (auto file = houseads::CacheFile(name, FrameSuffix(k))) std::filesystem::remove(*file, ec);
+  }
+  while (IsLoadingAnyFromOuterSpace) co_await engine::NextFrame{};
+  IsLoadingAnyFromOuterSpace = true;
+  StartCoroutine(FetchFromOuterSpace(std::move(url)), "GetFromOuterSpace");
 }
 
 engine::Routine MyGifHandler::FetchFromOuterSpace(std::string url) {

@@ -88,7 +88,7 @@ class MyGifHandler : public engine::Behaviour {
 
  private:
   engine::Routine LoadNSaveAllRoutine(std::vector<std::string> list);
-  engine::Routine SaveInListFromPersistantData(std::string name);
+  engine::Routine SaveInListFromPersistantData(std::string name, std::string url);
   engine::Routine FetchFromOuterSpace(std::string url);
 
   bool duplicate_ = false;

@@ -45,6 +45,17 @@ Picture ReadCachedPicture(const std::filesystem::path& file) {
   }
 }
 
+std::optional<Picture> UsableCachedPicture(const std::filesystem::path& file) {
+  if (!engine::File::Exists(file)) return std::nullopt;
+  Picture cached = ReadCachedPicture(file);
+  if (cached.outcome != Picture::Outcome::kNotAPicture) return cached;
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+  engine::Debug::Log("house cache file damaged: " + file.string() + ": " + cached.error +
+                     ": fetched again");
+  return std::nullopt;
+}
+
 engine::Routine DownloadPicture(std::string link, std::optional<std::filesystem::path> file,
                                 Picture& out) {
   out = {};
@@ -72,9 +83,11 @@ engine::Routine DownloadPicture(std::string link, std::optional<std::filesystem:
 
 engine::Routine FetchPicture(std::string link, std::optional<std::filesystem::path> file,
                              Picture& out) {
-  if (file && engine::File::Exists(*file)) {
-    out = ReadCachedPicture(*file);
-    co_return;
+  if (file) {
+    if (auto cached = UsableCachedPicture(*file)) {
+      out = std::move(*cached);
+      co_return;
+    }
   }
   co_await DownloadPicture(std::move(link), std::move(file), out);
 }

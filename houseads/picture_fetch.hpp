@@ -43,13 +43,20 @@ struct Picture {
 // Reads and decodes a cache file.
 [[nodiscard]] Picture ReadCachedPicture(const std::filesystem::path& file);
 
+// The cached picture in file, decoded; none when there is none to use. A cache file that is
+// there but does not decode (empty, cut short by a power cut, not a picture) counts as missing:
+// it is removed, with the one log line "house cache file damaged: <file>: <reason>: fetched
+// again", so the caller fetches it as on a first launch.
+[[nodiscard]] std::optional<Picture> UsableCachedPicture(const std::filesystem::path& file);
+
 // Downloads link and decodes the body; a picture is written to file (when there is one). A
 // body that is no picture is logged as "house picture skipped: <link>: <reason>"; a failed
 // write as the error "cache file not written: <reason>".
 engine::Routine DownloadPicture(std::string link, std::optional<std::filesystem::path> file,
                                 Picture& out);
 
-// The cached picture when file exists, else DownloadPicture.
+// The cached picture when file holds one that decodes (UsableCachedPicture), else
+// DownloadPicture.
 engine::Routine FetchPicture(std::string link, std::optional<std::filesystem::path> file,
                              Picture& out);
 

@@ -355,8 +355,9 @@ void Kestronelocal::loadAddsicon() {
 
 engine::Routine Kestronelocal::Temp_atbackend_GetAddPackage() {
   const auto file = houseads::CacheFile(tempaddpackage, ".png");
-  // A name that could leave the data folder is never written; the next icon is tried.
-  if (!file || engine::File::Exists(*file)) {
+  // A name that could leave the data folder is never written, and a cached icon that decodes is
+  // kept: the next icon is tried. A damaged one is fetched again.
+  if (!file || houseads::UsableCachedPicture(*file)) {
     co_await engine::NextFrame{};
     ++iterateicon;
     loadAddsicon();
