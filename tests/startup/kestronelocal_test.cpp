@@ -315,7 +315,7 @@ TEST_F(SplashController, IconChainSkipsCachedAndUnsafeNamesAndNonPicturesAndStop
   std::ofstream(icons / "com.sample.fresh.png", std::ios::binary) << png;
   std::ofstream(icons / "com.sample.local.png", std::ios::binary) << png;
   std::ofstream(icons / "com.sample.page.png") << "<html>sign in to the wifi</html>";
-  std::ofstream(scratch / "data" / "com.sample.cached.png") << "cached icon";
+  std::ofstream(scratch / "data" / "com.sample.cached.png", std::ios::binary) << png;
   FolderServer server(icons);
   const std::string local = "file://" + (icons / "com.sample.local.png").string();
   KestrovaAds::state.arrpackages = {};
@@ -330,7 +330,7 @@ TEST_F(SplashController, IconChainSkipsCachedAndUnsafeNamesAndNonPicturesAndStop
   splash->loadAddsicon();
   Frames(30);
 
-  EXPECT_EQ(startuptest::ReadFile(scratch / "data" / "com.sample.cached.png"), "cached icon");
+  EXPECT_EQ(startuptest::ReadFile(scratch / "data" / "com.sample.cached.png"), png);
   EXPECT_FALSE(std::filesystem::exists(scratch / "data" / "com.sample.local.png"));
   EXPECT_EQ(log->Count("house ad link refused (not http or https): " + local), 1);
   EXPECT_FALSE(std::filesystem::exists(scratch / "data" / "com.sample.page.png"));
