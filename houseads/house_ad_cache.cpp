@@ -25,7 +25,7 @@ std::shared_ptr<engine::Sprite> WholeSprite(std::shared_ptr<engine::Texture2D> t
 bool WriteCacheFile(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
                     std::string* whyNot) {
   try {
-    // A cache file lost to a power cut is fetched again: no flush of its folder.
+    // A cache file a power cut lost or damaged is fetched again: nothing is flushed.
     engine::File::WriteAllBytes(file, bytes, engine::FileSync::Replaceable);
     return true;
   } catch (const std::exception& e) {

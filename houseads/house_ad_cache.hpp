@@ -25,9 +25,10 @@ namespace houseads {
 [[nodiscard]] std::shared_ptr<engine::Sprite> WholeSprite(
     std::shared_ptr<engine::Texture2D> texture);
 
-// Writes the bytes to the cache file (atomically: a reader never sees half a file; its folder is
-// not flushed, so after a power cut it may be missing and is fetched again). A failed
-// write is a log line; false then, with the reason in whyNot when asked for.
+// Writes the bytes to the cache file (atomically: a running reader never sees half a file;
+// nothing is flushed, so after a power cut it may be missing, empty or cut short, and its reader
+// then fetches it again). A failed write is a log line; false then, with the reason in whyNot
+// when asked for.
 bool WriteCacheFile(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
                     std::string* whyNot = nullptr);
 

@@ -108,7 +108,9 @@ void WriteAtomically(const std::filesystem::path& path, const std::uint8_t* data
   if (fd.get() < 0) throw IoError(path, "cannot create temporary file: " + ErrnoText(errno));
   try {
     WriteAll(fd.get(), path, data, size);
-    if (::fsync(fd.get()) != 0) throw IoError(path, "fsync failed: " + ErrnoText(errno));
+    if (sync == FileSync::Durable && ::fsync(fd.get()) != 0) {
+      throw IoError(path, "fsync failed: " + ErrnoText(errno));
+    }
     if (fd.Close() != 0) throw IoError(path, "close failed: " + ErrnoText(errno));
     if (beforePublish != nullptr) beforePublish(path);
     if (::rename(temp.c_str(), path.c_str()) != 0) {

@@ -1,6 +1,7 @@
 // Files: whole-file reads and writes for the shipped streaming-assets folder and the writable
-// data folder. Writes go to a temporary file in the same folder, are flushed to disk and then
-// renamed over the target, so a crash never leaves a half-written file under the real name.
+// data folder. Writes go to a temporary file in the same folder and are then renamed over the
+// target, so a crash of the game never leaves a half-written file under the real name; how much
+// is flushed to disk on the way (what a power cut may take) is the write's FileSync.
 #pragma once
 
 #include <cstdint>
@@ -23,10 +24,12 @@ class IoError : public std::runtime_error {
   std::filesystem::path path_;
 };
 
-// How long a written file must last. Durable: its folder is flushed after the rename too, so the
-// file is there after a power cut once the write returns. Replaceable (files that can be made or
-// fetched again, such as caches): published by the same atomic rename, without the folder's flush;
-// after a power cut the new file may be missing, never half there.
+// How long a written file must last. Both are published by an atomic rename, so a running reader
+// sees the old file or the new one, never half of one. Durable: the file's data is flushed before
+// the rename and its folder after it, so the file is there, whole, after a power cut once the
+// write returns. Replaceable (files that can be made or fetched again, such as caches): nothing
+// is flushed; after a power cut the new file may be missing, empty or cut short, so its readers
+// check what they read and make or fetch a damaged one again.
 enum class FileSync { Durable, Replaceable };
 
 class File {
@@ -45,7 +48,7 @@ class File {
   // process that is gone); a live process's are left alone. Returns how many were removed.
   static int RemoveStaleTemporaries(const std::filesystem::path& folder);
 
-  // Called with the target of every write once its temporary file is flushed, just before it is
+  // Called with the target of every write once its temporary file is written, just before it is
   // renamed over the target (for tests that stop a run between a file's write and its publish).
   static void SetBeforePublish(void (*observer)(const std::filesystem::path& target));
 };
