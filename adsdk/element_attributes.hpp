@@ -157,6 +157,10 @@ inline constexpr std::string_view kDocumentAttributes[] = {"IronSource",
                                                            "DN",
                                                            "UR",
                                                            "AUR"};
+
+// Whether the document reader takes the attribute as an on/off switch (its "t"s make it true).
+// Defined beside the reader's table of settings.
+[[nodiscard]] bool IsSwitchAttribute(std::string_view name);
 inline constexpr std::size_t kDocumentAttributeCount = std::size(kDocumentAttributes);
 
 // Attribute names are short and share long prefixes ("FBNative_..."), so the length and the

@@ -731,6 +731,17 @@ const char* StageBanner(XML stage) {
 
 }  // namespace
 
+bool IsSwitchAttribute(std::string_view name) {
+  // The back-fill switch is read apart from the table, as it decides the promotions block.
+  if (name == "BackFillEnabled") return true;
+  return std::any_of(
+      std::begin(kSettingRows), std::end(kSettingRows), [name](const SettingRow& row) {
+        return (row.kind == SettingKind::Flag || row.kind == SettingKind::OverrideFlag ||
+                row.kind == SettingKind::RequiredFlag) &&
+               row.attribute.text == name;
+      });
+}
+
 void KestrovaAds::getIDs() {
   engine::Debug::Log(StageBanner(K::state.xmltype));
   for (std::size_t i = 0; i < state.xmlObj.count(); ++i) {

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 namespace OrvAdSdk {
 
@@ -22,6 +23,23 @@ class IDNetwork {
  public:
   void add_adnetwork(int setmp_id, std::string setname, int setorder) {
     adnetwork.emplace_back(setmp_id, std::move(setname), setorder);
+  }
+
+  // The names of a placement's networks at positions 0, 1, ... as the manager's lookup finds
+  // them (the first entry holding each position), up to the first position nobody holds.
+  [[nodiscard]] std::vector<std::string> InOrder(int mp_id) const {
+    std::vector<std::string> names;
+    for (int position = 0;; ++position) {
+      const ADNetwork* found = nullptr;
+      for (const ADNetwork& entry : adnetwork) {
+        if (entry.mp_id == mp_id && entry.netowrk_adorder == position) {
+          found = &entry;
+          break;
+        }
+      }
+      if (found == nullptr) return names;
+      names.push_back(found->network_adname);
+    }
   }
 
   // A deque: re-setting a placement drops its entries from the front without shifting the rest.

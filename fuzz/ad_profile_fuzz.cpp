@@ -8,8 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
+#include "fuzz/scratch_folder.hpp"
 #include "sdk/ads/ad_profile.hpp"
 
 namespace {
@@ -22,20 +21,12 @@ std::filesystem::path& File() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "robocity-fuzz-profile-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-  File() = std::filesystem::path(pattern) / "profile.json";
-  std::atexit([] {
-    std::error_code error;
-    std::filesystem::remove_all(File().parent_path(), error);
-  });
+  File() = fuzzscratch::MakeFolder("profile") / "profile.json";
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::ofstream(File(), std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  fuzzscratch::WriteInput(File(), data, size);
   using sdk::ads::AdProfile;
   try {
     const AdProfile profile = AdProfile::Load(File().string());

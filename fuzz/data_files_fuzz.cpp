@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "engine/class_state.hpp"
 #include "engine/core/behaviour.hpp"
 #include "engine/core/engine.hpp"
@@ -27,6 +25,7 @@
 #include "engine/platform/log.hpp"
 #include "engine/scenario/scenario.hpp"
 #include "engine/ui/button.hpp"
+#include "fuzz/scratch_folder.hpp"
 
 namespace fuzzdata {
 
@@ -198,16 +197,9 @@ constexpr Loader kLoaders[] = {LoadScene, LoadTemplate, RunScript, LoadBuildList
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   engine::Debug::SetConsole(false);
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "robocity-fuzz-data-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-  fuzzdata::Folder() = pattern;
+  fuzzdata::Folder() = fuzzscratch::MakeFolder("data");
   std::filesystem::create_directories(fuzzdata::Folder() / "templates");
   engine::RegisterScenarioSteps();
-  std::atexit([] {
-    std::error_code error;
-    std::filesystem::remove_all(fuzzdata::Folder(), error);
-  });
   return 0;
 }
 

@@ -9,13 +9,12 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "engine/class_state.hpp"
 #include "engine/data/data_error.hpp"
 #include "engine/platform/log.hpp"
 #include "engine/replay/session_recording.hpp"
 #include "engine/scenario/scenario.hpp"
+#include "fuzz/scratch_folder.hpp"
 
 namespace {
 
@@ -28,22 +27,14 @@ std::filesystem::path& File() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   engine::Debug::SetConsole(false);
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "robocity-fuzz-recording-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-  File() = std::filesystem::path(pattern) / "session.recording.json";
+  File() = fuzzscratch::MakeFolder("recording") / "session.recording.json";
   engine::RegisterScenarioSteps();
   engine::RegisterReplaySteps();
-  std::atexit([] {
-    std::error_code error;
-    std::filesystem::remove_all(File().parent_path(), error);
-  });
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::ofstream(File(), std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  fuzzscratch::WriteInput(File(), data, size);
   engine::Recording recording;
   try {
     recording = engine::Recording::Load(File().string());

@@ -47,17 +47,8 @@ json Orders() {
   for (const auto& [mp_id, name] : kPlacements) orders[name] = json::array();
   // Positions are consecutive from 0, as the manager's lookup reads them.
   for (const auto& [mp_id, name] : kPlacements) {
-    json& list = orders[name];
-    for (int position = 0;; ++position) {
-      const OrvAdSdk::ADNetwork* found = nullptr;
-      for (const auto& entry : KestrovaAds::state.ni.idnetowrk.adnetwork) {
-        if (entry.mp_id == mp_id && entry.netowrk_adorder == position) {
-          found = &entry;
-          break;
-        }
-      }
-      if (found == nullptr) break;
-      list.push_back(found->network_adname);
+    for (std::string& network : KestrovaAds::state.ni.idnetowrk.InOrder(mp_id)) {
+      orders[name].push_back(std::move(network));
     }
   }
   return orders;

@@ -27,15 +27,11 @@ ApplyArgs ParseArgs(std::span<const std::string> args) {
     if (ParseSessionOption(args, i, parsed.session)) continue;
     if (arg == "--online" || arg == "--offline") {
       parsed.online = arg == "--online";
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      throw UsageError("unknown option " + arg.substr(0, arg.find('=')));
     } else {
-      parsed.files.push_back(arg);
+      TakeOperand(arg, parsed.files);
     }
   }
-  if (parsed.files.empty() || parsed.files.size() > 3) {
-    throw UsageError("expected one to three files: shipped [account [global]]");
-  }
+  RequireDocumentFiles(parsed.files);
   return parsed;
 }
 

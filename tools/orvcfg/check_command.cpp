@@ -37,10 +37,8 @@ CheckArgs ParseArgs(std::span<const std::string> args) {
       parsed.all = true;
     } else if (arg == "--json") {
       parsed.json = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      throw UsageError("unknown option " + arg.substr(0, arg.find('=')));
     } else {
-      parsed.files.push_back(arg);
+      TakeOperand(arg, parsed.files);
     }
   }
   if (parsed.all) {

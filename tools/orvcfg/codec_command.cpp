@@ -28,11 +28,8 @@ CodecArgs ParseArgs(std::span<const std::string> args) {
       passphraseFile = args[++i];
     } else if (arg.starts_with(std::string(kFileOption) + "=")) {
       passphraseFile = arg.substr(kFileOption.size() + 1);
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      // Only the option's name: whatever follows "=" may be a secret typed by mistake.
-      throw UsageError("unknown option " + arg.substr(0, arg.find('=')));
     } else {
-      positional.push_back(arg);
+      TakeOperand(arg, positional);
     }
   }
   if (positional.size() != 2) throw UsageError("expected an input and an output file");

@@ -24,10 +24,8 @@ int RunDiff(std::span<const std::string> args) {
       if (i + 1 == args.size()) throw UsageError("--stage needs a value");
       stage = StageFromName(args[++i]);
       if (!stage) throw UsageError("--stage takes Local, AGlobal or Global, not " + args[i]);
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      throw UsageError("unknown option " + arg.substr(0, arg.find('=')));
     } else {
-      files.push_back(arg);
+      TakeOperand(arg, files);
     }
   }
   if (files.size() != 2) throw UsageError("expected two files: old and new");

@@ -20,40 +20,6 @@ namespace {
 
 using OrvAdSdk::KestrovaAds;
 
-// Switches read by the flag rule (true exactly when the value holds a "t" or "T").
-constexpr std::string_view kFlags[] = {"FBLoadingFill",
-                                       "FBPanelFill",
-                                       "FBSplashFill",
-                                       "AD_RoundRobin",
-                                       "AD_BigBanner",
-                                       "AD_BigBannerSplash",
-                                       "AD_BigBannerLoading",
-                                       "AD_BigBannerPanel",
-                                       "AD_BannerRoundRobin",
-                                       "AD_DailyReward",
-                                       "AD_FullScreenHome",
-                                       "AD_WelComeReward",
-                                       "DisableStartApp",
-                                       "LocalNativePopup",
-                                       "AD_NativePopup",
-                                       "AD_VideoRoundRobin",
-                                       "RatePanelMainD",
-                                       "FBLevelFill",
-                                       "FBPauseFill",
-                                       "FBSucessFill",
-                                       "FBFailFill",
-                                       "FBExitFill",
-                                       "FBClickFill",
-                                       "FBClickLoadingFill",
-                                       "FBClickPanelFill",
-                                       "FBDelayFill",
-                                       "FBDelayLoadingFill",
-                                       "FBDelayPanelFill",
-                                       "FB_BtnInterActableFill",
-                                       "OverrideFlag",
-                                       "ADMobFill",
-                                       "BackFillEnabled"};
-
 // Click-fill percentages: whole numbers from 0 to 100, or -1 for none.
 constexpr std::string_view kPercentages[] = {"FBClickFillAdjust", "FBClickFillAdjustPanal",
                                              "FBClickFillAdjustLoading"};
@@ -390,7 +356,7 @@ void CheckElement(DocumentReport& out, const ScannedElement& element, XML stage)
       continue;
     }
     CheckStage(out, attribute, stage);
-    if (Contains(kFlags, name)) {
+    if (OrvAdSdk::IsSwitchAttribute(name)) {
       CheckFlag(out, attribute);
     } else if (const Placement* placement = PlacementOfAttribute(name)) {
       CheckOrder(out, attribute, *placement);

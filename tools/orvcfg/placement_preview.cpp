@@ -46,23 +46,6 @@ bool Flag(std::string_view rotation) {
   return false;
 }
 
-// The order's names at positions 0, 1, ... as the manager's lookup finds them.
-std::vector<std::string> Order(int mp_id) {
-  std::vector<std::string> names;
-  for (int position = 0;; ++position) {
-    const OrvAdSdk::ADNetwork* found = nullptr;
-    for (const auto& entry : KestrovaAds::state.ni.idnetowrk.adnetwork) {
-      if (entry.mp_id == mp_id && entry.netowrk_adorder == position) {
-        found = &entry;
-        break;
-      }
-    }
-    if (found == nullptr) break;
-    names.push_back(found->network_adname);
-  }
-  return names;
-}
-
 ordered_json Games(const std::vector<std::string>& links) {
   ordered_json games = ordered_json::array();
   for (const std::string& link : links) {
@@ -132,7 +115,7 @@ ordered_json PlacementPreview(const std::optional<sdk::ads::AdProfile>& profile)
   for (const Placement& placement : Placements()) {
     ordered_json networks = ordered_json::array();
     int position = 0;
-    for (const std::string& name : Order(placement.mp_id)) {
+    for (const std::string& name : KestrovaAds::state.ni.idnetowrk.InOrder(placement.mp_id)) {
       ordered_json entry = {{"position", position++}, {"network", name}};
       const PlacementNetwork* network = NetworkOf(placement, name);
       entry["adapter"] = network != nullptr;

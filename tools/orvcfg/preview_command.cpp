@@ -27,15 +27,11 @@ PreviewArgs ParseArgs(std::span<const std::string> args) {
     } else if (arg == "--ad-profile") {
       if (i + 1 == args.size()) throw UsageError("--ad-profile needs a file");
       parsed.adProfile = args[++i];
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      throw UsageError("unknown option " + arg.substr(0, arg.find('=')));
     } else {
-      parsed.files.push_back(arg);
+      TakeOperand(arg, parsed.files);
     }
   }
-  if (parsed.files.empty() || parsed.files.size() > 3) {
-    throw UsageError("expected one to three files: shipped [account [global]]");
-  }
+  RequireDocumentFiles(parsed.files);
   return parsed;
 }
 

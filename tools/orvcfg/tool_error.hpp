@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace orvcfg {
 
@@ -26,5 +27,22 @@ class UsageError final : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// An argument that is none of the subcommand's options: an operand (a file, a text), or an
+// unknown option, refused by its name only (whatever follows "=" may be a secret typed by
+// mistake).
+inline void TakeOperand(const std::string& arg, std::vector<std::string>& operands) {
+  if (arg.size() > 1 && arg[0] == '-') {
+    throw UsageError("unknown option " + arg.substr(0, arg.find('=')));
+  }
+  operands.push_back(arg);
+}
+
+// The documents a subcommand applies in turn: the shipped one, then the account and the global.
+inline void RequireDocumentFiles(const std::vector<std::string>& files) {
+  if (files.empty() || files.size() > 3) {
+    throw UsageError("expected one to three files: shipped [account [global]]");
+  }
+}
 
 }  // namespace orvcfg
